@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lumeshot {
+
+// Private-profile INI files, read and written key by key as Windows does:
+// section and key names match without regard to case, spaces inside a key
+// are kept, blanks around keys and values are dropped, and a value in
+// matching quotes loses them. Each call reads (and a write rewrites) the file.
+class IniProfile {
+public:
+    static std::string GetString(const std::filesystem::path& file, std::string_view section,
+                                 std::string_view key, std::string_view defaultValue);
+    // The leading decimal number of the value, or defaultValue when the key is
+    // missing; a value that does not start with a number gives 0.
+    static int GetInt(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                      int defaultValue);
+    // Sets key = value, adding the section and key as needed; no value removes
+    // the key. Returns false when the file cannot be written.
+    static bool WriteString(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                            std::optional<std::string_view> value);
+};
+
+}  // namespace lumeshot

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace lumeshot {
+
+// The MD5 message digest of RFC 1321. Every object carries its own state, so
+// any number of threads may digest at once.
+class Md5 {
+public:
+    using Digest = std::array<std::uint8_t, 16>;
+
+    Md5();
+    void Update(std::span<const std::uint8_t> bytes);
+    void Update(std::string_view text);
+    Digest Finish();
+
+    static Digest Of(std::string_view text);
+    // The digest as 32 hexadecimal digits, printed with "%02X".
+    static std::string HexUpper(std::string_view text);
+    static std::string ToHexUpper(const Digest& digest);
+
+private:
+    void Transform(const std::uint8_t block[64]);
+
+    std::array<std::uint32_t, 4> state_;
+    std::uint64_t bitCount_ = 0;
+    std::array<std::uint8_t, 64> buffer_{};
+    std::size_t buffered_ = 0;
+};
+
+}  // namespace lumeshot

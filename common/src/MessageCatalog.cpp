@@ -1,0 +1,105 @@
+#include "common/MessageCatalog.h"
+
+#include <fstream>
+
+#include "common/MessageFormatter.h"
+#include "common/Paths.h"
+#include "common/SystemLanguage.h"
+
+namespace lumeshot {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::uint64_t Key(unsigned language, std::uint32_t messageId) {
+    return (std::uint64_t(language) << 32) | messageId;
+}
+
+std::string Unescape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) {
+            const char next = text[++i];
+            out += next == 'n' ? '\n' : next == 't' ? '\t' : next;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+bool MarkerFileExists(const char* name) {
+    std::error_code error;
+    return fs::exists(name, error);
+}
+
+}  // namespace
+
+std::vector<fs::path> MessageCatalog::DefaultSearchDirectories() {
+    const fs::path programDirectory = ProgramDirectory();
+    return {programDirectory, programDirectory / ".." / "share" / "lumeshot", fs::path(".")};
+}
+
+MessageCatalog::MessageCatalog(std::vector<fs::path> searchDirectories)
+    : searchDirectories_(std::move(searchDirectories)) {}
+
+int MessageCatalog::LoadMessageCatalog() {
+    const bool chinese = MarkerFileExists("GETSCH") || SystemDefaultLanguage() == kLanguageChineseSimplified;
+    const char* fileName = chinese ? kChineseFileName : kDefaultFileName;
+    FreeMessageCatalog();
+    for (const auto& directory : searchDirectories_) {
+        if (ReadFile(directory / fileName)) {
+            loaded_ = true;
+            return 0;
+        }
+    }
+    return -1;
+}
+
+void MessageCatalog::FreeMessageCatalog() {
+    texts_.clear();
+    loaded_ = false;
+}
+
+bool MessageCatalog::ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    unsigned language = kLanguageEnglish;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        if (line.rfind("@language ", 0) == 0) {
+            language = unsigned(std::stoul(line.substr(10)));
+            continue;
+        }
+        unsigned category = 0, id = 0;
+        int textStart = 0;
+        if (std::sscanf(line.c_str(), "%u %u %n", &category, &id, &textStart) < 2 || textStart == 0) continue;
+        // Every message-table entry ends with a line end, which lookups cut off.
+        texts_[Key(language, CatalogMessageId(category, id))] = Unescape(line.substr(std::size_t(textStart))) + "\r\n";
+    }
+    return true;
+}
+
+const std::string* MessageCatalog::Find(unsigned language, std::uint32_t messageId) const {
+    const auto found = texts_.find(Key(language, messageId));
+    return found == texts_.end() ? nullptr : &found->second;
+}
+
+std::string MessageCatalog::LookupMessageWith(unsigned category, unsigned id,
+                                              const std::vector<MessageInsert>& inserts) const {
+    const std::uint32_t messageId = CatalogMessageId(category, id);
+    const unsigned language = MarkerFileExists("GETENG") ? kLanguageEnglish : SystemDefaultLanguage();
+    const std::string* text = Find(language, messageId);
+    if (MarkerFileExists("GETSCH")) text = Find(kLanguageChineseSimplified, messageId);
+    if (text == nullptr) text = Find(kLanguageEnglish, messageId);
+    if (text == nullptr) return kMissingText;
+
+    std::string formatted = FormatMessageText(*text, inserts);
+    formatted.resize(formatted.size() >= 2 ? formatted.size() - 2 : 0);
+    return formatted;
+}
+
+}  // namespace lumeshot

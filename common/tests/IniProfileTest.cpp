@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "common/IniProfile.h"
+#include "testsupport/TempDir.h"
+
+namespace {
+
+using lumeshot::IniProfile;
+using lumeshot::test::ReadFileText;
+using lumeshot::test::TempDir;
+
+TEST(IniProfile, ReadsWithWindowsRules) {
+    TempDir dir;
+    const auto file = dir.Write("MAILSET.INI",
+                                "[Mail Server]\r\n"
+                                "  SMTP Server = mail.example.org \r\n"
+                                "Quoted=\"  spaced  \"\r\n"
+                                "Number=42abc\r\n"
+                                "; Hidden=1\r\n"
+                                "[Other]\r\n"
+                                "SMTP Server=other\r\n");
+    EXPECT_EQ(IniProfile::GetString(file, "mail server", "smtp server", "x"), "mail.example.org");
+    EXPECT_EQ(IniProfile::GetString(file, "Mail Server", "Quoted", "x"), "  spaced  ");
+    EXPECT_EQ(IniProfile::GetString(file, "Mail Server", "SMTPServer", "default"), "default");
+    EXPECT_EQ(IniProfile::GetString(file, "Mail Server", "; Hidden", "default"), "default");
+    EXPECT_EQ(IniProfile::GetString(file, "Missing", "SMTP Server", "default"), "default");
+    EXPECT_EQ(IniProfile::GetInt(file, "Mail Server", "Number", 7), 42);
+    EXPECT_EQ(IniProfile::GetInt(file, "Mail Server", "SMTP Server", 7), 0);
+    EXPECT_EQ(IniProfile::GetInt(file, "Mail Server", "Absent", 7), 7);
+    EXPECT_EQ(IniProfile::GetString(dir / "none.ini", "A", "B", "d"), "d");
+}
+
+TEST(IniProfile, WritesKeyByKeyKeepingTheRest) {
+    TempDir dir;
+    const auto file = dir.Write("a.ini", "; settings\r\n[One]\r\nA=1\r\nB=2\r\n\r\n[Two]\r\nC=3\r\n");
+    EXPECT_TRUE(IniProfile::WriteString(file, "one", "a", "10"));
+    EXPECT_TRUE(IniProfile::WriteString(file, "One", "New Key", "x y"));
+    EXPECT_TRUE(IniProfile::WriteString(file, "Two", "C", std::nullopt));
+    EXPECT_TRUE(IniProfile::WriteString(file, "Three", "D", "4"));
+    EXPECT_EQ(ReadFileText(file), "; settings\r\n[One]\r\na=10\r\nB=2\r\nNew Key=x y\r\n\r\n[Two]\r\n[Three]\r\nD=4\r\n");
+}
+
+TEST(IniProfile, CreatesFileAndReportsUnwritableFolder) {
+    TempDir dir;
+    EXPECT_TRUE(IniProfile::WriteString(dir / "new.ini", "S", "K", "V"));
+    EXPECT_EQ(ReadFileText(dir / "new.ini"), "[S]\r\nK=V\r\n");
+    EXPECT_FALSE(IniProfile::WriteString(dir / "missing" / "x.ini", "S", "K", "V"));
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// A usage or input error: the tool prints its message on one line and exits 2.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The arguments of one subcommand: options ("--name", "--name VALUE" or
+// "--name=VALUE") and positional arguments in order. Unknown options throw.
+class CommandLine {
+public:
+    struct Option {
+        std::string name;  // with its dashes: "--json", "-o"
+        bool takesValue = false;
+    };
+
+    CommandLine(const std::vector<std::string>& arguments, const std::vector<Option>& options);
+
+    const std::vector<std::string>& Positional() const { return positional_; }
+    // The positional argument at index, or a usage error naming what is missing.
+    const std::string& Positional(std::size_t index, const char* what) const;
+    bool Has(const std::string& name) const { return values_.count(name) != 0; }
+    std::optional<std::string> Value(const std::string& name) const;
+    bool WantsHelp() const { return help_; }
+    // Fails with a usage error when more than count positional arguments were given.
+    void ExpectAtMost(std::size_t count) const;
+
+private:
+    std::vector<std::string> positional_;
+    std::map<std::string, std::string> values_;
+    bool help_ = false;
+};
+
+// A number in decimal or 0x-hexadecimal within [min, max]; else a usage error
+// that names the argument.
+long ParseNumber(const std::string& text, long min, long max, const char* what);
+
+// A JSON string literal with the needed escapes.
+std::string JsonString(const std::string& text);

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Every subcommand takes its own arguments (after its name) and returns the
+// exit code: 0 success, 1 the operation failed, 2 usage or input error.
+int RunFrame(const std::vector<std::string>& arguments);
+int RunDemo(const std::vector<std::string>& arguments);

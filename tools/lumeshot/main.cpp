@@ -1,0 +1,55 @@
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+#include "Subcommands.h"
+
+namespace {
+
+struct Subcommand {
+    const char* name;
+    const char* summary;
+    int (*run)(const std::vector<std::string>& arguments);
+};
+
+constexpr Subcommand kSubcommands[] = {
+    {"demo", "show what the tool does, without any projector", RunDemo},
+    {"frame", "print a projector command frame", RunFrame},
+};
+
+void PrintUsage(std::FILE* out) {
+    std::fprintf(out,
+                 "usage: lumeshot SUBCOMMAND [options]\n"
+                 "Lumeshot command-line tool for projector fleets.\n\nSubcommands:\n");
+    for (const Subcommand& command : kSubcommands) std::fprintf(out, "  %-10s %s\n", command.name, command.summary);
+    std::fprintf(out,
+                 "\n'lumeshot SUBCOMMAND --help' describes one subcommand.\n"
+                 "Exit codes: 0 success, 1 the operation failed, 2 usage or input error.\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        PrintUsage(stderr);
+        return 2;
+    }
+    const std::string name = argv[1];
+    if (name == "--help" || name == "-h" || name == "help") {
+        PrintUsage(stdout);
+        return 0;
+    }
+    for (const Subcommand& command : kSubcommands) {
+        if (name != command.name) continue;
+        try {
+            return command.run(std::vector<std::string>(argv + 2, argv + argc));
+        } catch (const UsageError& error) {
+            std::fprintf(stderr, "lumeshot %s: %s\n", command.name, error.what());
+            return 2;
+        }
+    }
+    std::fprintf(stderr, "lumeshot: unknown subcommand '%s' (see lumeshot --help)\n", name.c_str());
+    return 2;
+}

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "ToolRunner.h"
+
+namespace {
+
+TEST(LumeshotFrame, PrintsWorkedExamples) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string out;
+    } cases[] = {
+        {{"frame", "1", "0x6000", "1"}, "BE EF 03 06 00 BA D2 01 00 00 60 01 00\n"},
+        {{"frame", "2", "0x6000", "0"}, "BE EF 03 06 00 19 D3 02 00 00 60 00 00\n"},
+        {{"frame", "1", "24576", "1", "--wrapped"}, "02 0D BE EF 03 06 00 BA D2 01 00 00 60 01 00 4D 01\n"},
+    };
+    for (const auto& c : cases) {
+        const ToolResult result = RunLumeshot(c.arguments);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.out, c.out);
+    }
+}
+
+TEST(LumeshotFrame, JsonOutput) {
+    const ToolResult result = RunLumeshot({"frame", "2", "0x6000", "0", "--json"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out,
+              "{\"frame\": \"BE EF 03 06 00 19 D3 02 00 00 60 00 00\", "
+              "\"bytes\": [190, 239, 3, 6, 0, 25, 211, 2, 0, 0, 96, 0, 0]}\n");
+}
+
+TEST(LumeshotTool, UsageErrorsExitTwoWithOneLine) {
+    const std::vector<std::vector<std::string>> bad = {
+        {},
+        {"nosuch"},
+        {"frame", "1", "0x6000"},
+        {"frame", "1", "0x6000", "1", "5"},
+        {"frame", "1", "0x10000", "1"},
+        {"frame", "x", "1", "1"},
+        {"frame", "1", "1", "1", "--bogus"},
+    };
+    for (const auto& arguments : bad) {
+        const ToolResult result = RunLumeshot(arguments);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_TRUE(result.out.empty());
+        if (!arguments.empty()) {
+            EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        }
+    }
+}
+
+TEST(LumeshotTool, HelpOnEveryLevel) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--help"}, {"frame", "--help"}, {"demo", "--help"}}) {
+        const ToolResult result = RunLumeshot(arguments);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_NE(result.out.find("usage: lumeshot"), std::string::npos);
+    }
+}
+
+TEST(LumeshotTool, DemoFindsTheCatalogBesideTheProgram) {
+    const ToolResult result = RunLumeshot({"demo"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out.rfind("Lumeshot - projector fleet tools\nMessage catalog: loaded", 0), 0u) << result.out;
+}
+
+}  // namespace
