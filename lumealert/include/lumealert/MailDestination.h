@@ -31,3 +31,5 @@ const char* NoticeIniKey(int notice);
 const char* NoticeListName(int notice);
 // The library's own notice text, used when there is no MAILSET.INI.
 const char* NoticeDefaultText(int notice);
+// The notice's label in the dialogs, in the catalog's "id;fallback" form.
+const char* NoticeDialogLabel(int notice);
