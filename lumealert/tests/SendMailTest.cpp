@@ -200,6 +200,24 @@ TEST(SendMail2, AFailedExchangeIsAFailure) {
     EXPECT_EQ(server.Mails().size(), 1u);
 }
 
+TEST(SendMail2, UsesStartTlsWhenOfferedAndRefusesAnUnverifiedServer) {
+    TempDir dir;
+    const std::string key = (dir / "key.pem").string(), cert = (dir / "cert.pem").string();
+    const std::string makeCertificate = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes "
+                                        "-days 2 -subj /CN=127.5.7.1 -keyout " + key + " -out " + cert +
+                                        " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(makeCertificate.c_str()), 0);
+    // This server takes mail only after STARTTLS, with a certificate that no
+    // authority vouches for: the mail must fail, not go out in the clear.
+    SmtpServerFixture server("127.5.7.1", {"--tlscert", cert, "--tlskey", key});
+    TempDir settingsDir;
+    CMailSettings settings = MailingSettings(settingsDir, server);
+    settings.m_stMailAddr[0] = Destination("ops@example.org", kSendTo, kAllNotices);
+    EXPECT_EQ(settings.SendErrMail2(3, "COM1", "Hall A", "M"), -1);
+    EXPECT_THAT(settings.LastSendError(), testing::AnyOf(HasSubstr("certificate"), HasSubstr("SSL")));
+    EXPECT_TRUE(server.Mails().empty());
+}
+
 TEST(SendMail2, AnEmptyRecipientBlockIsRefusedWithAMessage) {
     lumeshot::test::MessageBoxServiceGuard guard;
     auto boxes = lumeshot::test::RecordingMessageBoxService::Install();
