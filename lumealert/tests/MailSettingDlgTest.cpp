@@ -203,6 +203,28 @@ TEST_F(MailSettingDlgTest, DeletesEditsAndRefusesAnEleventhDestination) {
     EXPECT_EQ(IniProfile::GetString(ini_, "MAIL ADDRESS 9", "Send Address", "?"), "");
 }
 
+TEST_F(MailSettingDlgTest, NoticeTextsReachTheFileOnlyWithOk) {
+    CMailSettingDlg dialog(nullptr, ini_);
+    dialog.ReadMailIni();
+    dialog.show();
+    WhenModalOpens([](QDialog* texts) {
+        EXPECT_EQ(Child<QLineEdit>(texts, "text2")->text(), "Lamp Error !!!");
+        Child<QLineEdit>(texts, "text2")->setText("Replace the lamp");
+        Click(texts, "ok");
+    });
+    Click(&dialog, "mailText");
+    EXPECT_EQ(dialog.m_strMessage[2], "Replace the lamp");
+
+    // Cancel keeps the edited texts in memory but writes nothing.
+    Click(&dialog, "cancel");
+    EXPECT_FALSE(std::filesystem::exists(ini_));
+    EXPECT_EQ(dialog.m_strMessage[2], "Replace the lamp");
+
+    dialog.show();
+    Click(&dialog, "ok");
+    EXPECT_EQ(IniProfile::GetString(ini_, "MAIL MESSAGE", "Lamp Error", "?"), "Replace the lamp");
+}
+
 TEST_F(MailSettingDlgTest, SendsTheTestMailWithTheFieldsAsTheyStand) {
     lumeshot::test::SmtpServerFixture server("127.5.31.1");
     CMailSettingDlg dialog(nullptr, ini_);
