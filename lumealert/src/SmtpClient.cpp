@@ -22,8 +22,8 @@ void InitCurlOnce() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// Header values come from settings and callers; a line break would start a
-// header of its own, so it becomes a space.
+// Header values and envelope addresses come from settings and callers; a line
+// break would start a header or an SMTP command of its own, so it becomes a space.
 std::string OneLine(std::string text) {
     for (char& c : text) {
         if (c == '\r' || c == '\n') c = ' ';
@@ -136,7 +136,8 @@ SmtpResult SmtpClient::Send(const SmtpMail& mail) const {
     CURL* handle = curl.get();
     curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
     curl_easy_setopt(handle, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
-    curl_easy_setopt(handle, CURLOPT_MAIL_FROM, mail.from.c_str());
+    const std::string sender = OneLine(mail.from);
+    curl_easy_setopt(handle, CURLOPT_MAIL_FROM, sender.c_str());
     curl_easy_setopt(handle, CURLOPT_MAIL_RCPT, envelope.get());
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(handle, CURLOPT_MIMEPOST, mime.get());

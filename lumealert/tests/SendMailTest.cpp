@@ -108,7 +108,9 @@ TEST(SendMail2, SplitsRecipientsIntoToCcAndBcc) {
     settings.m_stMailAddr[3] = Destination("bcc@example.org", kSendBcc, {3});
 
     // The test mail goes to every destination, whatever notices it wants.
-    EXPECT_EQ(settings.SendTestMail(server.Server(), "tester@example.org", "Test", ""), 1);
+    // A line break in a header value must not open a header of its own.
+    EXPECT_EQ(settings.SendTestMail(server.Server(), "tester@example.org", "Test\r\nBcc: intruder@example.org", ""),
+              1);
     EXPECT_EQ(settings.LastSendError(), "");
     ASSERT_TRUE(server.WaitForMails(1));
     const ReceivedMail mail = server.Mails().at(0);
@@ -119,6 +121,7 @@ TEST(SendMail2, SplitsRecipientsIntoToCcAndBcc) {
     // BCC travels in the envelope only: the headers the mail was sent with do not name it.
     EXPECT_THAT(mail.raw.substr(0, mail.raw.find("X-Peer:")), testing::Not(HasSubstr("bcc@")));
     EXPECT_EQ(mail.mailFrom, "tester@example.org");
+    EXPECT_EQ(mail.Header("Subject"), "Test  Bcc: intruder@example.org");
     EXPECT_THAT(mail.raw, HasSubstr("This is test mail."));
 }
 

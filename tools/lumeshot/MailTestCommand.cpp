@@ -10,7 +10,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: lumeshot mail-test [--ini FILE] [--json]\n"
     "Sends the test mail (\"This is test mail.\") to every destination of the mail\n"
-    "settings, through their SMTP server, with their sender, subject and attachment.\n"
+    "settings, through their SMTP server, with their sender, subject and attachment,\n"
+    "whether or not error mails are switched on.\n"
     "  --ini FILE  the mail settings file (default: MAILSET.INI beside the lumeshot program)\n"
     "  --json      print {\"sent\": true, \"server\": \"...\", \"destinations\": N}\n";
 
