@@ -52,12 +52,12 @@ protected:
         });
     }
 
-    // Fills the destination dialog and presses OK.
-    static void EnterDestination(const char* address, const char* sendType, std::initializer_list<int> notices) {
+    // Fills the destination dialog and presses OK; no notices leaves them as shown.
+    static void EnterDestination(const char* address, const char* sendType, std::vector<int> notices) {
         WhenModalOpens([=](QDialog* dialog) {
             Child<QLineEdit>(dialog, "address")->setText(QString::fromLatin1(address));
             Child<QRadioButton>(dialog, sendType)->setChecked(true);
-            if (notices.size() > 0) {
+            if (!notices.empty()) {
                 Click(dialog, "releaseAll");
                 for (int notice : notices) {
                     Child<QCheckBox>(dialog, ("notice" + std::to_string(notice)).c_str())->setChecked(true);
