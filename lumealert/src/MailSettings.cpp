@@ -49,6 +49,7 @@ std::filesystem::path CMailSettings::DefaultMailIniPath() { return lumeshot::Pro
 CMailSettings::CMailSettings(std::filesystem::path iniPath) : m_iniPath(std::move(iniPath)) {}
 
 void CMailSettings::ReadMailIni() {
+    // Start from cleared settings; only the file's place is kept.
     const std::filesystem::path iniPath = m_iniPath;
     *this = CMailSettings(iniPath);
     for (CMailDestination& destination : m_stMailAddr) destination.m_nNotify.fill(1);

@@ -58,4 +58,16 @@ TEST(LumeshotMailTest, ReportsFailuresOnStandardError) {
     }
 }
 
+TEST(LumeshotMailTest, HelpAndUsageErrors) {
+    const ToolResult help = RunLumeshot({"mail-test", "--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_THAT(help.out, HasSubstr("usage: lumeshot mail-test"));
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"mail-test", "extra"}, {"mail-test", "--ini"}, {"mail-test", "--bogus"}}) {
+        const ToolResult result = RunLumeshot(arguments);
+        EXPECT_EQ(result.exitCode, 2) << arguments.back();
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
+}
+
 }  // namespace
