@@ -17,6 +17,7 @@ struct Subcommand {
 constexpr Subcommand kSubcommands[] = {
     {"demo", "show what the tool does, without any projector", RunDemo},
     {"frame", "print a projector command frame", RunFrame},
+    {"mail-test", "send the test mail with the mail settings", RunMailTest},
 };
 
 void PrintUsage(std::FILE* out) {

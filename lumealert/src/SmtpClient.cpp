@@ -1,0 +1,156 @@
+#include "lumealert/SmtpClient.h"
+
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "lumealert/RecipientList.h"
+
+namespace {
+
+using Easy = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
+using Mime = std::unique_ptr<curl_mime, decltype(&curl_mime_free)>;
+using StringList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
+
+void InitCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// Header values and envelope addresses come from settings and callers; a line
+// break would start a header or an SMTP command of its own, so it becomes a space.
+std::string OneLine(std::string text) {
+    for (char& c : text) {
+        if (c == '\r' || c == '\n') c = ' ';
+    }
+    return text;
+}
+
+std::string Base64(const std::string& bytes) {
+    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        unsigned group = static_cast<unsigned char>(bytes[i]) << 16;
+        if (i + 1 < bytes.size()) group |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        if (i + 2 < bytes.size()) group |= static_cast<unsigned char>(bytes[i + 2]);
+        text += kDigits[(group >> 18) & 63];
+        text += kDigits[(group >> 12) & 63];
+        text += i + 1 < bytes.size() ? kDigits[(group >> 6) & 63] : '=';
+        text += i + 2 < bytes.size() ? kDigits[group & 63] : '=';
+    }
+    return text;
+}
+
+// Subjects in other scripts travel as an RFC 2047 encoded word.
+std::string SubjectHeader(const std::string& subject) {
+    const std::string text = OneLine(subject);
+    for (unsigned char c : text) {
+        if (c >= 0x80) return "Subject: =?UTF-8?B?" + Base64(text) + "?=";
+    }
+    return "Subject: " + text;
+}
+
+// RFC 5322 date; written by hand because strftime follows the locale.
+std::string DateHeader() {
+    static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const long offset = local.tm_gmtoff / 60;
+    char text[64];
+    std::snprintf(text, sizeof text, "Date: %s, %d %s %d %02d:%02d:%02d %c%02ld%02ld", kDays[local.tm_wday],
+                  local.tm_mday, kMonths[local.tm_mon], local.tm_year + 1900, local.tm_hour, local.tm_min,
+                  local.tm_sec, offset < 0 ? '-' : '+', std::labs(offset) / 60, std::labs(offset) % 60);
+    return text;
+}
+
+std::string JoinedByCommas(const std::vector<std::string>& addresses) {
+    std::string text;
+    for (const std::string& address : addresses) text += (text.empty() ? "" : ", ") + OneLine(address);
+    return text;
+}
+
+bool Append(StringList& list, const std::string& line) {
+    curl_slist* grown = curl_slist_append(list.get(), line.c_str());
+    if (grown == nullptr) return false;
+    list.release();
+    list.reset(grown);
+    return true;
+}
+
+std::string ServerUrl(const std::string& server) {
+    return server.find("://") == std::string::npos ? "smtp://" + server : server;
+}
+
+}  // namespace
+
+SmtpClient::SmtpClient(std::chrono::milliseconds connectTimeout, std::chrono::seconds stallTimeout)
+    : connectTimeout_(connectTimeout), stallTimeout_(stallTimeout) {}
+
+SmtpResult SmtpClient::Send(const SmtpMail& mail) const {
+    if (mail.server.empty()) return {false, "no SMTP server is set"};
+    const MailRecipients recipients = ParseRecipientList(mail.recipientList);
+    StringList envelope(nullptr, curl_slist_free_all);
+    for (const auto* group : {&recipients.to, &recipients.cc, &recipients.bcc}) {
+        for (const std::string& address : *group) {
+            if (!Append(envelope, OneLine(address))) return {false, "out of memory"};
+        }
+    }
+    if (!envelope) return {false, "the mail has no recipient"};
+
+    InitCurlOnce();
+    Easy curl(curl_easy_init(), curl_easy_cleanup);
+    if (!curl) return {false, "cannot start the SMTP client"};
+
+    StringList headers(nullptr, curl_slist_free_all);
+    std::vector<std::string> lines = {DateHeader(), "From: " + OneLine(mail.from), SubjectHeader(mail.subject)};
+    if (!recipients.to.empty()) lines.push_back("To: " + JoinedByCommas(recipients.to));
+    if (!recipients.cc.empty()) lines.push_back("Cc: " + JoinedByCommas(recipients.cc));
+    for (const std::string& line : lines) {
+        if (!Append(headers, line)) return {false, "out of memory"};
+    }
+
+    Mime mime(curl_mime_init(curl.get()), curl_mime_free);
+    curl_mimepart* text = curl_mime_addpart(mime.get());
+    curl_mime_data(text, mail.body.data(), mail.body.size());
+    curl_mime_type(text, "text/plain; charset=UTF-8");
+    curl_mime_encoder(text, "quoted-printable");
+    if (!mail.attachment.empty()) {
+        curl_mimepart* file = curl_mime_addpart(mime.get());
+        if (curl_mime_filedata(file, mail.attachment.c_str()) != CURLE_OK) {
+            return {false, "cannot attach " + mail.attachment};
+        }
+        curl_mime_type(file, "application/octet-stream");
+        curl_mime_encoder(file, "base64");
+    }
+
+    char detail[CURL_ERROR_SIZE] = "";
+    const std::string url = ServerUrl(mail.server);
+    CURL* handle = curl.get();
+    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    const std::string sender = OneLine(mail.from);
+    curl_easy_setopt(handle, CURLOPT_MAIL_FROM, sender.c_str());
+    curl_easy_setopt(handle, CURLOPT_MAIL_RCPT, envelope.get());
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(handle, CURLOPT_MIMEPOST, mime.get());
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, detail);
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, long(connectTimeout_.count()));
+    // A server that stops answering fails the mail; a slow but moving one does not.
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, long(stallTimeout_.count()));
+
+    const CURLcode code = curl_easy_perform(handle);
+    if (code == CURLE_OK) return {true, {}};
+    std::string error = "mail to " + mail.server + " failed: " + curl_easy_strerror(code);
+    if (detail[0] != '\0') error += std::string(" (") + detail + ")";
+    return {false, error};
+}

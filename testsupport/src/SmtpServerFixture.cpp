@@ -1,0 +1,155 @@
+#include "testsupport/SmtpServerFixture.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "common/SocketIo.h"
+#include "testsupport/Wait.h"
+
+extern char** environ;
+
+namespace lumeshot::test {
+namespace {
+
+// A port that is free on the address right now; the server binds it next.
+std::uint16_t FreePort(const std::string& address) {
+    UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const int on = 1;
+    ::setsockopt(socket.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in bound{};
+    bound.sin_family = AF_INET;
+    ::inet_pton(AF_INET, address.c_str(), &bound.sin_addr);
+    socklen_t length = sizeof bound;
+    if (::bind(socket.Get(), reinterpret_cast<sockaddr*>(&bound), sizeof bound) != 0 ||
+        ::getsockname(socket.Get(), reinterpret_cast<sockaddr*>(&bound), &length) != 0) {
+        throw std::runtime_error("no free port on " + address);
+    }
+    return ntohs(bound.sin_port);
+}
+
+std::vector<std::string> SplitList(const std::string& text) {
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(',', start);
+        if (end == std::string::npos) end = text.size();
+        std::string item = text.substr(start, end - start);
+        item.erase(0, item.find_first_not_of(' '));
+        if (!item.empty()) items.push_back(item);
+        start = end + 1;
+    }
+    return items;
+}
+
+}  // namespace
+
+std::string ReceivedMail::Header(const std::string& name) const {
+    const std::string headers = raw.substr(0, raw.find("\n\n"));
+    const std::string prefix = name + ": ";
+    std::string value;
+    bool found = false;
+    for (std::size_t at = 0; at < headers.size();) {
+        std::size_t end = headers.find('\n', at);
+        if (end == std::string::npos) end = headers.size();
+        std::string line = headers.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        at = end + 1;
+        // Long headers are folded onto lines that start with a blank.
+        const bool continued = !line.empty() && (line[0] == ' ' || line[0] == '\t');
+        if (found && continued) value += line;
+        else if (found) break;
+        else if (line.compare(0, prefix.size(), prefix) == 0) {
+            found = true;
+            value = line.substr(prefix.size());
+        }
+    }
+    return value;
+}
+
+SmtpServerFixture::SmtpServerFixture(std::string address, std::vector<std::string> extraArguments)
+    : address_(std::move(address)) {
+    // A port taken between the probe and the server's bind makes the server
+    // exit; another port then does.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (Start(extraArguments)) return;
+    }
+    throw std::runtime_error("the SMTP server did not start on " + address_ + "; see " +
+                             (dir_ / "server.log").string());
+}
+
+SmtpServerFixture::~SmtpServerFixture() { Stop(); }
+
+std::string SmtpServerFixture::Server() const { return address_ + ":" + std::to_string(port_); }
+
+bool SmtpServerFixture::Start(const std::vector<std::string>& extraArguments) {
+    port_ = FreePort(address_);
+    std::vector<std::string> arguments = {"/usr/bin/python3", "-m", "aiosmtpd", "-n", "-l",
+                                          address_ + ":" + std::to_string(port_), "-c", "aiosmtpd.handlers.Mailbox"};
+    arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+    arguments.push_back((dir_ / "maildir").string());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    const std::string log = (dir_ / "server.log").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    const int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) throw std::runtime_error("cannot run /usr/bin/python3 -m aiosmtpd");
+
+    bool exited = false;
+    const bool listening = WaitUntil([&] {
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) exited = true;
+        return exited || ConnectTcp(address_, port_, std::chrono::milliseconds(200)).IsValid();
+    });
+    if (exited) pid_ = -1;
+    if (listening && !exited) return true;
+    Stop();
+    return false;
+}
+
+void SmtpServerFixture::Stop() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+}
+
+std::vector<ReceivedMail> SmtpServerFixture::Mails() const {
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_ / "maildir" / "new", error)) {
+        files.push_back(entry.path());
+    }
+    // Maildir names begin with the arrival time.
+    std::sort(files.begin(), files.end());
+    std::vector<ReceivedMail> mails;
+    for (const auto& file : files) {
+        ReceivedMail mail;
+        mail.raw = ReadFileText(file);
+        mail.mailFrom = mail.Header("X-MailFrom");
+        mail.rcptTo = SplitList(mail.Header("X-RcptTo"));
+        mails.push_back(std::move(mail));
+    }
+    return mails;
+}
+
+bool SmtpServerFixture::WaitForMails(std::size_t count, std::chrono::milliseconds timeout) const {
+    return WaitUntil([&] { return Mails().size() >= count; }, timeout);
+}
+
+}  // namespace lumeshot::test
