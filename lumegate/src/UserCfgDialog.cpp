@@ -152,6 +152,9 @@ void CUserCfgDialog::OnDelete() {
     delete m_listView->takeTopLevelItem(index);
     m_userList.Remove(index);
     m_bModified = true;
+    // The list would move the selection to a neighbour; a second Delete must
+    // not remove a user nobody picked.
+    m_listView->clearSelection();
     MenuControl();
 }
 
