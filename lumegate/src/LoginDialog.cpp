@@ -52,7 +52,9 @@ int CLoginDialog::exec() {
     return QDialog::exec();
 }
 
-void CLoginDialog::reject() { done(lumeshot::IDCANCEL); }
+void CLoginDialog::reject() {
+    done(lumeshot::IDCANCEL);
+}
 
 void CLoginDialog::OnOK() {
     const int rights = m_userList.Verify(m_userIdEdit->text().toStdString(),
@@ -61,8 +63,8 @@ void CLoginDialog::OnOK() {
         ShowGateMessage(100, lumeshot::MB_OK | lumeshot::MB_ICONWARNING);
         return;
     }
-    const bool knownRight = m_nRequiredRight == kRightManage || m_nRequiredRight == kRightControl ||
-                            m_nRequiredRight == kRightImage;
+    const bool knownRight =
+        m_nRequiredRight == kRightManage || m_nRequiredRight == kRightControl || m_nRequiredRight == kRightImage;
     if (!knownRight || (rights & m_nRequiredRight) == 0) {
         ShowGateMessage(101, lumeshot::MB_OK | lumeshot::MB_ICONWARNING);
         return;

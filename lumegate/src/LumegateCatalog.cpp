@@ -14,7 +14,9 @@ lumeshot::MessageCatalog& LumegateCatalog() {
     return catalog;
 }
 
-QString GateText(unsigned id) { return QString::fromStdString(LumegateCatalog().LookupMessage(kGateCategory, id)); }
+QString GateText(unsigned id) {
+    return QString::fromStdString(LumegateCatalog().LookupMessage(kGateCategory, id));
+}
 
 int ShowGateMessage(unsigned id, unsigned type, const std::vector<lumeshot::MessageInsert>& inserts) {
     const std::string text = LumegateCatalog().LookupMessageWith(kGateCategory, id, inserts);

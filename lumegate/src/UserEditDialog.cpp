@@ -114,7 +114,9 @@ int CUserEditDialog::GetCheckedRightsVal() const {
     return rights;
 }
 
-void CUserEditDialog::CanOK() { m_okButton->setEnabled(!m_nameEdit->text().isEmpty()); }
+void CUserEditDialog::CanOK() {
+    m_okButton->setEnabled(!m_nameEdit->text().isEmpty());
+}
 
 void CUserEditDialog::SetAllChecked(bool checked) {
     for (int row = 0; row < m_rightsList->count(); ++row) {

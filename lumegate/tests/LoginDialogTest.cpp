@@ -1,7 +1,6 @@
-#include "lumegate/LoginDialog.h"
-
 #include "DialogFixture.h"
 #include "common/MessageBoxService.h"
+#include "lumegate/LoginDialog.h"
 
 namespace {
 
@@ -41,9 +40,7 @@ TEST_F(LoginDialogTest, RefusalsKeepTheDialogOpen) {
         int requiredRight;
         unsigned message;
     } cases[] = {
-        {"alice", "wrong", 4, 100},
-        {"nobody", "secret", 4, 100},
-        {"ctrl", "pw", 4, 101},  // holds Man and Ctrl only
+        {"alice", "wrong", 4, 100},  {"nobody", "secret", 4, 100}, {"ctrl", "pw", 4, 101},  // holds Man and Ctrl only
         {"alice", "secret", 3, 101},  // not one of the rights a tool can ask for
         {"alice", "secret", 0, 101},
     };
@@ -78,8 +75,10 @@ TEST_F(LoginDialogTest, CancelGivesTwo) {
 
 TEST_F(LoginDialogTest, NoRegisteredUserGivesThreeAfterMessage115) {
     for (const char* file : {static_cast<const char*>(""), static_cast<const char*>(nullptr)}) {
-        if (file != nullptr) WriteUsers(file);
-        else std::filesystem::remove(dir_ / "Config/UserList");
+        if (file != nullptr)
+            WriteUsers(file);
+        else
+            std::filesystem::remove(dir_ / "Config/UserList");
         CLoginDialog dialog;
         dialog.m_nRequiredRight = 4;
         EXPECT_EQ(dialog.exec(), CLoginDialog::kResultNoUsers);

@@ -1,11 +1,10 @@
-#include "lumegate/UserCfgDialog.h"
-
 #include <QAction>
 #include <QMenu>
 #include <QTreeWidget>
 
 #include "DialogFixture.h"
 #include "common/MessageBoxService.h"
+#include "lumegate/UserCfgDialog.h"
 
 namespace {
 

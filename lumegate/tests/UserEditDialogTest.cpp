@@ -1,9 +1,8 @@
-#include "lumegate/UserEditDialog.h"
-
 #include <QListWidget>
 
 #include "DialogFixture.h"
 #include "lumegate/PasswordDialog.h"
+#include "lumegate/UserEditDialog.h"
 #include "lumegate/UserList.h"
 
 namespace {
@@ -128,7 +127,7 @@ TEST_F(PasswordDialogTest, ChecksInOrder) {
         QString oldPassword, newPassword, retype;
         unsigned message;  // 0: accepted
     } cases[] = {
-        {"wrong", "a", "a", 102}, {"secret", "", "", 103}, {"secret", "a", "", 103},
+        {"wrong", "a", "a", 102},  {"secret", "", "", 103}, {"secret", "a", "", 103},
         {"secret", "a", "A", 104}, {"secret", "a", "a", 0},
     };
     for (const auto& c : cases) {

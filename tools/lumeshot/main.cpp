@@ -17,6 +17,7 @@ struct Subcommand {
 constexpr Subcommand kSubcommands[] = {
     {"demo", "show what the tool does, without any projector", RunDemo},
     {"frame", "print a projector command frame", RunFrame},
+    {"users", "list, add, change, remove and verify the users who may log in", RunUsers},
 };
 
 void PrintUsage(std::FILE* out) {
