@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +17,14 @@ namespace {
 std::string TemporaryNameBeside(const std::string& target) {
     static std::atomic<unsigned> counter{0};
     return target + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+}
+
+// A list that is a link to a shared file stays a link: the file it names is replaced.
+std::string ResolvedTarget(const std::string& target) {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(target, error)) return target;
+    const auto resolved = std::filesystem::weakly_canonical(target, error);
+    return error ? target : resolved.string();
 }
 
 bool WriteAll(int fd, const std::string& content) {
@@ -33,7 +42,8 @@ bool WriteAll(int fd, const std::string& content) {
 
 }  // namespace
 
-bool WriteFileReplacing(const std::string& target, const std::string& content) {
+bool WriteFileReplacing(const std::string& file, const std::string& content) {
+    const std::string target = ResolvedTarget(file);
     const std::string temporary = TemporaryNameBeside(target);
     // 0666 less the umask, as a plain create would give; an existing list
     // keeps its own permissions.

@@ -8,8 +8,8 @@
 // the target's folder that is renamed over the target once complete, so a
 // crash or a full disk never leaves a half-written list behind.
 
-// Writes content as the whole of target; false when that was not possible.
-bool WriteFileReplacing(const std::string& target, const std::string& content);
+// Writes content as the whole of file; false when that was not possible.
+bool WriteFileReplacing(const std::string& file, const std::string& content);
 
 // Copies source over target and gives the copy the source's last-write time,
 // as the Windows copy did: both files then count as equally new.

@@ -39,6 +39,7 @@ CLoginDialog::CLoginDialog(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addWidget(buttons);
+    setMinimumWidth(280);
 
     lumeshot::LocalizeWindow(LumegateCatalog(), kGateCategory, this);
 }

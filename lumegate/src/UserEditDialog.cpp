@@ -52,6 +52,10 @@ CUserEditDialog::CUserEditDialog(const CUserList& userList, bool isNewUser, QWid
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
+    // Four rows, no scrolling and no empty space below them.
+    m_rightsList->setFixedHeight(m_rightsList->sizeHintForRow(0) * m_rightsList->count() +
+                                 2 * m_rightsList->frameWidth());
+    m_rightsList->setMinimumWidth(170);
 
     m_changePasswordButton = Button(this, "122;Change Password", "changePasswordButton");
     m_changePasswordButton->setEnabled(!isNewUser);  // a new user's password is asked on OK

@@ -182,4 +182,18 @@ TEST_F(UserListTest, SameFolderForBothNeedsNoCopy) {
     EXPECT_EQ(ReadFileText(dir_ / "one/UserList"), "uno,U,4,\r\ndos,D,4,\r\n");
 }
 
+TEST_F(UserListTest, SaveKeepsALinkedListALinkAndItsPermissions) {
+    const fs::path shared = WriteList("shared/UserList", "old,O,1,\r\n");
+    fs::permissions(shared, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_directory(dir_ / "Config");
+    fs::create_symlink(shared, dir_ / "Config/UserList");
+    CUserList list;
+    list.Add({"new", "N", 2, ""});
+    ASSERT_TRUE(list.Save());
+    EXPECT_TRUE(fs::is_symlink(dir_ / "Config/UserList"));
+    EXPECT_EQ(ReadFileText(shared), "old,O,1,\r\nnew,N,2,\r\n");
+    EXPECT_EQ(fs::status(shared).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
 }  // namespace
