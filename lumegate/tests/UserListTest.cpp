@@ -22,8 +22,11 @@ class UserListTest : public ::testing::Test {
 protected:
     void Settings(const std::string& lines) { dir_.Write("config/ORVALE/Lumesuite.ini", "[Lumesuite]\n" + lines); }
     fs::path WriteList(const std::string& relative, const std::string& text) { return dir_.Write(relative, text); }
-    void SetTime(const fs::path& file, int secondsAgo) {
-        fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::seconds(secondsAgo));
+    // Sets the last-write time to a whole second in the past plus some milliseconds.
+    void SetTime(const fs::path& file, std::chrono::milliseconds sinceBase) {
+        using namespace std::chrono;
+        const auto base = floor<seconds>(system_clock::now()) - hours(1);
+        fs::last_write_time(file, file_clock::from_sys(base + sinceBase));
     }
 
     TempDir dir_;
@@ -135,19 +138,20 @@ TEST_F(UserListTest, MirrorAloneIsCopiedToTheDefaultList) {
 
 TEST_F(UserListTest, NewerCopyWinsAndEqualTimesCopyNothing) {
     Settings("PJUserCfgPath=" + (dir_ / "mirror").string() + "\nPJUserCfgPath2=" + (dir_ / "work").string() + "\n");
+    using std::chrono::milliseconds;
     const struct {
-        int mirrorAge, workAge;
+        milliseconds mirrorTime, workTime;
         std::string expectedBoth;  // empty: each keeps its own
     } cases[] = {
-        {10, 100, "mirror,M,1,\r\n"},
-        {100, 10, "work,W,2,\r\n"},
-        {50, 50, ""},
+        {milliseconds(2000), milliseconds(900), "mirror,M,1,\r\n"},
+        {milliseconds(100), milliseconds(1000), "work,W,2,\r\n"},
+        {milliseconds(100), milliseconds(900), ""},  // the same whole second
     };
     for (const auto& c : cases) {
         const fs::path mirror = WriteList("mirror/UserList", "mirror,M,1,\r\n");
         const fs::path work = WriteList("work/UserList", "work,W,2,\r\n");
-        SetTime(mirror, c.mirrorAge);
-        SetTime(work, c.workAge);
+        SetTime(mirror, c.mirrorTime);
+        SetTime(work, c.workTime);
         const CUserList list;
         const std::string expectedWork = c.expectedBoth.empty() ? "work,W,2,\r\n" : c.expectedBoth;
         EXPECT_EQ(ReadFileText(work), expectedWork);
