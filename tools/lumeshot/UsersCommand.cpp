@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 
 #include "CommandLine.h"
@@ -152,8 +153,14 @@ int RunUsers(const std::vector<std::string>& arguments) {
     const std::string& name = args.Positional(1, "NAME");
     args.ExpectAtMost(2);
     CUserList list;
-    if (action == "add") return Add(list, args, name);
     if (action == "verify") return Verify(list, name, json);
+    std::error_code error;
+    if (list.m_nLoaded < 0 && std::filesystem::exists(list.m_strWorkPath, error)) {
+        // Saving now would replace the users that could not be read.
+        std::fprintf(stderr, "lumeshot users: cannot read the user list %s\n", list.m_strWorkPath.c_str());
+        return 1;
+    }
+    if (action == "add") return Add(list, args, name);
 
     const auto index = FindExact(list, name);
     if (!index) {

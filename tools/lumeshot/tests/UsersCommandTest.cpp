@@ -105,6 +105,18 @@ TEST_F(UsersCommandTest, MissingListOrFolderFails) {
     EXPECT_NE(result.err.find("cannot write"), std::string::npos);
 }
 
+TEST_F(UsersCommandTest, UnreadableListIsNeverOverwritten) {
+    // A folder in the list's place cannot be read, like a list without read permission.
+    std::filesystem::create_directory(dir_ / "Config/UserList");
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"users", "add", "ann", "--rights", "4"}, {"users", "passwd", "ann"}}) {
+        const ToolResult result = RunLumeshot(arguments, "pw\n");
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err.find("cannot read"), std::string::npos) << result.err;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir_ / "Config/UserList"));
+}
+
 TEST_F(UsersCommandTest, FollowsTheConfiguredFolderAndItsMirror) {
     dir_.Write("config/ORVALE/Lumesuite.ini", "[Lumesuite]\nPJUserCfgPath=" + (dir_ / "mirror").string() +
                                                   "\nPJUserCfgPath2=" + (dir_ / "work").string() + "\n");
