@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -74,6 +75,7 @@ CUserCfgDialog::CUserCfgDialog(QWidget* parent) : QDialog(parent) {
     connect(m_listView, &QTreeWidget::itemSelectionChanged, this, &CUserCfgDialog::MenuControl);
     connect(m_listView, &QTreeWidget::itemDoubleClicked, this, &CUserCfgDialog::UserEdit);
     connect(m_listView, &QTreeWidget::customContextMenuRequested, this, &CUserCfgDialog::OnContextMenu);
+    m_listView->viewport()->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(menuBar);
@@ -193,6 +195,15 @@ void CUserCfgDialog::OnContextMenu(const QPoint& position) {
     QMenu* menu = CreatePopupMenu(row != nullptr ? m_listView->indexOfTopLevelItem(row) : -1);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(m_listView->viewport()->mapToGlobal(position));
+}
+
+bool CUserCfgDialog::eventFilter(QObject* watched, QEvent* event) {
+    // A click beside the rows selects nobody, so Edit and Delete gray out.
+    if (event->type() == QEvent::MouseButtonPress && watched == m_listView->viewport()) {
+        const auto* click = static_cast<QMouseEvent*>(event);
+        if (m_listView->itemAt(click->position().toPoint()) == nullptr) m_listView->clearSelection();
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CUserCfgDialog::reject() {

@@ -24,7 +24,9 @@ protected:
         static int argc = 1;
         static char name[] = "lumegate_tests";
         static char* argv[] = {name, nullptr};
-        static QApplication app(argc, argv);
+        // Never destroyed: Qt's input device registry, created later on the
+        // first mouse event, would be gone before a static application's end.
+        [[maybe_unused]] static QApplication* app = new QApplication(argc, argv);
         QApplication::setApplicationDisplayName("Lumeshot");
     }
 

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTreeWidget>
 
 #include "DialogFixture.h"
@@ -20,6 +21,13 @@ protected:
 
     static QTreeWidget* ListView(QWidget* dialog) { return Find<QTreeWidget>(dialog, "userListView"); }
     static QAction* Action(QWidget* dialog, const char* name) { return Find<QAction>(dialog, name); }
+    static void ClickAt(QWidget* widget, QPoint position) {
+        const QPointF global = widget->mapToGlobal(QPointF(position));
+        QMouseEvent press(QEvent::MouseButtonPress, position, global, Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(widget, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, position, global, Qt::LeftButton, Qt::NoButton, {});
+        QApplication::sendEvent(widget, &release);
+    }
     static void Select(QWidget* dialog, int row) {
         ListView(dialog)->setCurrentItem(ListView(dialog)->topLevelItem(row));
     }
@@ -67,6 +75,13 @@ TEST_F(UserCfgDialogTest, EditAndDeleteNeedASelection) {
     Select(&dialog, 1);
     EXPECT_TRUE(Action(&dialog, "editAction")->isEnabled());
     EXPECT_TRUE(Action(&dialog, "deleteAction")->isEnabled());
+    dialog.show();
+    ClickAt(ListView(&dialog)->viewport(), QPoint(10, 200));  // below the rows
+    EXPECT_FALSE(Action(&dialog, "editAction")->isEnabled());
+    EXPECT_FALSE(Action(&dialog, "deleteAction")->isEnabled());
+    ClickAt(ListView(&dialog)->viewport(),
+            ListView(&dialog)->visualItemRect(ListView(&dialog)->topLevelItem(0)).center());
+    EXPECT_TRUE(Action(&dialog, "editAction")->isEnabled());
 
     for (int index : {-1, 0}) {
         std::unique_ptr<QMenu> popup(dialog.CreatePopupMenu(index));
