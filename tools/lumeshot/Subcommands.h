@@ -8,3 +8,4 @@
 int RunFrame(const std::vector<std::string>& arguments);
 int RunDemo(const std::vector<std::string>& arguments);
 int RunMailTest(const std::vector<std::string>& arguments);
+int RunUsers(const std::vector<std::string>& arguments);

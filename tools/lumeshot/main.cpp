@@ -18,6 +18,7 @@ constexpr Subcommand kSubcommands[] = {
     {"demo", "show what the tool does, without any projector", RunDemo},
     {"frame", "print a projector command frame", RunFrame},
     {"mail-test", "send the test mail with the mail settings", RunMailTest},
+    {"users", "list, add, change, remove and verify the users who may log in", RunUsers},
 };
 
 void PrintUsage(std::FILE* out) {

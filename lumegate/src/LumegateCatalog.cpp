@@ -1,0 +1,24 @@
+#include "LumegateCatalog.h"
+
+#include <QApplication>
+#include <QString>
+
+#include "common/MessageBoxService.h"
+
+lumeshot::MessageCatalog& LumegateCatalog() {
+    static lumeshot::MessageCatalog catalog = [] {
+        lumeshot::MessageCatalog loaded;
+        loaded.LoadMessageCatalog();  // without it the dialogs keep their fallback texts
+        return loaded;
+    }();
+    return catalog;
+}
+
+QString GateText(unsigned id) {
+    return QString::fromStdString(LumegateCatalog().LookupMessage(kGateCategory, id));
+}
+
+int ShowGateMessage(unsigned id, unsigned type, const std::vector<lumeshot::MessageInsert>& inserts) {
+    const std::string text = LumegateCatalog().LookupMessageWith(kGateCategory, id, inserts);
+    return lumeshot::ShowMessageBox(text, QApplication::applicationDisplayName().toStdString(), type);
+}

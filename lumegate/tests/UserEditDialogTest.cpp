@@ -1,0 +1,164 @@
+#include <QListWidget>
+
+#include "DialogFixture.h"
+#include "lumegate/PasswordDialog.h"
+#include "lumegate/UserEditDialog.h"
+#include "lumegate/UserList.h"
+
+namespace {
+
+constexpr const char* kSecretDigest = "3ECEC1A689D2592CDA4AF04541121372";
+
+class UserEditDialogTest : public DialogFixture {
+protected:
+    void SetUp() override {
+        WriteUsers("ann,A,1,\r\nbob,B,4,desk\r\n");
+        list_ = std::make_unique<CUserList>();
+    }
+    std::unique_ptr<CUserList> list_;
+};
+
+TEST_F(UserEditDialogTest, RenameCollidesOnlyWithAnExactlyEqualOtherName) {
+    const struct {
+        QString name;
+        bool refused;
+    } cases[] = {{"ann", true}, {"Ann", false}, {"bob", false}, {"BOB", false}, {"cid", false}};
+    for (const auto& c : cases) {
+        CUserEditDialog dialog(*list_, false);
+        dialog.SetUserData(list_->GetAt(1));
+        dialog.show();
+        const std::size_t before = boxes_->Boxes().size();
+        Type(&dialog, "nameEdit", c.name);
+        Click(&dialog, "okButton");
+        EXPECT_EQ(dialog.isVisible(), c.refused) << c.name.toStdString();
+        if (c.refused) {
+            ASSERT_EQ(boxes_->Boxes().size(), before + 1);
+            EXPECT_EQ(boxes_->Texts().back(), Text(114));
+        } else {
+            EXPECT_EQ(dialog.GetUserData(), (CUserData{c.name.toStdString(), "B", 4, "desk"}));
+        }
+    }
+}
+
+TEST_F(UserEditDialogTest, SelectAllThenOkGivesFifteen) {
+    CUserEditDialog dialog(*list_, false);
+    dialog.SetUserData(list_->GetAt(0));
+    auto* rights = Find<QListWidget>(&dialog, "rightsList");
+    EXPECT_EQ(rights->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(rights->item(1)->checkState(), Qt::Unchecked);
+    dialog.show();
+    Click(&dialog, "selectAllButton");
+    Click(&dialog, "okButton");
+    EXPECT_EQ(dialog.GetUserData().m_nRights, 15);
+
+    Click(&dialog, "unselectAllButton");
+    EXPECT_EQ(dialog.GetCheckedRightsVal(), 0);
+}
+
+TEST_F(UserEditDialogTest, OkNeedsAName) {
+    CUserEditDialog dialog(*list_, true);
+    auto* ok = Find<QPushButton>(&dialog, "okButton");
+    EXPECT_FALSE(ok->isEnabled());
+    EXPECT_FALSE(Find<QPushButton>(&dialog, "changePasswordButton")->isEnabled());
+    Type(&dialog, "nameEdit", "x");
+    EXPECT_TRUE(ok->isEnabled());
+    Type(&dialog, "nameEdit", "");
+    EXPECT_FALSE(ok->isEnabled());
+}
+
+TEST_F(UserEditDialogTest, CommaInNameOrDescriptionIsRefused) {
+    for (const auto& [name, description] : {std::pair<QString, QString>{"a,b", ""}, {"cid", "desk, 2nd floor"}}) {
+        CUserEditDialog dialog(*list_, false);
+        dialog.SetUserData(list_->GetAt(0));
+        dialog.show();
+        Type(&dialog, "nameEdit", name);
+        Type(&dialog, "descriptionEdit", description);
+        Click(&dialog, "okButton");
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(boxes_->Texts().back(), Text(125));
+    }
+}
+
+TEST_F(UserEditDialogTest, NewUserGetsThePasswordTypedOnOk) {
+    CUserEditDialog dialog(*list_, true);
+    dialog.show();
+    Type(&dialog, "nameEdit", "cid");
+    Type(&dialog, "descriptionEdit", "lab");
+    Click(&dialog, "selectAllButton");
+    WhenModal([](QWidget* password) {
+        Type(password, "newPasswordEdit", "secret");
+        Type(password, "retypeEdit", "secret");
+        Click(password, "okButton");
+    });
+    Click(&dialog, "okButton");
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.GetUserData(), (CUserData{"cid", kSecretDigest, 15, "lab"}));
+}
+
+TEST_F(UserEditDialogTest, CancelledPasswordKeepsTheEditorOpen) {
+    CUserEditDialog dialog(*list_, true);
+    dialog.show();
+    Type(&dialog, "nameEdit", "cid");
+    WhenModal([](QWidget* password) { Click(password, "cancelButton"); });
+    Click(&dialog, "okButton");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), 0);
+}
+
+TEST_F(UserEditDialogTest, ChangePasswordReplacesTheDigest) {
+    CUserEditDialog dialog(*list_, false);
+    dialog.SetUserData({"ann", kSecretDigest, 1, ""});
+    dialog.show();
+    WhenModal([](QWidget* password) {
+        Type(password, "oldPasswordEdit", "secret");
+        Type(password, "newPasswordEdit", "pw");
+        Type(password, "retypeEdit", "pw");
+        Click(password, "okButton");
+    });
+    Click(&dialog, "changePasswordButton");
+    Click(&dialog, "okButton");
+    EXPECT_EQ(dialog.GetUserData().m_strPassword, CUserList::MakeDigest("pw"));
+}
+
+class PasswordDialogTest : public DialogFixture {};
+
+TEST_F(PasswordDialogTest, ChecksInOrder) {
+    const struct {
+        QString oldPassword, newPassword, retype;
+        unsigned message;  // 0: accepted
+    } cases[] = {
+        {"wrong", "a", "a", 102},  {"secret", "", "", 103}, {"secret", "a", "", 103},
+        {"secret", "a", "A", 104}, {"secret", "a", "a", 0},
+    };
+    for (const auto& c : cases) {
+        CPasswordDialog dialog(false, kSecretDigest);
+        dialog.show();
+        const std::size_t before = boxes_->Boxes().size();
+        Type(&dialog, "oldPasswordEdit", c.oldPassword);
+        Type(&dialog, "newPasswordEdit", c.newPassword);
+        Type(&dialog, "retypeEdit", c.retype);
+        Click(&dialog, "okButton");
+        if (c.message == 0) {
+            EXPECT_EQ(boxes_->Boxes().size(), before);
+            EXPECT_EQ(dialog.NewDigest(), CUserList::MakeDigest("a"));
+            EXPECT_FALSE(dialog.isVisible());
+        } else {
+            EXPECT_EQ(boxes_->Texts().back(), Text(c.message)) << c.message;
+            EXPECT_TRUE(dialog.isVisible());
+        }
+    }
+}
+
+TEST_F(PasswordDialogTest, NewUserHasNoOldPassword) {
+    CPasswordDialog dialog(true, {});
+    EXPECT_FALSE(Find<QLineEdit>(&dialog, "oldPasswordEdit")->isEnabled());
+    EXPECT_FALSE(Find<QWidget>(&dialog, "oldPasswordLabel")->isEnabled());
+    dialog.show();
+    Type(&dialog, "newPasswordEdit", "pw");
+    Type(&dialog, "retypeEdit", "pw");
+    Click(&dialog, "okButton");
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.NewDigest(), CUserList::MakeDigest("pw"));
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "lumegate/UserList.h"
+#include "testsupport/ScopedEnvironment.h"
+#include "testsupport/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using lumeshot::test::ReadFileText;
+using lumeshot::test::ScopedCurrentDirectory;
+using lumeshot::test::ScopedEnvironment;
+using lumeshot::test::TempDir;
+
+constexpr const char* kSecretDigest = "3ECEC1A689D2592CDA4AF04541121372";  // "secret"
+
+// Each test runs in its own folder with its own suite settings.
+class UserListTest : public ::testing::Test {
+protected:
+    void Settings(const std::string& lines) { dir_.Write("config/ORVALE/Lumesuite.ini", "[Lumesuite]\n" + lines); }
+    fs::path WriteList(const std::string& relative, const std::string& text) { return dir_.Write(relative, text); }
+    // Sets the last-write time to a whole second in the past plus some milliseconds.
+    void SetTime(const fs::path& file, std::chrono::milliseconds sinceBase) {
+        using namespace std::chrono;
+        const auto base = floor<seconds>(system_clock::now()) - hours(1);
+        fs::last_write_time(file, file_clock::from_sys(base + sinceBase));
+    }
+
+    TempDir dir_;
+    ScopedEnvironment config_{"XDG_CONFIG_HOME", (dir_ / "config").string()};
+    ScopedCurrentDirectory cwd_{dir_.Path()};
+};
+
+TEST_F(UserListTest, LinesLoadByTheFieldRules) {
+    const std::string longDescription(3000, 'd');
+    const struct {
+        std::string file;
+        std::vector<CUserData> users;
+    } cases[] = {
+        {"ann," + std::string(kSecretDigest) + ",5,\r\n", {{"ann", kSecretDigest, 5, ""}}},
+        {"dan,D1,3,has, a comma\r\n", {{"dan", "D1", 3, "has"}}},
+        {"carol,,7,x\r\n", {{"carol", "7", 0, ""}}},
+        {"eve,E, -12abc,ok\nfay,F,99999999999,\n", {{"eve", "E", -12, "ok"}, {"fay", "F", 2147483647, ""}}},
+        {"gus,G,48,\r\n\r\n,,\r\nhal\r\n", {{"gus", "G", 48, ""}, {"hal", "", 0, ""}}},
+        {"ida,I,1," + longDescription + "\r\n", {{"ida", "I", 1, longDescription}}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        WriteList("Config/UserList", c.file);
+        const CUserList list;
+        EXPECT_EQ(list.m_nLoaded, int(c.users.size())) << c.file;
+        ASSERT_EQ(list.GetCount(), int(c.users.size())) << c.file;
+        for (int i = 0; i < list.GetCount(); ++i) EXPECT_EQ(list.GetAt(i), c.users[std::size_t(i)]) << c.file;
+    }
+}
+
+TEST_F(UserListTest, SaveWritesCrLfLinesThatReloadTheSame) {
+    fs::create_directory(dir_ / "Config");
+    CUserList list;
+    EXPECT_EQ(list.m_nLoaded, -1);
+    list.Add({"ann", kSecretDigest, 5, ""});
+    list.Add({"bob", "B", 37, "front desk, level 2"});
+    ASSERT_TRUE(list.Save());
+    EXPECT_EQ(ReadFileText(dir_ / "Config/UserList"),
+              "ann," + std::string(kSecretDigest) + ",5,\r\nbob,B,37,front desk, level 2\r\n");
+    // Nothing but the list is left in the folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "Config"), fs::directory_iterator()), 1);
+
+    const CUserList reloaded;
+    ASSERT_EQ(reloaded.GetCount(), 2);
+    EXPECT_EQ(reloaded.GetAt(0), (CUserData{"ann", kSecretDigest, 5, ""}));
+    EXPECT_EQ(reloaded.GetAt(1), (CUserData{"bob", "B", 37, "front desk"}));
+}
+
+TEST_F(UserListTest, MissingConfigFolderMeansNothingIsWritten) {
+    CUserList list;
+    EXPECT_EQ(list.m_strWorkPath, "./Config/UserList");
+    list.Add({"ann", kSecretDigest, 5, ""});
+    EXPECT_FALSE(list.Save());
+    EXPECT_FALSE(fs::exists(dir_ / "Config"));
+    EXPECT_EQ(list.GetCount(), 1);
+}
+
+TEST_F(UserListTest, VerifyMatchesNamesIgnoringCaseAndDigestsExactly) {
+    const std::string lower = "3ecec1a689d2592cda4af04541121372";
+    WriteList("Config/UserList", "alice," + std::string(kSecretDigest) + ",4,\r\nbob," + kSecretDigest +
+                                     ",1,\r\nBob,74A420B5A4705C9606D1AF448E9AD70A,2,\r\ncarl," + lower + ",4,\r\n");
+    const CUserList list;
+    EXPECT_EQ(list.Verify("Alice", CUserList::MakeDigest("secret")), 4);
+    EXPECT_EQ(list.Verify("alice", CUserList::MakeDigest("Secret")), -1);
+    EXPECT_EQ(list.Verify("nobody", CUserList::MakeDigest("secret")), -1);
+    EXPECT_EQ(list.Verify("carl", CUserList::MakeDigest("secret")), -1);  // a lower-case digest never matches
+    // BOB reaches bob first; Bob's own (empty) password is never tried.
+    EXPECT_EQ(list.Verify("BOB", CUserList::MakeDigest("secret")), 1);
+    EXPECT_EQ(list.Verify("Bob", CUserList::MakeDigest("")), -1);
+    EXPECT_TRUE(list.NameExists("Bob"));
+    EXPECT_TRUE(list.NameExists("bob"));
+    EXPECT_FALSE(list.NameExists("BOB"));
+}
+
+TEST_F(UserListTest, DigestIsSaltedUpperCaseMd5) {
+    EXPECT_EQ(CUserList::MakeDigest("secret"), kSecretDigest);
+    EXPECT_EQ(CUserList::MakeDigest(""), "74A420B5A4705C9606D1AF448E9AD70A");
+}
+
+TEST_F(UserListTest, EmptyListVerifiesNobody) {
+    WriteList("Config/UserList", "");
+    CUserList list;
+    EXPECT_EQ(list.m_nLoaded, 0);
+    list.Add({"ann", kSecretDigest, 5, ""});  // edits do not count as loaded
+    EXPECT_EQ(list.Verify("ann", kSecretDigest), -1);
+}
+
+TEST_F(UserListTest, IndexOutsideTheListThrows) {
+    CUserList list;
+    list.Add({"ann", "A", 1, ""});
+    EXPECT_THROW(list.GetAt(1), std::invalid_argument);
+    EXPECT_THROW(list.Replace(-1, {}), std::invalid_argument);
+    EXPECT_THROW(list.Remove(1), std::invalid_argument);
+    list.Remove(0);
+    EXPECT_EQ(list.GetCount(), 0);
+}
+
+TEST_F(UserListTest, MirrorAloneIsCopiedToTheDefaultList) {
+    Settings("PJUserCfgPath=" + (dir_ / "mirror").string() + "\n");
+    WriteList("mirror/UserList", "mia,M,4,\r\n");
+    WriteList("Config/UserList", "old,O,4,\r\n");
+    const CUserList list;
+    EXPECT_TRUE(list.m_bMirrorSet);
+    EXPECT_EQ(list.m_strWorkPath, "./Config/UserList");
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.GetAt(0).m_strName, "mia");
+    EXPECT_EQ(ReadFileText(dir_ / "Config/UserList"), "mia,M,4,\r\n");
+}
+
+TEST_F(UserListTest, NewerCopyWinsAndEqualTimesCopyNothing) {
+    Settings("PJUserCfgPath=" + (dir_ / "mirror").string() + "\nPJUserCfgPath2=" + (dir_ / "work").string() + "\n");
+    using std::chrono::milliseconds;
+    const struct {
+        milliseconds mirrorTime, workTime;
+        std::string expectedBoth;  // empty: each keeps its own
+    } cases[] = {
+        {milliseconds(2000), milliseconds(900), "mirror,M,1,\r\n"},
+        {milliseconds(100), milliseconds(1000), "work,W,2,\r\n"},
+        {milliseconds(100), milliseconds(900), ""},  // the same whole second
+    };
+    for (const auto& c : cases) {
+        const fs::path mirror = WriteList("mirror/UserList", "mirror,M,1,\r\n");
+        const fs::path work = WriteList("work/UserList", "work,W,2,\r\n");
+        SetTime(mirror, c.mirrorTime);
+        SetTime(work, c.workTime);
+        const CUserList list;
+        const std::string expectedWork = c.expectedBoth.empty() ? "work,W,2,\r\n" : c.expectedBoth;
+        EXPECT_EQ(ReadFileText(work), expectedWork);
+        EXPECT_EQ(ReadFileText(mirror), c.expectedBoth.empty() ? "mirror,M,1,\r\n" : c.expectedBoth);
+        EXPECT_EQ(list.GetAt(0).m_strName + ",", expectedWork.substr(0, expectedWork.find(',') + 1));
+    }
+}
+
+TEST_F(UserListTest, WorkingListFillsAMissingMirrorAndSaveKeepsBothEqual) {
+    Settings("PJUserCfgPath=" + (dir_ / "mirror").string() + "\nPJUserCfgPath2=" + (dir_ / "work").string() + "\n");
+    fs::create_directory(dir_ / "mirror");
+    WriteList("work/UserList", "wes,W,2,\r\n");
+    CUserList list;
+    EXPECT_EQ(ReadFileText(dir_ / "mirror/UserList"), "wes,W,2,\r\n");
+
+    list.Add({"max", "X", 8, "new"});
+    ASSERT_TRUE(list.Save());
+    EXPECT_EQ(ReadFileText(dir_ / "work/UserList"), "wes,W,2,\r\nmax,X,8,new\r\n");
+    EXPECT_EQ(ReadFileText(dir_ / "mirror/UserList"), ReadFileText(dir_ / "work/UserList"));
+    // The copy is as new as its source, so the next open copies nothing back.
+    EXPECT_EQ(fs::last_write_time(dir_ / "mirror/UserList"), fs::last_write_time(dir_ / "work/UserList"));
+}
+
+TEST_F(UserListTest, SameFolderForBothNeedsNoCopy) {
+    Settings("PJUserCfgPath=" + (dir_ / "one").string() + "\nPJUserCfgPath2=" + (dir_ / "one").string() + "\n");
+    WriteList("one/UserList", "uno,U,4,\r\n");
+    CUserList list;
+    EXPECT_EQ(list.m_strWorkPath, list.m_strMirrorPath);
+    EXPECT_EQ(list.GetCount(), 1);
+    list.Add({"dos", "D", 4, ""});
+    ASSERT_TRUE(list.Save());
+    EXPECT_EQ(ReadFileText(dir_ / "one/UserList"), "uno,U,4,\r\ndos,D,4,\r\n");
+}
+
+TEST_F(UserListTest, SaveKeepsALinkedListALinkAndItsPermissions) {
+    const fs::path shared = WriteList("shared/UserList", "old,O,1,\r\n");
+    fs::permissions(shared, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_directory(dir_ / "Config");
+    fs::create_symlink(shared, dir_ / "Config/UserList");
+    CUserList list;
+    list.Add({"new", "N", 2, ""});
+    ASSERT_TRUE(list.Save());
+    EXPECT_TRUE(fs::is_symlink(dir_ / "Config/UserList"));
+    EXPECT_EQ(ReadFileText(shared), "old,O,1,\r\nnew,N,2,\r\n");
+    EXPECT_EQ(fs::status(shared).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ToolRunner.h"
+#include "testsupport/ScopedEnvironment.h"
+#include "testsupport/TempDir.h"
+
+namespace {
+
+using lumeshot::test::ReadFileText;
+
+constexpr const char* kSecretDigest = "3ECEC1A689D2592CDA4AF04541121372";  // salted "secret"
+
+// Each test works on its own ./Config/UserList with no suite settings.
+class UsersCommandTest : public ::testing::Test {
+protected:
+    UsersCommandTest() { std::filesystem::create_directory(dir_ / "Config"); }
+    std::string Users() const { return ReadFileText(dir_ / "Config/UserList"); }
+
+    lumeshot::test::TempDir dir_;
+    lumeshot::test::ScopedEnvironment config_{"XDG_CONFIG_HOME", (dir_ / "config").string()};
+    lumeshot::test::ScopedCurrentDirectory cwd_{dir_.Path()};
+};
+
+TEST_F(UsersCommandTest, AddListVerify) {
+    ToolResult result = RunLumeshot({"users", "add", "ann", "--rights", "5"}, "secret\n");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    result = RunLumeshot({"users", "add", "Bob", "--rights", "0x3", "--description", "front desk"}, "pw\n");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(Users(),
+              "ann," + std::string(kSecretDigest) + ",5,\r\nBob,3427F3C7D2893BD122DD2C526E8DF508,3,front desk\r\n");
+
+    EXPECT_EQ(RunLumeshot({"users", "list"}).out, "ann\t5\t\nBob\t3\tfront desk\n");
+    EXPECT_EQ(RunLumeshot({"users"}).out, "ann\t5\t\nBob\t3\tfront desk\n");
+    EXPECT_EQ(RunLumeshot({"users", "--json"}).out,
+              "[{\"name\": \"ann\", \"rights\": 5, \"description\": \"\"}, "
+              "{\"name\": \"Bob\", \"rights\": 3, \"description\": \"front desk\"}]\n");
+
+    const struct {
+        std::string name, password;
+        int exitCode;
+        std::string out;
+    } verifies[] = {
+        {"ann", "secret", 0, "5\n"}, {"ANN", "secret", 0, "5\n"}, {"ann", "Secret", 1, ""},
+        {"bob", "pw", 0, "3\n"},     {"nobody", "pw", 1, ""},
+    };
+    for (const auto& v : verifies) {
+        result = RunLumeshot({"users", "verify", v.name}, v.password + "\n");
+        EXPECT_EQ(result.exitCode, v.exitCode) << v.name << " " << v.password;
+        EXPECT_EQ(result.out, v.out) << v.name << " " << v.password;
+    }
+    EXPECT_EQ(RunLumeshot({"users", "verify", "bob", "--json"}, "pw\n").out, "{\"name\": \"bob\", \"rights\": 3}\n");
+}
+
+TEST_F(UsersCommandTest, BadAddsChangeNothing) {
+    const std::string existing = "ann," + std::string(kSecretDigest) + ",5,\r\n";
+    dir_.Write("Config/UserList", existing);
+    const struct {
+        std::vector<std::string> arguments;
+        std::string input;
+        int exitCode;
+    } cases[] = {
+        {{"users", "add", "ann", "--rights", "1"}, "pw\n", 1},  // exact name exists
+        {{"users", "add", "a,b", "--rights", "1"}, "pw\n", 2},
+        {{"users", "add", "cid", "--rights", "1", "--description", "x, y"}, "pw\n", 2},
+        {{"users", "add", "cid", "--rights", "16"}, "pw\n", 2},
+        {{"users", "add", "cid"}, "pw\n", 2},
+        {{"users", "add", "cid", "--rights", "1"}, "\n", 2},
+        {{"users", "add", "cid", "--rights", "1"}, "", 2},
+        {{"users", "add", "cid", "--rights", "1"}, std::string(21, 'p') + "\n", 2},
+        {{"users", "add", std::string(21, 'n'), "--rights", "1"}, "pw\n", 2},
+        {{"users", "add", "", "--rights", "1"}, "pw\n", 2},
+        {{"users", "remove", "ann", "--rights", "1"}, "", 2},
+        {{"users", "frobnicate", "ann"}, "", 2},
+        {{"users", "remove"}, "", 2},
+    };
+    for (const auto& c : cases) {
+        const ToolResult result = RunLumeshot(c.arguments, c.input);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments[1] << " " << c.arguments[2];
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
+    EXPECT_EQ(Users(), existing);
+    // "Ann" differs from "ann" in letter case, so it may be added.
+    EXPECT_EQ(RunLumeshot({"users", "add", "Ann", "--rights", "1"}, "pw\n").exitCode, 0);
+}
+
+TEST_F(UsersCommandTest, PasswdAndRemoveNeedTheExactName) {
+    dir_.Write("Config/UserList", "ann,A,5,desk\r\nbob,B,2,\r\n");
+    EXPECT_EQ(RunLumeshot({"users", "passwd", "ANN"}, "secret\n").exitCode, 1);
+    EXPECT_EQ(RunLumeshot({"users", "remove", "BOB"}).exitCode, 1);
+    EXPECT_EQ(RunLumeshot({"users", "passwd", "ann"}, "secret\n").exitCode, 0);
+    EXPECT_EQ(RunLumeshot({"users", "remove", "bob"}).exitCode, 0);
+    EXPECT_EQ(Users(), "ann," + std::string(kSecretDigest) + ",5,desk\r\n");
+}
+
+TEST_F(UsersCommandTest, MissingListOrFolderFails) {
+    ToolResult result = RunLumeshot({"users", "list"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("./Config/UserList"), std::string::npos);
+
+    std::filesystem::remove(dir_ / "Config");
+    result = RunLumeshot({"users", "add", "ann", "--rights", "4"}, "pw\n");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("cannot write"), std::string::npos);
+}
+
+TEST_F(UsersCommandTest, UnreadableListIsNeverOverwritten) {
+    // A folder in the list's place cannot be read, like a list without read permission.
+    std::filesystem::create_directory(dir_ / "Config/UserList");
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"users", "add", "ann", "--rights", "4"}, {"users", "passwd", "ann"}}) {
+        const ToolResult result = RunLumeshot(arguments, "pw\n");
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err.find("cannot read"), std::string::npos) << result.err;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir_ / "Config/UserList"));
+}
+
+TEST_F(UsersCommandTest, FollowsTheConfiguredFolderAndItsMirror) {
+    dir_.Write("config/ORVALE/Lumesuite.ini", "[Lumesuite]\nPJUserCfgPath=" + (dir_ / "mirror").string() +
+                                                  "\nPJUserCfgPath2=" + (dir_ / "work").string() + "\n");
+    std::filesystem::create_directory(dir_ / "mirror");
+    std::filesystem::create_directory(dir_ / "work");
+    ASSERT_EQ(RunLumeshot({"users", "add", "ann", "--rights", "4"}, "secret\n").exitCode, 0);
+    const std::string expected = "ann," + std::string(kSecretDigest) + ",4,\r\n";
+    EXPECT_EQ(ReadFileText(dir_ / "work/UserList"), expected);
+    EXPECT_EQ(ReadFileText(dir_ / "mirror/UserList"), expected);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "Config/UserList"));
+}
+
+}  // namespace
