@@ -17,6 +17,9 @@ struct Subcommand {
 constexpr Subcommand kSubcommands[] = {
     {"demo", "show what the tool does, without any projector", RunDemo},
     {"frame", "print a projector command frame", RunFrame},
+    {"send", "send a picture file to projectors", RunSend},
+    {"discover", "find projectors on the local network", RunDiscover},
+    {"sim", "run simulated projectors for tests and demos", RunSim},
 };
 
 void PrintUsage(std::FILE* out) {
