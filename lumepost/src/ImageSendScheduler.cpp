@@ -48,7 +48,8 @@ void ImageSendScheduler::ShowStates() {
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         std::atomic<int>& state = m_items[i]->m_state;
         const int value = state.load();
-        if (value == kStateCreated || value == kStateShown) continue;
+        // A cancelled item shows the stop's texts, not its last state.
+        if (value == kStateCreated || value == kStateShown || m_items[i]->m_cancel) continue;
         Show(i, StateTextId(value));
         if (value == kStateFinished) state = kStateShown;
     }
@@ -112,6 +113,7 @@ void ImageSendScheduler::Run(const Callbacks& callbacks) {
 
 void ImageSendScheduler::Stop() {
     // Items that have finished keep what they show: a stop does not undo a result.
+    ShowStates();
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         CImageSendDataMan& item = *m_items[i];
         if (IsFinalState(item.m_state)) continue;
