@@ -67,22 +67,19 @@ ImageSendWork::Wait ImageSendWork::WaitFor(int fd, short events, int timeoutMs) 
     }
 }
 
-int ImageSendWork::Connect(int fd) const {
+ImageSendWork::Wait ImageSendWork::Connect(int fd) const {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(kTransferPort);
     address.sin_addr.s_addr = htonl(m_item.m_address);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return kStateStarted;
-    if (errno != EINPROGRESS) return kStateConnectFailed;
-    switch (WaitFor(fd, POLLOUT, int(m_timings.connectWait.count()))) {
-        case Wait::Stopped: return kStateCreated;
-        case Wait::Ready: break;
-        default: return kStateConnectFailed;
-    }
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return Wait::Ready;
+    if (errno != EINPROGRESS) return Wait::Failed;
+    const Wait wait = WaitFor(fd, POLLOUT, int(m_timings.connectWait.count()));
+    if (wait != Wait::Ready) return wait == Wait::Stopped ? Wait::Stopped : Wait::Failed;
     int error = 0;
     socklen_t length = sizeof error;
-    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) return kStateConnectFailed;
-    return kStateStarted;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) return Wait::Failed;
+    return Wait::Ready;
 }
 
 ImageSendWork::Wait ImageSendWork::SendWhole(int fd, const char* data, std::size_t size) const {
@@ -115,9 +112,10 @@ void ImageSendWork::Run() {
     UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!socket) return SetState(kStateNoSocket);
     if (Cancelled()) return;
-    const int connected = Connect(socket.Get());
-    if (connected == kStateConnectFailed) return SetState(kStateConnectFailed);
-    if (connected != kStateStarted || Cancelled()) return;
+    const Wait connected = Connect(socket.Get());
+    if (connected == Wait::Stopped) return;
+    if (connected != Wait::Ready) return SetState(kStateConnectFailed);
+    if (Cancelled()) return;
 
     // A projector that sends a greeting always gets a digest, whatever its entry says.
     switch (WaitFor(socket.Get(), POLLIN, int(m_timings.greetingWait.count()))) {
@@ -128,7 +126,7 @@ void ImageSendWork::Run() {
             char greeting[kReplyChunkSize] = {};
             const ssize_t n = ::recv(socket.Get(), greeting, sizeof greeting, 0);
             if (n <= 0) return SetState(kStateGreetingFailed);
-            message = TransferDigest(std::string_view(greeting, std::size_t(n)), m_item.m_password);
+            message.append(TransferDigest(std::string_view(greeting, std::size_t(n)), m_item.m_password));
         }
     }
     message += PutHeader(PutFileName(m_item.m_filePath), fileSize, m_item.m_storeNumber);

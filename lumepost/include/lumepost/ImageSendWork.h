@@ -26,7 +26,7 @@ private:
     void SetState(int state);
     bool Cancelled() const { return m_item.m_cancel.load(); }
     Wait WaitFor(int fd, short events, int timeoutMs) const;
-    int Connect(int fd) const;
+    Wait Connect(int fd) const;
     Wait SendWhole(int fd, const char* data, std::size_t size) const;
     // The PUT reply, then after a stored picture the STAT request and its reply.
     void AwaitReplies(int fd);
