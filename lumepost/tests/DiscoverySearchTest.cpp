@@ -97,6 +97,28 @@ TEST(DiscoverySearch, EveryAnswerOfABurstArrivesInOrder) {
     for (unsigned i = 0; i < 256; ++i) EXPECT_EQ(answered[i], Loopback(61, 0) + i + 1);
 }
 
+TEST(DiscoverySearch, ExtendedModeTakesRecordsWithAValidCode) {
+    std::vector<DiscoveryEvent> events;
+    const bool ran = lumeshot::test::RunInNewNetworkNamespace([&] {
+        ASSERT_TRUE(lumeshot::test::AddAdapter("lsa", "10.3.4.1/24"));
+        projsim::SimulatorConfig config{{}, {}, {"lsa"}};
+        for (const char* code : {"MW", "XN", "RN"}) {
+            config.projectors.push_back(SimulatedProjector::At(Loopback(62, 1) + unsigned(config.projectors.size())));
+            config.projectors.back().answerForm = projsim::AnswerForm::Extended;
+            config.projectors.back().extendedCode = code;
+        }
+        auto simulator = StartSimulator(config);
+        ASSERT_TRUE(simulator);
+        events = SearchAll(true);
+    });
+    if (!ran) GTEST_SKIP() << kNoNamespace;
+    std::vector<std::uint32_t> answered;
+    for (const auto& event : events) {
+        if (event.kind == Kind::Answer) answered.push_back(event.answer.address);
+    }
+    EXPECT_EQ(answered, (std::vector<std::uint32_t>{Loopback(62, 1), Loopback(62, 3)}));
+}
+
 TEST(DiscoverySearch, SilentNetworkGivesUpEachAdapter) {
     std::vector<DiscoveryEvent> events;
     const bool ran = lumeshot::test::RunInNewNetworkNamespace([&] {
