@@ -9,3 +9,6 @@ int RunFrame(const std::vector<std::string>& arguments);
 int RunDemo(const std::vector<std::string>& arguments);
 int RunMailTest(const std::vector<std::string>& arguments);
 int RunUsers(const std::vector<std::string>& arguments);
+int RunSend(const std::vector<std::string>& arguments);
+int RunDiscover(const std::vector<std::string>& arguments);
+int RunSim(const std::vector<std::string>& arguments);

@@ -19,6 +19,9 @@ constexpr Subcommand kSubcommands[] = {
     {"frame", "print a projector command frame", RunFrame},
     {"mail-test", "send the test mail with the mail settings", RunMailTest},
     {"users", "list, add, change, remove and verify the users who may log in", RunUsers},
+    {"send", "send a picture file to projectors", RunSend},
+    {"discover", "find projectors on the local network", RunDiscover},
+    {"sim", "run simulated projectors for tests and demos", RunSim},
 };
 
 void PrintUsage(std::FILE* out) {

@@ -1,0 +1,138 @@
+// Fan-out benchmark of the send engine: one 130000-byte file to 1, 64, 256
+// and 1000 simulated projectors, without and with a password. For each count
+// it prints the wall time, the ideal time (waves of 64 times one projector's
+// exchange time, measured in the same run), their ratio, and the process's
+// peak memory so far. Goals: ratio at most 1.2 at 1000 projectors, peak at
+// most 64 x file size + 32 MiB.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "lumepost/ImageSendScheduler.h"
+#include "lumepost/Ipv4.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kFileSize = 130000;
+constexpr std::size_t kMaxProjectors = 1000;
+
+// `lumeshot sim` serving kMaxProjectors projectors from firstAddress on.
+class Simulator {
+public:
+    Simulator(std::uint32_t firstAddress, const std::string& passwordFile) {
+        const std::string program = std::string(LUMESHOT_BIN_DIR) + "/lumeshot";
+        const std::string range =
+            lumepost::FormatIpv4(firstAddress) + "-" + lumepost::FormatIpv4(firstAddress + kMaxProjectors - 1);
+        std::vector<std::string> arguments{program, "sim", "--at", range};
+        if (!passwordFile.empty()) arguments.insert(arguments.end(), {"--password-file", passwordFile});
+        int out[2];
+        if (::pipe(out) != 0) return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::dup2(out[1], STDOUT_FILENO);
+            std::vector<char*> argv;
+            for (auto& argument : arguments) argv.push_back(argument.data());
+            argv.push_back(nullptr);
+            ::execv(program.c_str(), argv.data());
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        char ready[6] = {};
+        m_ready = ::read(out[0], ready, 6) == 6 && std::string(ready, 6) == "ready\n";
+        ::close(out[0]);
+    }
+    ~Simulator() {
+        if (m_pid <= 0) return;
+        ::kill(m_pid, SIGTERM);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+    bool Ready() const { return m_ready; }
+
+private:
+    pid_t m_pid = -1;
+    bool m_ready = false;
+};
+
+struct Run {
+    double seconds = 0;
+    std::size_t stored = 0;
+};
+
+Run Send(const std::string& file, std::uint32_t firstAddress, std::size_t count, const std::string& password) {
+    std::vector<lumepost::SendTarget> targets;
+    for (std::size_t i = 0; i < count; ++i) targets.push_back({firstAddress + std::uint32_t(i), 1, password, int(i)});
+    lumepost::ImageSendScheduler scheduler(targets, file, 1);
+    const auto start = Clock::now();
+    scheduler.Run({});
+    Run run;
+    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    for (std::size_t i = 0; i < count; ++i) run.stored += scheduler.Item(i).m_state == lumepost::kStateShown;
+    return run;
+}
+
+double PeakMiB() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+void Measure(const char* mode, const std::string& file, std::uint32_t firstAddress, const std::string& password,
+             const std::string& passwordFile) {
+    Simulator simulator(firstAddress, passwordFile);
+    if (!simulator.Ready()) {
+        std::fprintf(stderr, "send_fanout: the simulator did not start\n");
+        std::exit(1);
+    }
+    // One projector's exchange time: the median of five single sends.
+    std::vector<double> singles;
+    for (int i = 0; i < 5; ++i) singles.push_back(Send(file, firstAddress, 1, password).seconds);
+    std::sort(singles.begin(), singles.end());
+    const double single = singles[2];
+
+    for (const std::size_t count : {std::size_t(1), std::size_t(64), std::size_t(256), kMaxProjectors}) {
+        const Run run = Send(file, firstAddress, count, password);
+        const std::size_t waves = (count + lumepost::ImageSendScheduler::kMaxWorkers - 1) /
+                                  lumepost::ImageSendScheduler::kMaxWorkers;
+        const double ideal = double(waves) * single;
+        std::printf("%-9s %5zu %8zu %9.3f %9.3f %6.3f %9.1f\n", mode, count, run.stored, run.seconds, ideal,
+                    run.seconds / ideal, PeakMiB());
+        std::fflush(stdout);
+    }
+}
+
+}  // namespace
+
+int main() {
+    // A thousand projectors mean a thousand connections over the run.
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < 4096) {
+        limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, 4096);
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    const auto folder = std::filesystem::temp_directory_path() / ("send_fanout-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string file = (folder / "picture.pj1").string();
+    std::ofstream(file, std::ios::binary) << std::string(kFileSize, 'P');
+    const std::string passwordFile = (folder / "password").string();
+    std::ofstream(passwordFile) << "bench\n";
+
+    std::printf("file %zu bytes; memory goal %.1f MiB (64 x file + 32 MiB)\n", kFileSize,
+                (64.0 * double(kFileSize)) / (1024.0 * 1024.0) + 32.0);
+    std::printf("%-9s %5s %8s %9s %9s %6s %9s\n", "mode", "count", "stored", "wall s", "ideal s", "ratio",
+                "peak MiB");
+    Measure("open", file, 0x7F1E0001u, "", "");               // 127.30.0.1 on
+    Measure("password", file, 0x7F1F0001u, "bench", passwordFile);  // 127.31.0.1 on
+    std::filesystem::remove_all(folder);
+    return 0;
+}

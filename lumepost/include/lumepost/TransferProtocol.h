@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The bytes of the picture transfer protocol (TCP port 9716), kept apart from
+// the sockets so that they can be checked on their own.
+namespace lumepost {
+
+inline constexpr std::uint16_t kTransferPort = 9716;
+// Every reply is read with one receive of at most this many bytes.
+inline constexpr std::size_t kReplyChunkSize = 1024;
+// Room reserved behind the file for the digest and the header.
+inline constexpr std::size_t kHeaderReserve = 1024;
+
+// The 32 upper-case hexadecimal digits sent before the PUT request: MD5 over
+// the greeting's first 8 characters (a zero byte ends them early) followed by
+// the password, the whole taken up to its first zero byte.
+std::string TransferDigest(std::string_view greeting, std::string_view password);
+
+// The name sent after PUT: the part of the path after its last '/' or '\'.
+std::string_view PutFileName(std::string_view path);
+
+// "PUT name\r\nFile-Length:N\r\nSave-ID:S\r\n\r\n".
+std::string PutHeader(std::string_view fileName, std::uint64_t fileLength, int store);
+
+// "STAT S\r\n": 8 bytes for the stores 1 to 4.
+std::string StatRequest(int store);
+
+// The work state a PUT reply chunk leads to; nothing for "PUT 0\r\n" (stored:
+// go on with STAT). The chunk must be exactly that text: "PUT 0\r\n" with one
+// more byte is illegal data.
+std::optional<int> ClassifyPutReply(std::string_view chunk);
+
+// The work state a STAT reply chunk leads to: 6 when the picture is accepted.
+// Only the code digit (byte 5) and, with code '0', byte 26 are looked at.
+int ClassifyStatReply(std::string_view chunk);
+
+}  // namespace lumepost

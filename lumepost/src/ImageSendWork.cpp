@@ -1,0 +1,171 @@
+#include "lumepost/ImageSendWork.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <thread>
+
+#include "common/UniqueFd.h"
+#include "lumepost/TransferProtocol.h"
+
+namespace lumepost {
+namespace {
+
+using lumeshot::UniqueFd;
+
+// Opens the picture for reading; an invalid descriptor when that fails or
+// when it is not a regular file.
+UniqueFd OpenPicture(const std::string& path, std::size_t& size) {
+    UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    if (!file || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+    size = std::size_t(info.st_size);
+    return file;
+}
+
+// Appends size bytes of the file to message; false when they cannot be read.
+bool AppendFile(int file, std::size_t size, std::string& message) {
+    const std::size_t start = message.size();
+    message.resize(start + size);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(file, message.data() + start + done, size - done, off_t(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += std::size_t(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+ImageSendWork::ImageSendWork(CImageSendDataMan& item, const TransferTimings& timings, int stopFd,
+                             std::function<void()> onStateChanged)
+    : m_item(item), m_timings(timings), m_stopFd(stopFd), m_onStateChanged(std::move(onStateChanged)) {}
+
+void ImageSendWork::SetState(int state) {
+    m_item.m_state.store(state);
+    if (m_onStateChanged) m_onStateChanged();
+}
+
+ImageSendWork::Wait ImageSendWork::WaitFor(int fd, short events, int timeoutMs) const {
+    pollfd entries[2] = {{fd, events, 0}, {m_stopFd, POLLIN, 0}};
+    for (;;) {
+        const int result = ::poll(entries, m_stopFd >= 0 ? 2 : 1, timeoutMs);
+        if (result < 0 && errno == EINTR) continue;
+        if (result < 0) return Wait::Failed;
+        if (result == 0) return Wait::TimedOut;
+        if (entries[1].revents != 0 && Cancelled()) return Wait::Stopped;
+        if (entries[0].revents != 0) return Wait::Ready;
+    }
+}
+
+ImageSendWork::Wait ImageSendWork::Connect(int fd) const {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(kTransferPort);
+    address.sin_addr.s_addr = htonl(m_item.m_address);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return Wait::Ready;
+    if (errno != EINPROGRESS) return Wait::Failed;
+    const Wait wait = WaitFor(fd, POLLOUT, int(m_timings.connectWait.count()));
+    if (wait != Wait::Ready) return wait == Wait::Stopped ? Wait::Stopped : Wait::Failed;
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) return Wait::Failed;
+    return Wait::Ready;
+}
+
+ImageSendWork::Wait ImageSendWork::SendWhole(int fd, const char* data, std::size_t size) const {
+    std::size_t sent = 0;
+    while (sent < size) {
+        const ssize_t n = ::send(fd, data + sent, size - sent, MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += std::size_t(n);
+        } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            const Wait wait = WaitFor(fd, POLLOUT, -1);
+            if (wait != Wait::Ready) return wait;
+        } else {
+            return Wait::Failed;
+        }
+    }
+    return Wait::Ready;
+}
+
+void ImageSendWork::Run() {
+    if (Cancelled()) return;
+    SetState(kStateStarted);
+
+    std::size_t fileSize = 0;
+    UniqueFd file = OpenPicture(m_item.m_filePath, fileSize);
+    if (!file) return SetState(kStateFileOpenFailed);
+    if (fileSize == 0) return SetState(kStateFileEmpty);
+    std::string message;
+    message.reserve(fileSize + kHeaderReserve);
+
+    UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!socket) return SetState(kStateNoSocket);
+    if (Cancelled()) return;
+    const Wait connected = Connect(socket.Get());
+    if (connected == Wait::Stopped) return;
+    if (connected != Wait::Ready) return SetState(kStateConnectFailed);
+    if (Cancelled()) return;
+
+    // A projector that sends a greeting always gets a digest, whatever its entry says.
+    switch (WaitFor(socket.Get(), POLLIN, int(m_timings.greetingWait.count()))) {
+        case Wait::TimedOut: break;
+        case Wait::Stopped: return;
+        case Wait::Failed: return SetState(kStateGreetingFailed);
+        case Wait::Ready: {
+            char greeting[kReplyChunkSize] = {};
+            const ssize_t n = ::recv(socket.Get(), greeting, sizeof greeting, 0);
+            if (n <= 0) return SetState(kStateGreetingFailed);
+            message.append(TransferDigest(std::string_view(greeting, std::size_t(n)), m_item.m_password));
+        }
+    }
+    message += PutHeader(PutFileName(m_item.m_filePath), fileSize, m_item.m_storeNumber);
+    if (!AppendFile(file.Get(), fileSize, message)) return SetState(kStateFileOpenFailed);
+    file.Reset();
+    if (Cancelled()) return;
+
+    SetState(kStateSending);
+    const Wait sent = SendWhole(socket.Get(), message.data(), message.size());
+    std::string().swap(message);
+    if (sent == Wait::Stopped) return;
+    if (sent != Wait::Ready) return SetState(kStateSendFailed);
+    AwaitReplies(socket.Get());
+}
+
+void ImageSendWork::AwaitReplies(int fd) {
+    // The PUT reply has no time limit of its own: only a stop ends the wait.
+    const Wait replied = WaitFor(fd, POLLIN, -1);
+    if (replied == Wait::Stopped) return;
+    char chunk[kReplyChunkSize] = {};
+    const ssize_t n = replied == Wait::Ready ? ::recv(fd, chunk, sizeof chunk, 0) : -1;
+    if (n <= 0) return SetState(kStateDisconnected);
+    if (const auto failure = ClassifyPutReply(std::string_view(chunk, std::size_t(n)))) return SetState(*failure);
+
+    const std::string stat = StatRequest(m_item.m_storeNumber);
+    if (SendWhole(fd, stat.data(), stat.size()) != Wait::Ready) return SetState(kStateDisconnected);
+    switch (WaitFor(fd, POLLIN, int(m_timings.statReplyWait.count()))) {
+        case Wait::TimedOut: return SetState(kStateNoStateReply);
+        case Wait::Stopped: return;
+        case Wait::Failed: return SetState(kStateDisconnected);
+        case Wait::Ready: break;
+    }
+    if (Cancelled()) return;
+    // Projectors may write the state reply in pieces; the pause lets it arrive whole.
+    std::this_thread::sleep_for(m_timings.statPause);
+    char reply[kReplyChunkSize] = {};
+    const ssize_t got = ::recv(fd, reply, sizeof reply, 0);
+    if (got <= 0) return SetState(kStateDisconnected);
+    SetState(ClassifyStatReply(std::string_view(reply, std::size_t(got))));
+}
+
+}  // namespace lumepost

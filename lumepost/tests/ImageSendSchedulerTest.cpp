@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "lumepost/ImageSendScheduler.h"
+#include "TestSimulator.h"
+#include "testsupport/TempDir.h"
+
+namespace lumepost {
+namespace {
+
+using lumepost::test::Loopback;
+using lumepost::test::StartSimulator;
+using projsim::SimulatedProjector;
+
+TransferTimings Quick() {
+    TransferTimings timings;
+    timings.greetingWait = std::chrono::milliseconds(50);
+    return timings;
+}
+
+std::vector<SendTarget> Targets(unsigned block, unsigned count) {
+    std::vector<SendTarget> targets;
+    for (unsigned i = 0; i < count; ++i) targets.push_back({Loopback(block, i + 1), 0, "", int(i)});
+    return targets;
+}
+
+std::size_t CountRunning(const ImageSendScheduler& scheduler) {
+    std::size_t running = 0;
+    for (std::size_t i = 0; i < scheduler.Count(); ++i) {
+        const int state = scheduler.Item(i).m_state;
+        running += state != kStateCreated && !IsFinalState(state);
+    }
+    return running;
+}
+
+TEST(ImageSendScheduler, SeventyProjectorsRunSixtyFourAtATime) {
+    lumeshot::test::TempDir dir;
+    const auto file = dir.Write("p.pj1", std::string(5000, 'p'));
+    projsim::SimulatorConfig config;
+    for (unsigned i = 1; i <= 70; ++i) {
+        config.projectors.push_back(SimulatedProjector::At(Loopback(20, i)));
+        config.projectors.back().replyDelay = std::chrono::milliseconds(300);
+    }
+    auto simulator = StartSimulator(config);
+    ASSERT_TRUE(simulator);
+
+    ImageSendScheduler scheduler(Targets(20, 70), file, 3, Quick());
+    std::size_t mostRunning = 0;
+    std::map<std::size_t, std::vector<unsigned>> shown;
+    scheduler.Run({[&](std::size_t index, unsigned textId) {
+                       shown[index].push_back(textId);
+                       mostRunning = std::max(mostRunning, CountRunning(scheduler));
+                   },
+                   {}});
+
+    EXPECT_EQ(mostRunning, ImageSendScheduler::kMaxWorkers);
+    for (std::size_t i = 0; i < scheduler.Count(); ++i) {
+        EXPECT_EQ(scheduler.Item(i).m_state, kStateShown) << i;
+        EXPECT_EQ(shown[i].front(), 64u);
+        EXPECT_EQ(shown[i].back(), 66u);
+    }
+    EXPECT_EQ(simulator->Transfers().Records().size(), 70u);
+}
+
+TEST(ImageSendScheduler, StopCancelsOnlyUnfinishedItems) {
+    lumeshot::test::TempDir dir;
+    const auto file = dir.Write("p.pj1", "picture");
+    // One that stores, one that is busy, then 65 that never answer the PUT:
+    // 64 slots hold the first 64, so the last one never gets a worker.
+    projsim::SimulatorConfig config;
+    for (unsigned i = 1; i <= 67; ++i) {
+        config.projectors.push_back(SimulatedProjector::At(Loopback(21, i)));
+        if (i == 2) config.projectors.back().putReply = projsim::PutReply::Processing;
+        if (i >= 3) config.projectors.back().putReply = projsim::PutReply::Silent;
+    }
+    auto simulator = StartSimulator(config);
+    ASSERT_TRUE(simulator);
+
+    ImageSendScheduler scheduler(Targets(21, 67), file, 1, Quick());
+    std::map<std::size_t, std::vector<unsigned>> shown;
+    const auto allSilentOnesWait = [&] {
+        for (std::size_t i = 2; i < 66; ++i) {
+            if (scheduler.Item(i).m_state != kStateSending) return false;
+        }
+        return IsFinalState(scheduler.Item(0).m_state) && IsFinalState(scheduler.Item(1).m_state);
+    };
+    scheduler.Run({[&](std::size_t index, unsigned textId) { shown[index].push_back(textId); },
+                   [&] {
+                       if (allSilentOnesWait()) scheduler.RequestStop();
+                   }});
+
+    EXPECT_EQ(scheduler.Item(0).m_state, kStateShown);
+    EXPECT_EQ(scheduler.ShownTextId(0), 66u);
+    EXPECT_EQ(scheduler.Item(1).m_state, kStateProcessing);
+    EXPECT_EQ(scheduler.ShownTextId(1), 57u);
+    for (std::size_t i = 2; i < 66; ++i) {
+        EXPECT_EQ(scheduler.Item(i).m_state, kStateSending) << i;
+        ASSERT_GE(shown[i].size(), 3u);
+        EXPECT_EQ(shown[i][shown[i].size() - 3], 65u);
+        EXPECT_EQ(shown[i][shown[i].size() - 2], kTextCancelling);
+        EXPECT_EQ(shown[i].back(), kTextCancelled);
+    }
+    EXPECT_EQ(scheduler.Item(66).m_state, kStateCreated);
+    EXPECT_EQ(shown[66], (std::vector<unsigned>{64, kTextCancelled}));
+}
+
+TEST(ImageSendScheduler, EmptyFileFailsEveryItemWithoutConnecting) {
+    lumeshot::test::TempDir dir;
+    const auto file = dir.Write("empty.pj1", "");
+    auto simulator = StartSimulator({{SimulatedProjector::At(Loopback(22, 1)), SimulatedProjector::At(Loopback(22, 2)),
+                                      SimulatedProjector::At(Loopback(22, 3))},
+                                     {},
+                                     {}});
+    ASSERT_TRUE(simulator);
+    ImageSendScheduler scheduler(Targets(22, 3), file, 1, Quick());
+    scheduler.Run({});
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(scheduler.Item(i).m_state, kStateFileEmpty);
+        EXPECT_EQ(scheduler.ShownTextId(i), 68u);
+    }
+    EXPECT_TRUE(simulator->Transfers().Records().empty());
+}
+
+}  // namespace
+}  // namespace lumepost

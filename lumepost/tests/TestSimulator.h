@@ -1,0 +1,26 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "projsim/ProjectorSimulator.h"
+
+namespace lumepost::test {
+
+// 127.3.block.host: every test uses its own block.
+constexpr std::uint32_t Loopback(unsigned block, unsigned host) { return 0x7F030000u | (block << 8) | host; }
+
+inline std::unique_ptr<projsim::ProjectorSimulator> StartSimulator(projsim::SimulatorConfig config) {
+    auto simulator = std::make_unique<projsim::ProjectorSimulator>(std::move(config));
+    std::string error;
+    if (!simulator->Start(error)) {
+        ADD_FAILURE() << error;
+        return nullptr;
+    }
+    return simulator;
+}
+
+}  // namespace lumepost::test

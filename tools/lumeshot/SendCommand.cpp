@@ -1,0 +1,159 @@
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <thread>
+
+#include "AddressList.h"
+#include "CommandLine.h"
+#include "PasswordInput.h"
+#include "Subcommands.h"
+#include "lumepost/ImageSendScheduler.h"
+#include "lumepost/Ipv4.h"
+#include "lumepost/LumepostCatalog.h"
+
+namespace {
+
+using lumepost::ImageSendScheduler;
+
+constexpr const char* kUsage =
+    "usage: lumeshot send FILE --to ADDRESSES [--to ADDRESSES]... [--slot N] [--password-file F] [--json]\n"
+    "Sends FILE to every projector given (64 at a time) into one store slot, then\n"
+    "prints one line per projector in the order given: ADDRESS<TAB>STATE<TAB>TEXT.\n"
+    "STATE 7 means stored and accepted; 100 to 112 are failures; a projector that\n"
+    "was still busy when Ctrl+C stopped the run shows the text Cancelled.\n"
+    "  --to ADDRESSES      comma list of A.B.C.D, ranges A.B.C.D-A.B.C.E or A.B.C.D-E\n"
+    "  --slot N            store slot 1 to 4 (default 1)\n"
+    "  --password-file F   password for projectors that ask for authentication (first\n"
+    "                      line of F; else $LUMESHOT_PASSWORD; else none)\n"
+    "  --json              print a JSON array of {address, state, text}\n"
+    "Exit code 0 when every projector stored the picture, 1 otherwise.\n";
+
+// --to may be given many times; CommandLine keeps one value per option.
+std::vector<std::uint32_t> TakeTargets(std::vector<std::string>& arguments) {
+    std::vector<std::uint32_t> addresses;
+    std::vector<std::string> rest;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string list;
+        if (arguments[i] == "--to") {
+            if (i + 1 >= arguments.size()) throw UsageError("--to needs a value");
+            list = arguments[++i];
+        } else if (arguments[i].rfind("--to=", 0) == 0) {
+            list = arguments[i].substr(5);
+        } else {
+            rest.push_back(arguments[i]);
+            continue;
+        }
+        const auto parsed = ParseAddressList(list, "--to");
+        addresses.insert(addresses.end(), parsed.begin(), parsed.end());
+    }
+    arguments = std::move(rest);
+    return addresses;
+}
+
+// Refuses, before any connection, a file that cannot be sent at all.
+void CheckFile(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) throw UsageError("cannot read " + path + ": " + std::strerror(errno));
+    if (!S_ISREG(info.st_mode)) throw UsageError(path + " is not a regular file");
+    if (::access(path.c_str(), R_OK) != 0) throw UsageError("cannot read " + path + ": " + std::strerror(errno));
+    if (info.st_size == 0) throw UsageError(path + " is empty");
+}
+
+std::string Text(unsigned id) { return lumepost::LumepostCatalog().LookupMessage(lumepost::kSendTextCategory, id); }
+
+// Stops the run on SIGINT or SIGTERM. The signals are blocked in every thread
+// and taken here, so the scheduler is never touched from a signal handler.
+class StopOnSignal {
+public:
+    explicit StopOnSignal(ImageSendScheduler& scheduler) {
+        sigemptyset(&m_signals);
+        sigaddset(&m_signals, SIGINT);
+        sigaddset(&m_signals, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &m_signals, nullptr);
+        m_thread = std::thread([this, &scheduler] {
+            const timespec step{0, 100'000'000};
+            while (!m_done) {
+                if (sigtimedwait(&m_signals, nullptr, &step) > 0) scheduler.RequestStop();
+            }
+        });
+    }
+    ~StopOnSignal() {
+        m_done = true;
+        m_thread.join();
+    }
+
+private:
+    sigset_t m_signals;
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
+};
+
+}  // namespace
+
+int RunSend(const std::vector<std::string>& arguments) {
+    std::vector<std::string> remaining = arguments;
+    const std::vector<std::uint32_t> addresses = TakeTargets(remaining);
+    const CommandLine args(remaining, {{"--slot", true}, {"--password-file", true}, {"--json"}});
+    if (args.WantsHelp()) {
+        std::printf("%s", kUsage);
+        return 0;
+    }
+    args.ExpectAtMost(1);
+    const std::string file = args.Positional(0, "FILE");
+    if (addresses.empty()) throw UsageError("missing --to ADDRESSES");
+    const int slot = int(ParseNumber(args.Value("--slot").value_or("1"), 1, 4, "--slot"));
+    CheckFile(file);
+    // Only asked for when given: most projectors need none, so no prompt.
+    const bool hasPassword = args.Has("--password-file") || std::getenv("LUMESHOT_PASSWORD") != nullptr;
+    const std::string password = hasPassword ? ReadPassword(args).value_or("") : "";
+
+    // Scripts read the texts, so they are the English ones whatever the locale.
+    ::setenv("LC_ALL", "C", 1);
+
+    std::vector<lumepost::SendTarget> targets;
+    for (std::size_t i = 0; i < addresses.size(); ++i) targets.push_back({addresses[i], 0, password, int(i)});
+    ImageSendScheduler scheduler(targets, file, slot);
+
+    const bool progress = ::isatty(STDERR_FILENO);
+    std::size_t finished = 0;
+    ImageSendScheduler::Callbacks callbacks;
+    callbacks.onShow = [&](std::size_t, unsigned textId) {
+        if (!progress) return;
+        finished = 0;
+        for (std::size_t i = 0; i < scheduler.Count(); ++i) {
+            finished += lumepost::IsFinalState(scheduler.Item(i).m_state) ? 1 : 0;
+        }
+        std::fprintf(stderr, "\rlumeshot send: %zu of %zu finished%s\033[K", finished, scheduler.Count(),
+                     textId == lumepost::kTextCancelling ? ", stopping" : "");
+    };
+    {
+        StopOnSignal stopOnSignal(scheduler);
+        scheduler.Run(callbacks);
+    }
+    if (progress) std::fprintf(stderr, "\n");
+
+    bool allStored = true;
+    const bool json = args.Has("--json");
+    std::string list;
+    for (std::size_t i = 0; i < scheduler.Count(); ++i) {
+        const int state = scheduler.Item(i).m_state;
+        const std::string address = lumepost::FormatIpv4(scheduler.Item(i).m_address);
+        const std::string text = Text(scheduler.ShownTextId(i));
+        allStored = allStored && state == lumepost::kStateShown;
+        if (json) {
+            list += std::string(list.empty() ? "" : ",\n ") + "{\"address\": " + JsonString(address) +
+                    ", \"state\": " + std::to_string(state) + ", \"text\": " + JsonString(text) + "}";
+        } else {
+            std::printf("%s\t%d\t%s\n", address.c_str(), state, text.c_str());
+        }
+    }
+    if (json) std::printf("[%s]\n", list.c_str());
+    return allStored ? 0 : 1;
+}

@@ -1,0 +1,223 @@
+#include <signal.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AddressList.h"
+#include "CommandLine.h"
+#include "Subcommands.h"
+#include "projsim/ProjectorSimulator.h"
+
+namespace {
+
+using projsim::SimulatedProjector;
+
+constexpr const char* kUsage =
+    "usage: lumeshot sim --at ADDRESSES [projector options] [--at ADDRESSES [projector options]]...\n"
+    "                    [--store DIR] [--discovery-on IFACE[,IFACE...]]\n"
+    "Serves simulated projectors, each on its own address, on the projectors' fixed\n"
+    "ports: picture transfer on 9716 and, with --discovery-on, discovery answers.\n"
+    "Prints \"ready\" once it listens; stops on Ctrl+C or SIGTERM.\n"
+    "  --at ADDRESSES      addresses: a comma list of A.B.C.D, ranges A.B.C.D-A.B.C.E\n"
+    "                      or A.B.C.D-E; the projector options after it apply to them\n"
+    "  --store DIR         keep accepted pictures as DIR/ADDRESS-slotN\n"
+    "  --discovery-on IFACES  answer discovery searches heard on these interfaces\n"
+    "Projector options (before the first --at they apply to every projector):\n"
+    "  --name TEXT         name in discovery answers (default SIM-ADDRESS)\n"
+    "  --mac XX-XX-XX-XX-XX-XX\n"
+    "  --password-file F   ask for authentication with the password in F's first line\n"
+    "  --put-reply R       0 (stored), 1, 2, 3, 9, garbage, none (never answer), close\n"
+    "  --stat-reply R      0 (accepted), 1, 9, 4 (slot state 4), none, close\n"
+    "  --delay-ms N        wait N ms before each reply\n"
+    "  --max-size N        larger files get \"PUT 3\" (default 256000)\n"
+    "  --answer FORM       discovery answer: whole, split (two datagrams), wl (dropped\n"
+    "                      by searchers), extended (186 bytes), none\n"
+    "  --answer-code XY    code of extended answers (default RN)\n";
+
+template <typename Value>
+Value Choose(const std::string& option, const std::string& value, const std::map<std::string, Value>& choices) {
+    const auto found = choices.find(value);
+    if (found != choices.end()) return found->second;
+    std::string names;
+    for (const auto& [name, ignored] : choices) names += (names.empty() ? "" : ", ") + name;
+    throw UsageError(option + " must be one of " + names + ", not '" + value + "'");
+}
+
+std::array<std::uint8_t, 6> ParseMac(const std::string& text) {
+    std::array<std::uint8_t, 6> mac{};
+    unsigned bytes[6];
+    char end = 0;
+    if (std::sscanf(text.c_str(), "%2x-%2x-%2x-%2x-%2x-%2x%c", &bytes[0], &bytes[1], &bytes[2], &bytes[3], &bytes[4],
+                    &bytes[5], &end) != 6) {
+        throw UsageError("--mac must look like 00-1A-2B-3C-4D-5E, not '" + text + "'");
+    }
+    for (int i = 0; i < 6; ++i) mac[std::size_t(i)] = std::uint8_t(bytes[i]);
+    return mac;
+}
+
+std::string FirstLine(const std::string& file) {
+    std::ifstream in(file);
+    if (!in) throw UsageError("cannot read the password file " + file);
+    std::string line;
+    std::getline(in, line);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+// One option that shapes the simulated projectors; new protocol servers add rows.
+struct ProjectorOption {
+    const char* name;
+    void (*apply)(SimulatedProjector& projector, const std::string& value);
+};
+
+const ProjectorOption kProjectorOptions[] = {
+    {"--name", [](SimulatedProjector& p, const std::string& v) { p.name = v; }},
+    {"--mac", [](SimulatedProjector& p, const std::string& v) { p.mac = ParseMac(v); }},
+    {"--password-file", [](SimulatedProjector& p, const std::string& v) { p.password = FirstLine(v); }},
+    {"--put-reply",
+     [](SimulatedProjector& p, const std::string& v) {
+         using projsim::PutReply;
+         p.putReply = Choose<PutReply>("--put-reply", v,
+                                       {{"0", PutReply::Stored},
+                                        {"1", PutReply::IllegalRequest},
+                                        {"2", PutReply::Processing},
+                                        {"3", PutReply::SizeOver},
+                                        {"9", PutReply::OtherError},
+                                        {"garbage", PutReply::Garbage},
+                                        {"none", PutReply::Silent},
+                                        {"close", PutReply::Close}});
+     }},
+    {"--stat-reply",
+     [](SimulatedProjector& p, const std::string& v) {
+         using projsim::StatReply;
+         p.statReply = Choose<StatReply>("--stat-reply", v,
+                                         {{"0", StatReply::Accepted},
+                                          {"1", StatReply::IllegalRequest},
+                                          {"9", StatReply::OtherError},
+                                          {"4", StatReply::TransmissionFailed},
+                                          {"none", StatReply::Silent},
+                                          {"close", StatReply::Close}});
+     }},
+    {"--delay-ms",
+     [](SimulatedProjector& p, const std::string& v) {
+         p.replyDelay = std::chrono::milliseconds(ParseNumber(v, 0, 3600000, "--delay-ms"));
+     }},
+    {"--max-size",
+     [](SimulatedProjector& p, const std::string& v) {
+         p.maxFileSize = std::size_t(ParseNumber(v, 0, 1L << 30, "--max-size"));
+     }},
+    {"--answer",
+     [](SimulatedProjector& p, const std::string& v) {
+         using projsim::AnswerForm;
+         p.answerForm = Choose<AnswerForm>("--answer", v,
+                                           {{"whole", AnswerForm::Whole},
+                                            {"split", AnswerForm::Split},
+                                            {"wl", AnswerForm::Dropped},
+                                            {"extended", AnswerForm::Extended},
+                                            {"none", AnswerForm::Silent}});
+     }},
+    {"--answer-code",
+     [](SimulatedProjector& p, const std::string& v) {
+         if (v.size() != 2) throw UsageError("--answer-code must be two characters, not '" + v + "'");
+         p.extendedCode = v;
+     }},
+};
+
+const ProjectorOption* FindProjectorOption(const std::string& name) {
+    for (const ProjectorOption& option : kProjectorOptions) {
+        if (name == option.name) return &option;
+    }
+    return nullptr;
+}
+
+struct Group {
+    std::vector<std::uint32_t> addresses;
+    std::vector<std::pair<const ProjectorOption*, std::string>> options;
+};
+
+// Reads the arguments in order, because projector options belong to the
+// --at before them.
+projsim::SimulatorConfig ParseArguments(const std::vector<std::string>& arguments) {
+    projsim::SimulatorConfig config;
+    Group common;
+    std::vector<Group> groups;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string name = arguments[i];
+        std::optional<std::string> value;
+        if (const auto equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
+            value = name.substr(equals + 1);
+            name.erase(equals);
+        }
+        if (name.rfind("-", 0) != 0) throw UsageError("unexpected argument " + name);
+        if (!value) {
+            if (i + 1 >= arguments.size()) throw UsageError(name + " needs a value");
+            value = arguments[++i];
+        }
+        if (name == "--at") {
+            groups.push_back({ParseAddressList(*value, "--at"), {}});
+        } else if (name == "--store") {
+            config.storeFolder = *value;
+        } else if (name == "--discovery-on") {
+            for (std::size_t start = 0; start <= value->size();) {
+                const std::size_t comma = std::min(value->find(',', start), value->size());
+                if (comma > start) config.discoveryInterfaces.push_back(value->substr(start, comma - start));
+                start = comma + 1;
+            }
+        } else if (const ProjectorOption* option = FindProjectorOption(name)) {
+            (groups.empty() ? common : groups.back()).options.emplace_back(option, *value);
+        } else {
+            throw UsageError("unknown option " + name);
+        }
+    }
+    if (groups.empty()) throw UsageError("missing --at ADDRESSES");
+    for (const Group& group : groups) {
+        for (const std::uint32_t address : group.addresses) {
+            SimulatedProjector projector = SimulatedProjector::At(address);
+            for (const auto& [option, value] : common.options) option->apply(projector, value);
+            for (const auto& [option, value] : group.options) option->apply(projector, value);
+            config.projectors.push_back(std::move(projector));
+        }
+    }
+    return config;
+}
+
+}  // namespace
+
+int RunSim(const std::vector<std::string>& arguments) {
+    for (const std::string& argument : arguments) {
+        if (argument == "--help" || argument == "-h") {
+            std::printf("%s", kUsage);
+            return 0;
+        }
+    }
+    projsim::SimulatorConfig config = ParseArguments(arguments);
+
+    // The servers' threads inherit this mask, so the signals reach sigwait below.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    const std::size_t count = config.projectors.size();
+    projsim::ProjectorSimulator simulator(std::move(config));
+    std::string error;
+    if (!simulator.Start(error)) {
+        std::fprintf(stderr, "lumeshot sim: %s\n", error.c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "lumeshot sim: %zu simulated projector%s\n", count, count == 1 ? "" : "s");
+    std::printf("ready\n");
+    std::fflush(stdout);
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    simulator.Stop();
+    return 0;
+}

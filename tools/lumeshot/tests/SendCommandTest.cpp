@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include "ToolProcess.h"
+#include "ToolRunner.h"
+#include "projsim/ProjectorSimulator.h"
+#include "testsupport/NetworkNamespace.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/Wait.h"
+
+namespace {
+
+using projsim::SimulatedProjector;
+
+// 127.3.block.host: each test its own block.
+constexpr std::uint32_t Loopback(unsigned block, unsigned host) { return 0x7F030000u | (block << 8) | host; }
+
+std::unique_ptr<projsim::ProjectorSimulator> StartSimulator(projsim::SimulatorConfig config) {
+    auto simulator = std::make_unique<projsim::ProjectorSimulator>(std::move(config));
+    std::string error;
+    if (!simulator->Start(error)) {
+        ADD_FAILURE() << error;
+        return nullptr;
+    }
+    return simulator;
+}
+
+TEST(LumeshotSend, PrintsEveryProjectorsStateInOrder) {
+    lumeshot::test::TempDir dir;
+    const auto file = dir.Write("slide.pj1", std::string(3000, 's'));
+    SimulatedProjector busy = SimulatedProjector::At(Loopback(50, 2));
+    busy.putReply = projsim::PutReply::Processing;
+    SimulatedProjector failing = SimulatedProjector::At(Loopback(50, 3));
+    failing.statReply = projsim::StatReply::TransmissionFailed;
+    auto simulator = StartSimulator({{SimulatedProjector::At(Loopback(50, 1)), busy, failing}, dir / "store", {}});
+    ASSERT_TRUE(simulator);
+
+    const ToolResult result =
+        RunLumeshot({"send", file.string(), "--to", "127.3.50.9,127.3.50.1-2", "--to=127.3.50.3", "--slot", "2"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out,
+              "127.3.50.9\t103\tConnection failed\n"
+              "127.3.50.1\t7\tCompleted\n"
+              "127.3.50.2\t109\tProjector busy\n"
+              "127.3.50.3\t105\tSend failed\n");
+    EXPECT_EQ(lumeshot::test::ReadFileText(dir / "store" / "127.3.50.1-slot2"), std::string(3000, 's'));
+}
+
+TEST(LumeshotSend, PasswordFileAndJson) {
+    lumeshot::test::TempDir dir;
+    const auto file = dir.Write("slide.jpg", "JPEG");
+    const auto password = dir.Write("password", "s3cret\n");
+    SimulatedProjector locked = SimulatedProjector::At(Loopback(51, 1));
+    locked.password = "s3cret";
+    auto simulator = StartSimulator({{locked, SimulatedProjector::At(Loopback(51, 2))}, {}, {}});
+    ASSERT_TRUE(simulator);
+
+    const ToolResult result =
+        RunLumeshot({"send", file.string(), "--to", "127.3.51.1-2", "--password-file", password.string(), "--json"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out,
+              "[{\"address\": \"127.3.51.1\", \"state\": 7, \"text\": \"Completed\"},\n"
+              " {\"address\": \"127.3.51.2\", \"state\": 7, \"text\": \"Completed\"}]\n");
+}
+
+TEST(LumeshotSend, RefusesBadInputBeforeConnecting) {
+    lumeshot::test::TempDir dir;
+    const auto empty = dir.Write("empty.pj1", "").string();
+    const auto file = dir.Write("slide.pj1", "x").string();
+    auto simulator = StartSimulator({{SimulatedProjector::At(Loopback(52, 1))}, {}, {}});
+    ASSERT_TRUE(simulator);
+    const std::vector<std::vector<std::string>> bad = {
+        {"send", empty, "--to", "127.3.52.1"},
+        {"send", (dir / "missing.pj1").string(), "--to", "127.3.52.1"},
+        {"send", dir.Path().string(), "--to", "127.3.52.1"},
+        {"send", file},
+        {"send", file, "--to", "127.3.52.1", "--slot", "5"},
+        {"send", file, "--to", "127.3.52.300"},
+        {"send", file, "--to", "127.3.52.9-127.3.52.1"},
+        {"send", file, file, "--to", "127.3.52.1"},
+    };
+    for (const auto& arguments : bad) {
+        const ToolResult result = RunLumeshot(arguments);
+        EXPECT_EQ(result.exitCode, 2) << arguments[1];
+        EXPECT_TRUE(result.out.empty());
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
+    EXPECT_TRUE(simulator->Transfers().Records().empty());
+}
+
+TEST(LumeshotSend, InterruptCancelsUnfinishedProjectors) {
+    lumeshot::test::TempDir dir;
+    const auto file = dir.Write("slide.pj1", "picture");
+    SimulatedProjector silent = SimulatedProjector::At(Loopback(53, 2));
+    silent.putReply = projsim::PutReply::Silent;
+    auto simulator = StartSimulator({{SimulatedProjector::At(Loopback(53, 1)), silent}, {}, {}});
+    ASSERT_TRUE(simulator);
+
+    ToolProcess send({"send", file.string(), "--to", "127.3.53.1-2"});
+    ASSERT_TRUE(lumeshot::test::WaitUntil([&] { return simulator->Transfers().Records().size() == 1; }));
+    send.Signal(SIGINT);
+    const ToolResult result = send.Wait();
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "127.3.53.1\t7\tCompleted\n127.3.53.2\t3\tCancelled\n");
+}
+
+TEST(LumeshotSim, ServesUntilTerminated) {
+    lumeshot::test::TempDir dir;
+    const auto file = dir.Write("slide.pj1", "picture");
+    const auto password = dir.Write("password", "pw");
+    ToolProcess sim({"sim", "--store", (dir / "store").string(), "--at", "127.3.54.1-2", "--at", "127.3.54.3",
+                     "--password-file", password.string(), "--put-reply", "3"});
+    ASSERT_EQ(sim.ReadLine(), "ready");
+
+    const ToolResult result = RunLumeshot({"send", file.string(), "--to", "127.3.54.1-3"}, "");
+    EXPECT_EQ(result.out, "127.3.54.1\t7\tCompleted\n127.3.54.2\t7\tCompleted\n127.3.54.3\t108\tIllegal request\n");
+    EXPECT_EQ(lumeshot::test::ReadFileText(dir / "store" / "127.3.54.2-slot1"), "picture");
+    sim.Signal(SIGTERM);
+    EXPECT_EQ(sim.Wait().exitCode, 0);
+}
+
+TEST(LumeshotSim, UsageErrors) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"sim"},
+        {"sim", "--at", "127.3.55.x"},
+        {"sim", "--at", "127.3.55.1", "--put-reply", "7"},
+        {"sim", "--at", "127.3.55.1", "--answer-code", "ABC"},
+        {"sim", "--at", "127.3.55.1", "--bogus", "1"},
+        {"sim", "--at"},
+    };
+    for (const auto& arguments : bad) {
+        const ToolResult result = RunLumeshot(arguments);
+        EXPECT_EQ(result.exitCode, 2) << arguments.back();
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
+}
+
+TEST(LumeshotDiscover, ListsEachProjectorOnceInOrderFound) {
+    ToolResult result;
+    const bool ran = lumeshot::test::RunInNewNetworkNamespace([&] {
+        ASSERT_TRUE(lumeshot::test::AddAdapter("lsa", "10.3.56.1/24"));
+        ASSERT_TRUE(lumeshot::test::AddAdapter("lsb", "192.168.56.1/24"));
+        SimulatedProjector hall = SimulatedProjector::At(Loopback(56, 1));
+        hall.name = "Hall";
+        auto simulator = StartSimulator({{hall, SimulatedProjector::At(Loopback(56, 2))}, {}, {"lsa", "lsb"}});
+        ASSERT_TRUE(simulator);
+        result = RunLumeshot({"discover", "--timeout-ms", "200"});
+    });
+    if (!ran) GTEST_SKIP() << "cannot create a network namespace (needs root)";
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out,
+              "127.3.56.1\t02-00-7F-03-38-01\tHall\n"
+              "127.3.56.2\t02-00-7F-03-38-02\tSIM-127.3.56.2\n");
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace projsim {
+
+// How a simulated projector answers a PUT request.
+enum class PutReply {
+    Stored,          // "PUT 0", then a STAT request is answered
+    IllegalRequest,  // "PUT 1"
+    Processing,      // "PUT 2"
+    SizeOver,        // "PUT 3"
+    OtherError,      // "PUT 9"
+    Garbage,         // "PUT 0" with a stray byte behind it
+    Silent,          // no reply at all; the connection stays open
+    Close,           // the connection is closed instead of a reply
+};
+
+// How it answers the STAT request after a stored picture.
+enum class StatReply {
+    Accepted,            // "STAT 0", slot state 0
+    IllegalRequest,      // "STAT 1"
+    OtherError,          // "STAT 9"
+    TransmissionFailed,  // "STAT 0", slot state 4
+    Silent,
+    Close,
+};
+
+// How it answers a discovery search.
+enum class AnswerForm {
+    Whole,     // one 88-byte record in one datagram
+    Split,     // the record split over two datagrams, 50 bytes then 38
+    Dropped,   // the record followed by "WL", which tells searchers to drop it
+    Extended,  // a 186-byte record carrying extendedCode at bytes 88 and 89
+    Silent,    // no answer
+};
+
+// One simulated projector: who it is and which faults it shows.
+struct SimulatedProjector {
+    std::uint32_t address = 0;  // first octet most significant
+    std::string name;
+    std::array<std::uint8_t, 6> mac{};
+    // With a password the projector greets with an 8-letter challenge and
+    // takes a request only behind the right digest.
+    std::optional<std::string> password;
+    PutReply putReply = PutReply::Stored;
+    StatReply statReply = StatReply::Accepted;
+    std::chrono::milliseconds replyDelay{0};  // before each reply
+    std::size_t maxFileSize = 256000;         // larger files get "PUT 3"
+    AnswerForm answerForm = AnswerForm::Whole;
+    std::string extendedCode = "RN";
+
+    // A projector at address with a name and a MAC made from the address.
+    static SimulatedProjector At(std::uint32_t address);
+};
+
+std::string FormatAddress(std::uint32_t address);
+
+}  // namespace projsim

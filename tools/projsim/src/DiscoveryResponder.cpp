@@ -1,0 +1,121 @@
+#include "projsim/DiscoveryResponder.h"
+
+#include <arpa/inet.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace projsim {
+namespace {
+
+using lumeshot::UniqueFd;
+
+constexpr const char* kGroup = "224.0.5.128";
+constexpr std::uint16_t kSearchPort = 2363;
+constexpr std::uint16_t kAnswerPort = 4001;
+constexpr std::size_t kRecordSize = 88;
+constexpr std::size_t kExtendedSize = 186;
+
+std::string Record(const SimulatedProjector& projector, std::size_t size) {
+    std::string record(size, '\0');
+    record[0] = '\x01';
+    std::memcpy(record.data() + 2, "DeviceAnswer", 12);
+    for (int i = 0; i < 4; ++i) record[std::size_t(14 + i)] = char(projector.address >> (24 - 8 * i));
+    std::memcpy(record.data() + 18, projector.mac.data(), projector.mac.size());
+    std::memcpy(record.data() + 24, projector.name.data(), std::min<std::size_t>(projector.name.size(), 64));
+    return record;
+}
+
+}  // namespace
+
+DiscoveryResponder::DiscoveryResponder(std::vector<SimulatedProjector> projectors, std::vector<std::string> interfaces)
+    : m_projectors(std::move(projectors)), m_interfaces(std::move(interfaces)), m_stopEvent(::eventfd(0, EFD_CLOEXEC)) {}
+
+DiscoveryResponder::~DiscoveryResponder() { Stop(); }
+
+std::vector<std::string> DiscoveryResponder::AnswerDatagrams(const SimulatedProjector& projector) {
+    switch (projector.answerForm) {
+        case AnswerForm::Whole: return {Record(projector, kRecordSize)};
+        case AnswerForm::Split: {
+            const std::string record = Record(projector, kRecordSize);
+            return {record.substr(0, 50), record.substr(50)};
+        }
+        case AnswerForm::Dropped: return {Record(projector, kRecordSize) + "WL"};
+        case AnswerForm::Extended: {
+            std::string record = Record(projector, kExtendedSize);
+            record.replace(88, 2, (projector.extendedCode + "  ").substr(0, 2));
+            return {record};
+        }
+        case AnswerForm::Silent: break;
+    }
+    return {};
+}
+
+bool DiscoveryResponder::Start(std::string& error) {
+    m_socket = UniqueFd(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_port = htons(kSearchPort);
+    const int on = 1;
+    if (!m_socket || ::setsockopt(m_socket.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
+        ::bind(m_socket.Get(), reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
+        error = std::string("cannot listen on port 2363: ") + std::strerror(errno);
+        return false;
+    }
+    for (const std::string& name : m_interfaces) {
+        ip_mreqn membership{};
+        ::inet_pton(AF_INET, kGroup, &membership.imr_multiaddr);
+        membership.imr_ifindex = int(::if_nametoindex(name.c_str()));
+        if (membership.imr_ifindex == 0 ||
+            ::setsockopt(m_socket.Get(), IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof membership) != 0) {
+            error = "cannot join 224.0.5.128 on " + name + ": " + std::strerror(errno);
+            return false;
+        }
+    }
+    m_thread = std::thread([this] { Serve(); });
+    return true;
+}
+
+void DiscoveryResponder::Stop() {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(m_stopEvent.Get(), &one, sizeof one);
+    if (m_thread.joinable()) m_thread.join();
+}
+
+void DiscoveryResponder::Serve() {
+    for (;;) {
+        pollfd entries[2] = {{m_socket.Get(), POLLIN, 0}, {m_stopEvent.Get(), POLLIN, 0}};
+        if (::poll(entries, 2, -1) < 0 && errno != EINTR) return;
+        if (entries[1].revents != 0) return;
+        if (entries[0].revents == 0) continue;
+        std::uint8_t request[1024];
+        const ssize_t n = ::recv(m_socket.Get(), request, sizeof request, 0);
+        if (n < 18 || request[0] != 0x01 || std::memcmp(request + 2, "DeviceSearch", 12) != 0) continue;
+        ++m_searches;
+        std::uint32_t searcher = 0;
+        for (int i = 14; i < 18; ++i) searcher = (searcher << 8) | request[i];
+        Answer(searcher);
+    }
+}
+
+void DiscoveryResponder::Answer(std::uint32_t searcher) {
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = htons(kAnswerPort);
+    target.sin_addr.s_addr = htonl(searcher);
+    for (const SimulatedProjector& projector : m_projectors) {
+        for (const std::string& datagram : AnswerDatagrams(projector)) {
+            ::sendto(m_socket.Get(), datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&target),
+                     sizeof target);
+        }
+    }
+}
+
+}  // namespace projsim

@@ -1,0 +1,77 @@
+#include "projsim/SimConnection.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+
+namespace projsim {
+
+bool SimConnection::Fill() {
+    for (;;) {
+        pollfd entries[2] = {{m_fd, POLLIN, 0}, {m_stopFd, POLLIN, 0}};
+        if (::poll(entries, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (entries[1].revents != 0) return false;
+        char buffer[65536];
+        const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        m_pending.append(buffer, std::size_t(n));
+        return true;
+    }
+}
+
+bool SimConnection::ReadUntil(std::string_view marker, std::size_t limit, std::string& out) {
+    for (;;) {
+        const auto found = m_pending.find(marker);
+        if (found != std::string::npos && found + marker.size() <= limit) {
+            out = m_pending.substr(0, found + marker.size());
+            m_pending.erase(0, found + marker.size());
+            return true;
+        }
+        if (m_pending.size() > limit || !Fill()) {
+            out = m_pending;
+            return false;
+        }
+    }
+}
+
+bool SimConnection::ReadExactly(std::size_t count, std::string& out) {
+    while (m_pending.size() < count) {
+        if (!Fill()) return false;
+    }
+    out = m_pending.substr(0, count);
+    m_pending.erase(0, count);
+    return true;
+}
+
+void SimConnection::ReadToEnd(std::size_t limit, std::string& out) {
+    do {
+        out += m_pending.substr(0, limit > out.size() ? limit - out.size() : 0);
+        m_pending.clear();
+    } while (Fill());
+}
+
+bool SimConnection::Send(std::string_view bytes) {
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(m_fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        sent += std::size_t(n);
+    }
+    return true;
+}
+
+bool SimConnection::Pause(std::chrono::milliseconds time) {
+    if (time.count() <= 0) return true;
+    pollfd entry{m_stopFd, POLLIN, 0};
+    while (::poll(&entry, 1, int(time.count())) < 0 && errno == EINTR) {
+    }
+    return entry.revents == 0;
+}
+
+}  // namespace projsim
