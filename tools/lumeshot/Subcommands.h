@@ -7,3 +7,5 @@
 // exit code: 0 success, 1 the operation failed, 2 usage or input error.
 int RunFrame(const std::vector<std::string>& arguments);
 int RunDemo(const std::vector<std::string>& arguments);
+int RunCtl(const std::vector<std::string>& arguments);
+int RunSim(const std::vector<std::string>& arguments);

@@ -17,6 +17,8 @@ struct Subcommand {
 constexpr Subcommand kSubcommands[] = {
     {"demo", "show what the tool does, without any projector", RunDemo},
     {"frame", "print a projector command frame", RunFrame},
+    {"ctl", "send one command to a projector over the network or a serial port", RunCtl},
+    {"sim", "run a simulated projector", RunSim},
 };
 
 void PrintUsage(std::FILE* out) {
