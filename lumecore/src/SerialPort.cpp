@@ -16,17 +16,31 @@
 namespace lumecore {
 namespace {
 
+// The standard rate constant, or BOTHER for rates such as 7200 or 128000
+// that termios2 takes as a number.
+tcflag_t RateFlag(int baudRate) {
+    static constexpr struct {
+        int rate;
+        tcflag_t flag;
+    } kRates[] = {{75, B75},       {110, B110},     {134, B134},     {150, B150},       {300, B300},
+                  {600, B600},     {1200, B1200},   {1800, B1800},   {2400, B2400},     {4800, B4800},
+                  {9600, B9600},   {19200, B19200}, {38400, B38400}, {57600, B57600},   {115200, B115200},
+                  {230400, B230400}, {460800, B460800}};
+    for (const auto& entry : kRates)
+        if (entry.rate == baudRate) return entry.flag;
+    return BOTHER;
+}
+
 bool ApplySettings(int fd, const SerialPort::LineSettings& settings) {
-    // termios2 takes any rate through BOTHER, so 7200 or 128000 work as well.
+    if (settings.baudRate <= 0) return false;
     struct termios2 line {};
     if (::ioctl(fd, TCGETS2, &line) != 0) return false;
     line.c_iflag = IGNBRK;
     line.c_oflag = 0;
     line.c_lflag = 0;
-    line.c_cflag &= ~(CBAUD | CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
-    line.c_cflag |= BOTHER | CREAD | CLOCAL;
+    line.c_cflag &= ~(CBAUD | (CBAUD << IBSHIFT) | CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
+    line.c_cflag |= RateFlag(settings.baudRate) | CREAD | CLOCAL;
     line.c_ispeed = line.c_ospeed = unsigned(settings.baudRate);
-    line.c_cflag |= BOTHER << IBSHIFT;
     switch (settings.dataBits) {
         case 5: line.c_cflag |= CS5; break;
         case 6: line.c_cflag |= CS6; break;
