@@ -94,7 +94,7 @@ bool CPjtInterface::SetAspect(int index) {
 
 bool CPjtInterface::SetGamma(int index) { return index >= 0 && index < 8 && CheckedSet(kGamma, m_nGamma[index], 118); }
 
-// An unknown colour name sends 0xFFFF, which the projector refuses.
+// An unknown colour name sends 0xFFFF, a code no projector knows as a colour.
 bool CPjtInterface::SetBlankColor(const char* name) {
     return CheckedSet(kBlankColor, ColToBlankImgCode(name) & 0xFFFF, 21);
 }

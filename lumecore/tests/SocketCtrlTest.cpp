@@ -4,26 +4,19 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
-#include "CommandServer.h"
 #include "common/Md5.h"
 #include "common/SocketIo.h"
 #include "common/UniqueFd.h"
 #include "lumecore/SocketCtrl.h"
 #include "lumeframe/LumeFrame.h"
+#include "testsupport/SimulatedNetworkProjector.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using namespace std::chrono_literals;
 
-struct Simulator {
-    explicit Simulator(projsim::CommandServer::Options options) : server(table, std::move(options)) {
-        std::string error;
-        if (!server.Start(&error)) throw std::runtime_error(error);
-    }
-    projsim::CommandItemTable table;
-    projsim::CommandServer server;
-};
+using Simulator = lumeshot::test::SimulatedNetworkProjector;
 
 projsim::CommandServer::Options At(const std::string& address, std::uint16_t port) {
     projsim::CommandServer::Options options;
