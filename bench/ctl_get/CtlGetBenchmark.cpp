@@ -3,7 +3,6 @@
 // serial line), sends the frame, reads the reply and closes, as the library
 // always does. Run: build/bin/bench_ctl_get
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -40,9 +39,15 @@ void GetOverTcp(benchmark::State& state, std::uint16_t port, bool challenge) {
     state.counters["commands/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void BM_GetPlainFrame(benchmark::State& state) { GetOverTcp(state, 0, false); }
-void BM_GetWrappedFrame(benchmark::State& state) { GetOverTcp(state, 9715, false); }
-void BM_GetWithChallenge(benchmark::State& state) { GetOverTcp(state, 0, true); }
+void BM_GetPlainFrame(benchmark::State& state) {
+    GetOverTcp(state, 0, false);
+}
+void BM_GetWrappedFrame(benchmark::State& state) {
+    GetOverTcp(state, 9715, false);
+}
+void BM_GetWithChallenge(benchmark::State& state) {
+    GetOverTcp(state, 0, true);
+}
 
 void BM_GetSerialLine(benchmark::State& state) {
     projsim::CommandItemTable table;

@@ -16,7 +16,9 @@ constexpr auto kPollPause = std::chrono::milliseconds(10);
 
 }  // namespace
 
-CComCtrl::CComCtrl(const CComCtrl& other) { *this = other; }
+CComCtrl::CComCtrl(const CComCtrl& other) {
+    *this = other;
+}
 
 CComCtrl& CComCtrl::operator=(const CComCtrl& other) {
     if (this == &other) return *this;
@@ -31,7 +33,9 @@ CComCtrl& CComCtrl::operator=(const CComCtrl& other) {
     return *this;
 }
 
-CComCtrl::~CComCtrl() { Close(); }
+CComCtrl::~CComCtrl() {
+    Close();
+}
 
 int CComCtrl::Open(int portIndex) {
     Close();

@@ -31,11 +31,15 @@ constexpr int kConnectMode = 0x2834, kChannel = 0x2835, kCryptMode = 0x2836, kNe
 constexpr int kWirelessSpeed = 0x283A, kWEPKey = 0x2844, kWPAPassPhrase = 0x2845, kSSIDCustomizeDefault = 0x28A0;
 constexpr int kSelectSSID = 0x28A5;
 
-int ErrorCode(std::uint8_t byte) { return 240 + std::int8_t(byte); }
+int ErrorCode(std::uint8_t byte) {
+    return 240 + std::int8_t(byte);
+}
 
 }  // namespace
 
-CNwkSetComCtrl::CNwkSetComCtrl(const CNwkSetComCtrl& other) { *this = other; }
+CNwkSetComCtrl::CNwkSetComCtrl(const CNwkSetComCtrl& other) {
+    *this = other;
+}
 
 CNwkSetComCtrl& CNwkSetComCtrl::operator=(const CNwkSetComCtrl& other) {
     if (this == &other) return *this;
@@ -48,7 +52,9 @@ CNwkSetComCtrl& CNwkSetComCtrl::operator=(const CNwkSetComCtrl& other) {
     return *this;
 }
 
-CNwkSetComCtrl::~CNwkSetComCtrl() { Close(); }
+CNwkSetComCtrl::~CNwkSetComCtrl() {
+    Close();
+}
 
 int CNwkSetComCtrl::Open(const char* portName) {
     Close();
@@ -73,20 +79,40 @@ int CNwkSetComCtrl::SetPortNum(const char* portName) {
     return 0;
 }
 
-int CNwkSetComCtrl::SetNetworkSettingMode(bool on) { return Command13(lumeframe::kActionSet, kModeItem, on ? kModeOn : 0); }
+int CNwkSetComCtrl::SetNetworkSettingMode(bool on) {
+    return Command13(lumeframe::kActionSet, kModeItem, on ? kModeOn : 0);
+}
 
-int CNwkSetComCtrl::TestCmd() { return Command13(lumeframe::kActionSet, kPowerItem, 1); }
+int CNwkSetComCtrl::TestCmd() {
+    return Command13(lumeframe::kActionSet, kPowerItem, 1);
+}
 
 // Extended settings.
 
-int CNwkSetComCtrl::SetIPAddress(const std::uint8_t address[4]) { return SetBytes(kIPAddress, {address, address + 4}); }
-int CNwkSetComCtrl::GetIPAddress(int address[4]) { return GetAddress(kIPAddress, address); }
-int CNwkSetComCtrl::SetSubnetMask(const std::uint8_t address[4]) { return SetBytes(kSubnetMask, {address, address + 4}); }
-int CNwkSetComCtrl::GetSubnetMask(int address[4]) { return GetAddress(kSubnetMask, address); }
-int CNwkSetComCtrl::SetDefaultGateway(const std::uint8_t address[4]) { return SetBytes(kGateway, {address, address + 4}); }
-int CNwkSetComCtrl::GetDefaultGateway(int address[4]) { return GetAddress(kGateway, address); }
-int CNwkSetComCtrl::SetDNSAddress(const std::uint8_t address[4]) { return SetBytes(kDnsAddress, {address, address + 4}); }
-int CNwkSetComCtrl::GetDNSAddress(int address[4]) { return GetAddress(kDnsAddress, address); }
+int CNwkSetComCtrl::SetIPAddress(const std::uint8_t address[4]) {
+    return SetBytes(kIPAddress, {address, address + 4});
+}
+int CNwkSetComCtrl::GetIPAddress(int address[4]) {
+    return GetAddress(kIPAddress, address);
+}
+int CNwkSetComCtrl::SetSubnetMask(const std::uint8_t address[4]) {
+    return SetBytes(kSubnetMask, {address, address + 4});
+}
+int CNwkSetComCtrl::GetSubnetMask(int address[4]) {
+    return GetAddress(kSubnetMask, address);
+}
+int CNwkSetComCtrl::SetDefaultGateway(const std::uint8_t address[4]) {
+    return SetBytes(kGateway, {address, address + 4});
+}
+int CNwkSetComCtrl::GetDefaultGateway(int address[4]) {
+    return GetAddress(kGateway, address);
+}
+int CNwkSetComCtrl::SetDNSAddress(const std::uint8_t address[4]) {
+    return SetBytes(kDnsAddress, {address, address + 4});
+}
+int CNwkSetComCtrl::GetDNSAddress(int address[4]) {
+    return GetAddress(kDnsAddress, address);
+}
 
 int CNwkSetComCtrl::SetDHCP(const char* text) {
     if (text == nullptr) return -1;
@@ -95,33 +121,87 @@ int CNwkSetComCtrl::SetDHCP(const char* text) {
     return -1;
 }
 
-int CNwkSetComCtrl::GetDHCP(int* value) { return GetByte(kDhcp, value); }
-int CNwkSetComCtrl::SetProjectorName(const char* text) { return SetText(kProjectorName, text); }
-int CNwkSetComCtrl::GetProjectorName(std::string& text) { return GetText(kProjectorName, text); }
-int CNwkSetComCtrl::SetsysLocation(const char* text) { return SetText(kSysLocation, text); }
-int CNwkSetComCtrl::GetsysLocation(std::string& text) { return GetText(kSysLocation, text); }
-int CNwkSetComCtrl::SetsysContact(const char* text) { return SetText(kSysContact, text); }
-int CNwkSetComCtrl::GetsysContact(std::string& text) { return GetText(kSysContact, text); }
-int CNwkSetComCtrl::SetCustomizeDefault(const char* text) { return SetText(kCustomizeDefault, text); }
-int CNwkSetComCtrl::GetCustomizeDefault(std::string& text) { return GetText(kCustomizeDefault, text); }
-int CNwkSetComCtrl::ClearPrjNameCustomizeDef() { return Execute(kClearCustomizeDefault, {}); }
-int CNwkSetComCtrl::SetUserSetSSID(const char* text) { return SetText(kUserSSID, text); }
-int CNwkSetComCtrl::GetUserSetSSID(std::string& text) { return GetText(kUserSSID, text); }
-int CNwkSetComCtrl::SetWirelessConnectMode(int value) { return SetBytes(kConnectMode, {std::uint8_t(value)}); }
-int CNwkSetComCtrl::GetWirelessConnectMode(int* value) { return GetByte(kConnectMode, value); }
-int CNwkSetComCtrl::SetWirelessCh(int value) { return SetBytes(kChannel, {std::uint8_t(value)}); }
-int CNwkSetComCtrl::GetWirelessCh(int* value) { return GetByte(kChannel, value); }
-int CNwkSetComCtrl::SetCryptMode(int value) { return SetBytes(kCryptMode, {std::uint8_t(value)}); }
-int CNwkSetComCtrl::GetCryptMode(int* value) { return GetByte(kCryptMode, value); }
-int CNwkSetComCtrl::SetNetworkMode(int value) { return SetBytes(kNetworkMode, {std::uint8_t(value)}); }
-int CNwkSetComCtrl::GetNetworkMode(int* value) { return GetByte(kNetworkMode, value); }
-int CNwkSetComCtrl::SetWirelessSpeed(int value) { return SetBytes(kWirelessSpeed, {std::uint8_t(value)}); }
-int CNwkSetComCtrl::GetWirelessSpeed(int* value) { return GetByte(kWirelessSpeed, value); }
-int CNwkSetComCtrl::SetWEPKey(const char* text) { return SetText(kWEPKey, text); }
-int CNwkSetComCtrl::GetWEPKey(std::string& text) { return GetText(kWEPKey, text); }
-int CNwkSetComCtrl::SetWPAPathFrase(const char* text) { return SetText(kWPAPassPhrase, text); }
-int CNwkSetComCtrl::GetWPAPathFrase(std::string& text) { return GetText(kWPAPassPhrase, text); }
-int CNwkSetComCtrl::ClearSSIDCustomizeDef() { return Execute(kSSIDCustomizeDefault, {}); }
+int CNwkSetComCtrl::GetDHCP(int* value) {
+    return GetByte(kDhcp, value);
+}
+int CNwkSetComCtrl::SetProjectorName(const char* text) {
+    return SetText(kProjectorName, text);
+}
+int CNwkSetComCtrl::GetProjectorName(std::string& text) {
+    return GetText(kProjectorName, text);
+}
+int CNwkSetComCtrl::SetsysLocation(const char* text) {
+    return SetText(kSysLocation, text);
+}
+int CNwkSetComCtrl::GetsysLocation(std::string& text) {
+    return GetText(kSysLocation, text);
+}
+int CNwkSetComCtrl::SetsysContact(const char* text) {
+    return SetText(kSysContact, text);
+}
+int CNwkSetComCtrl::GetsysContact(std::string& text) {
+    return GetText(kSysContact, text);
+}
+int CNwkSetComCtrl::SetCustomizeDefault(const char* text) {
+    return SetText(kCustomizeDefault, text);
+}
+int CNwkSetComCtrl::GetCustomizeDefault(std::string& text) {
+    return GetText(kCustomizeDefault, text);
+}
+int CNwkSetComCtrl::ClearPrjNameCustomizeDef() {
+    return Execute(kClearCustomizeDefault, {});
+}
+int CNwkSetComCtrl::SetUserSetSSID(const char* text) {
+    return SetText(kUserSSID, text);
+}
+int CNwkSetComCtrl::GetUserSetSSID(std::string& text) {
+    return GetText(kUserSSID, text);
+}
+int CNwkSetComCtrl::SetWirelessConnectMode(int value) {
+    return SetBytes(kConnectMode, {std::uint8_t(value)});
+}
+int CNwkSetComCtrl::GetWirelessConnectMode(int* value) {
+    return GetByte(kConnectMode, value);
+}
+int CNwkSetComCtrl::SetWirelessCh(int value) {
+    return SetBytes(kChannel, {std::uint8_t(value)});
+}
+int CNwkSetComCtrl::GetWirelessCh(int* value) {
+    return GetByte(kChannel, value);
+}
+int CNwkSetComCtrl::SetCryptMode(int value) {
+    return SetBytes(kCryptMode, {std::uint8_t(value)});
+}
+int CNwkSetComCtrl::GetCryptMode(int* value) {
+    return GetByte(kCryptMode, value);
+}
+int CNwkSetComCtrl::SetNetworkMode(int value) {
+    return SetBytes(kNetworkMode, {std::uint8_t(value)});
+}
+int CNwkSetComCtrl::GetNetworkMode(int* value) {
+    return GetByte(kNetworkMode, value);
+}
+int CNwkSetComCtrl::SetWirelessSpeed(int value) {
+    return SetBytes(kWirelessSpeed, {std::uint8_t(value)});
+}
+int CNwkSetComCtrl::GetWirelessSpeed(int* value) {
+    return GetByte(kWirelessSpeed, value);
+}
+int CNwkSetComCtrl::SetWEPKey(const char* text) {
+    return SetText(kWEPKey, text);
+}
+int CNwkSetComCtrl::GetWEPKey(std::string& text) {
+    return GetText(kWEPKey, text);
+}
+int CNwkSetComCtrl::SetWPAPathFrase(const char* text) {
+    return SetText(kWPAPassPhrase, text);
+}
+int CNwkSetComCtrl::GetWPAPathFrase(std::string& text) {
+    return GetText(kWPAPassPhrase, text);
+}
+int CNwkSetComCtrl::ClearSSIDCustomizeDef() {
+    return Execute(kSSIDCustomizeDefault, {});
+}
 
 int CNwkSetComCtrl::SetSSIDCustomizeDefault(int index, const char* text) {
     return SetText(kSSIDCustomizeDefault + index, text);
@@ -131,10 +211,18 @@ int CNwkSetComCtrl::GetSSIDCustomizeDefault(int index, std::string& text) {
     return GetText(kSSIDCustomizeDefault + index, text);
 }
 
-int CNwkSetComCtrl::SetSelectSSID(int value) { return SetBytes(kSelectSSID, {std::uint8_t(value)}); }
-int CNwkSetComCtrl::GetSelectSSID(int* value) { return GetByte(kSelectSSID, value); }
-int CNwkSetComCtrl::NetworkDevRestart() { return Execute(kRestart, {1}); }
-int CNwkSetComCtrl::NetworkDevReboot() { return Execute(kReboot, {2}); }
+int CNwkSetComCtrl::SetSelectSSID(int value) {
+    return SetBytes(kSelectSSID, {std::uint8_t(value)});
+}
+int CNwkSetComCtrl::GetSelectSSID(int* value) {
+    return GetByte(kSelectSSID, value);
+}
+int CNwkSetComCtrl::NetworkDevRestart() {
+    return Execute(kRestart, {1});
+}
+int CNwkSetComCtrl::NetworkDevReboot() {
+    return Execute(kReboot, {2});
+}
 
 // 13-byte items.
 
@@ -220,17 +308,24 @@ int CNwkSetComCtrl::CommunicatePJT(std::vector<std::uint8_t>* out) {
     std::vector<std::uint8_t> rest(std::max<std::size_t>(length, 3));
     switch (header[5]) {
         case kAck:
-        case kRefused: ReadBytes(rest.data(), 1); return header[5] == kAck ? 0 : 1;
-        case kError: ReadBytes(rest.data(), 3); return ErrorCode(rest[0]);
+        case kRefused:
+            ReadBytes(rest.data(), 1);
+            return header[5] == kAck ? 0 : 1;
+        case kError:
+            ReadBytes(rest.data(), 3);
+            return ErrorCode(rest[0]);
         case kData:
             if (length < 2 || ReadBytes(rest.data(), length - 1) < length - 1) return -4;
             if (out != nullptr) out->assign(rest.begin(), rest.begin() + std::ptrdiff_t(length - 2));
             return 0;
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
-int CNwkSetComCtrl::CommunicatePJT13(std::uint16_t* value) { return Transact13(value, nullptr); }
+int CNwkSetComCtrl::CommunicatePJT13(std::uint16_t* value) {
+    return Transact13(value, nullptr);
+}
 
 int CNwkSetComCtrl::Transact13(std::uint16_t* value, bool* isData) {
     if (isData != nullptr) *isData = false;
@@ -242,15 +337,22 @@ int CNwkSetComCtrl::Transact13(std::uint16_t* value, bool* isData) {
         if (Reopen() && !WriteFrame()) return -2;
     }
     switch (reply[0]) {
-        case kAck: ReadBytes(reply + 1, 2); return 0;
-        case kRefused: ReadBytes(reply + 1, 2); return 1;
-        case kError: ReadBytes(reply + 1, 2); return ErrorCode(reply[1]);
+        case kAck:
+            ReadBytes(reply + 1, 2);
+            return 0;
+        case kRefused:
+            ReadBytes(reply + 1, 2);
+            return 1;
+        case kError:
+            ReadBytes(reply + 1, 2);
+            return ErrorCode(reply[1]);
         case kData:
             if (ReadBytes(reply + 1, 2) < 2) return -4;
             if (value != nullptr) *value = std::uint16_t(reply[1] | reply[2] << 8);
             if (isData != nullptr) *isData = true;
             return 0;
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
@@ -272,7 +374,9 @@ bool CNwkSetComCtrl::WriteFrame() {
     return SerialPort::WriteAll(m_hPort, m_FrameBuffer, std::size_t(m_nFrameLength));
 }
 
-bool CNwkSetComCtrl::Reopen() { return Open(m_strPortName.c_str()) == 0; }
+bool CNwkSetComCtrl::Reopen() {
+    return Open(m_strPortName.c_str()) == 0;
+}
 
 std::size_t CNwkSetComCtrl::ReadBytes(std::uint8_t* buffer, std::size_t count) {
     std::size_t received = 0;

@@ -53,23 +53,31 @@ void CPjtInterface::CopyData(int connectKind, int comPort, int port, const char*
     lumeshot::CopyToField(m_szPassword, sizeof m_szPassword, password != nullptr ? password : "");
 }
 
-int CPjtInterface::CopyAspectData(int count, const int* values) { return CopyTable(m_nAspect, count, values); }
+int CPjtInterface::CopyAspectData(int count, const int* values) {
+    return CopyTable(m_nAspect, count, values);
+}
 
-int CPjtInterface::CopyGammaData(int count, const int* values) { return CopyTable(m_nGamma, count, values); }
+int CPjtInterface::CopyGammaData(int count, const int* values) {
+    return CopyTable(m_nGamma, count, values);
+}
 
 int CPjtInterface::Open(CPjtInterface* connection) {
     switch (connection->m_nConnectKind) {
-        case kSerial: return m_ComCtrl.Open(connection->m_nComPort);
+        case kSerial:
+            return m_ComCtrl.Open(connection->m_nComPort);
         case kNetwork:
             return m_SocketCtrl.OpenSocket(connection->m_nPort, connection->m_szAddress, connection->m_nAuth,
                                            connection->m_szPassword);
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
 int CPjtInterface::Close(CPjtInterface* connection) {
-    if (connection->m_nConnectKind == kSerial) m_ComCtrl.Close();
-    else m_SocketCtrl.CloseSocket();
+    if (connection->m_nConnectKind == kSerial)
+        m_ComCtrl.Close();
+    else
+        m_SocketCtrl.CloseSocket();
     return 1;
 }
 
@@ -175,8 +183,8 @@ int CPjtInterface::ColToBlankImgCode(const char* name) {
     static constexpr struct {
         const char* name;
         int code;
-    } kColours[] = {{"Red", 0},    {"Orange", 1}, {"Green", 2},     {"Blue", 3},      {"Perple", 4},
-                    {"White", 5},  {"Black", 6},  {"MyScreen", 32}, {"Original", 64}};
+    } kColours[] = {{"Red", 0},   {"Orange", 1}, {"Green", 2},     {"Blue", 3},     {"Perple", 4},
+                    {"White", 5}, {"Black", 6},  {"MyScreen", 32}, {"Original", 64}};
     if (name == nullptr) return -1;
     for (const auto& colour : kColours)
         if (std::strcmp(colour.name, name) == 0) return colour.code;
@@ -188,21 +196,23 @@ int CPjtInterface::IdxtoVidFmtVal(int index) {
     return index >= 0 && index < int(std::size(kFormats)) ? kFormats[index] : -1;
 }
 
-void CPjtInterface::LogCommand(int action, int type, int setting, bool ok, int value,
-                               const CPjtInterface& connection) {
+void CPjtInterface::LogCommand(int action, int type, int setting, bool ok, int value, const CPjtInterface& connection) {
     if (m_bLogging != 1) return;
     std::string where = connection.m_szAddress;
     if (connection.m_nConnectKind == kSerial) where = "COM" + std::to_string(connection.m_nComPort + 1);
     std::string parameter;
-    if (action == lumeframe::kActionSet) GetCmdParamStr(type, setting, parameter);
-    else if (action == lumeframe::kActionGet && value >= 0) GetCmdParamStr(type, value, parameter);
+    if (action == lumeframe::kActionSet)
+        GetCmdParamStr(type, setting, parameter);
+    else if (action == lumeframe::kActionGet && value >= 0)
+        GetCmdParamStr(type, value, parameter);
 
     const auto& catalog = LumecoreCatalog();
     const std::string actionName = catalog.LookupMessage(kActionNames, kActionNameBase + unsigned(action));
     const std::string itemName = catalog.LookupMessage(kItemNames, unsigned(type) & 0xFFFF);
-    const std::string line = Printf("[Cmd ],%s,%s,%s,%s,%s(0x%x),%d,%s,%d,%s\r\n", lumecore::LogWriter::Timestamp().c_str(),
-                                    "Adv Ctrl", where.c_str(), actionName.c_str(), itemName.c_str(), unsigned(type),
-                                    setting, ok ? "OK" : "Failed", value, parameter.c_str());
+    const std::string line =
+        Printf("[Cmd ],%s,%s,%s,%s,%s(0x%x),%d,%s,%d,%s\r\n", lumecore::LogWriter::Timestamp().c_str(), "Adv Ctrl",
+               where.c_str(), actionName.c_str(), itemName.c_str(), unsigned(type), setting, ok ? "OK" : "Failed",
+               value, parameter.c_str());
     m_LogWriter.Append(line, kLogLockWait);
 }
 

@@ -9,8 +9,7 @@ constexpr int kPinPInput = 0x2302, kStartup = 0x3004, kMyMemoryLow = 0x2014, kMy
 constexpr int kRgbIn1 = 0x2010, kRgbIn2 = 0x2011, kVideoNR = 0x2206, kVideoFormat = 0x2200;
 constexpr int kCVideoFormat = 0x2211, kSVideoFormat = 0x2212, kPictureMode = 0x30BA;
 constexpr int kAutoAdjust = 0x200A, kAutoKeyStone = 0x200D, kSRSWOW = 0x2090;
-constexpr int kColorTempGain = 0x30B1, kColorTempOffset = 0x30B5, kUserGammaPoint = 0x308F,
-              kUserGammaReset = 0x704F;
+constexpr int kColorTempGain = 0x30B1, kColorTempOffset = 0x30B5, kUserGammaPoint = 0x308F, kUserGammaReset = 0x704F;
 constexpr int kAutoPowerOff = 0x3110, kAutoPowerOffBound = 99, kAutoPowerOffError = 37;
 
 }  // namespace
@@ -23,7 +22,9 @@ bool CPjtInterface::CheckedSet(int type, int setting, unsigned errorId) {
     return false;
 }
 
-bool CPjtInterface::Getter(int type, std::uint16_t* value) { return Get(type, 0, this, value) == 1; }
+bool CPjtInterface::Getter(int type, std::uint16_t* value) {
+    return Get(type, 0, this, value) == 1;
+}
 
 int CPjtInterface::ConfirmedReset(int type, unsigned confirmId, unsigned errorId) {
     if (!Confirm(confirmId)) return -1;
@@ -56,50 +57,82 @@ int CPjtInterface::ColourStep(bool up, int base, int colour, int value, unsigned
 // The table's rows.
 
 #define PJT_PLAIN_SETTER(name, type, errorId) \
-    void CPjtInterface::name(int value) { CheckedSet(type, value, errorId); }
-#define PJT_CHECKED_SETTER(name, type, errorId) \
-    bool CPjtInterface::name(int value) { return CheckedSet(type, value, errorId); }
-#define PJT_GETTER(name, type) \
-    bool CPjtInterface::name(std::uint16_t* value) { return Getter(type, value); }
-#define PJT_VALUE_GETTER(name, type)    \
-    int CPjtInterface::name() {         \
-        std::uint16_t value = 0;        \
+    void CPjtInterface::name(int value) {     \
+        CheckedSet(type, value, errorId);     \
+    }
+#define PJT_CHECKED_SETTER(name, type, errorId)  \
+    bool CPjtInterface::name(int value) {        \
+        return CheckedSet(type, value, errorId); \
+    }
+#define PJT_GETTER(name, type)                       \
+    bool CPjtInterface::name(std::uint16_t* value) { \
+        return Getter(type, value);                  \
+    }
+#define PJT_VALUE_GETTER(name, type)             \
+    int CPjtInterface::name() {                  \
+        std::uint16_t value = 0;                 \
         return Getter(type, &value) ? value : 0; \
     }
 #define PJT_CONFIRMED_RESET(name, type, confirmId, errorId) \
-    int CPjtInterface::name() { return ConfirmedReset(type, confirmId, errorId); }
+    int CPjtInterface::name() {                             \
+        return ConfirmedReset(type, confirmId, errorId);    \
+    }
 #define PJT_CHECKED_EXECUTE(name, type, errorId) \
-    bool CPjtInterface::name() { return CheckedExecute(type, 0, errorId); }
-#define PJT_STEP_PAIR(incName, decName, type, upperBound, errorId)                                           \
-    bool CPjtInterface::incName(std::uint16_t* value) { return BoundedStep(true, type, upperBound, value, errorId); } \
-    bool CPjtInterface::decName(std::uint16_t* value) { return BoundedStep(false, type, upperBound, value, errorId); }
-#define PJT_INDEXED_FAMILY(setName, getName, incName, decName, base, errorId)                                     \
-    bool CPjtInterface::setName(int source, int value) { return CheckedSet(base + source, value, errorId); }      \
-    bool CPjtInterface::getName(int source, std::uint16_t* value) { return Getter(base + source, value); }        \
-    bool CPjtInterface::incName(int source, std::uint16_t* value) { return Step(true, base + source, value, errorId); } \
-    bool CPjtInterface::decName(int source, std::uint16_t* value) { return Step(false, base + source, value, errorId); }
+    bool CPjtInterface::name() {                 \
+        return CheckedExecute(type, 0, errorId); \
+    }
+#define PJT_STEP_PAIR(incName, decName, type, upperBound, errorId)   \
+    bool CPjtInterface::incName(std::uint16_t* value) {              \
+        return BoundedStep(true, type, upperBound, value, errorId);  \
+    }                                                                \
+    bool CPjtInterface::decName(std::uint16_t* value) {              \
+        return BoundedStep(false, type, upperBound, value, errorId); \
+    }
+#define PJT_INDEXED_FAMILY(setName, getName, incName, decName, base, errorId) \
+    bool CPjtInterface::setName(int source, int value) {                      \
+        return CheckedSet(base + source, value, errorId);                     \
+    }                                                                         \
+    bool CPjtInterface::getName(int source, std::uint16_t* value) {           \
+        return Getter(base + source, value);                                  \
+    }                                                                         \
+    bool CPjtInterface::incName(int source, std::uint16_t* value) {           \
+        return Step(true, base + source, value, errorId);                     \
+    }                                                                         \
+    bool CPjtInterface::decName(int source, std::uint16_t* value) {           \
+        return Step(false, base + source, value, errorId);                    \
+    }
 #include "lumecore/PjtMembers.inc"
 
 // Members that map their argument.
 
-bool CPjtInterface::SetPowerOn() { return CheckedSet(kPower, 1, 26); }
+bool CPjtInterface::SetPowerOn() {
+    return CheckedSet(kPower, 1, 26);
+}
 
-bool CPjtInterface::SetPowerOff() { return CheckedSet(kPower, 0, 26); }
+bool CPjtInterface::SetPowerOff() {
+    return CheckedSet(kPower, 0, 26);
+}
 
-bool CPjtInterface::SetAutoPowerOn(int value) { return value >= 0 && CheckedSet(kAutoPowerOn, value, 82); }
+bool CPjtInterface::SetAutoPowerOn(int value) {
+    return value >= 0 && CheckedSet(kAutoPowerOn, value, 82);
+}
 
 bool CPjtInterface::SetAspect(int index) {
     return index >= 0 && index < 8 && CheckedSet(kAspect, m_nAspect[index] & 0xFFFF, 24);
 }
 
-bool CPjtInterface::SetGamma(int index) { return index >= 0 && index < 8 && CheckedSet(kGamma, m_nGamma[index], 118); }
+bool CPjtInterface::SetGamma(int index) {
+    return index >= 0 && index < 8 && CheckedSet(kGamma, m_nGamma[index], 118);
+}
 
 // An unknown colour name sends 0xFFFF, a code no projector knows as a colour.
 bool CPjtInterface::SetBlankColor(const char* name) {
     return CheckedSet(kBlankColor, ColToBlankImgCode(name) & 0xFFFF, 21);
 }
 
-bool CPjtInterface::SetBlankColor(int code) { return CheckedSet(kBlankColor, code, 21); }
+bool CPjtInterface::SetBlankColor(int code) {
+    return CheckedSet(kBlankColor, code, 21);
+}
 
 bool CPjtInterface::SetPinPInput(int index) {
     static constexpr int kInputs[] = {1, 2, 5};
@@ -116,16 +149,22 @@ int CPjtInterface::SetMyMemory(int slot) {
     return CheckedSet(slot < 4 ? kMyMemoryLow : kMyMemoryHigh, slot % 4, 148) ? 1 : 0;
 }
 
-bool CPjtInterface::SetRgbIn1(int value) { return CheckedSet(kRgbIn1, value + 2, 161); }
+bool CPjtInterface::SetRgbIn1(int value) {
+    return CheckedSet(kRgbIn1, value + 2, 161);
+}
 
-bool CPjtInterface::SetRgbIn2(int value) { return CheckedSet(kRgbIn2, value + 2, 162); }
+bool CPjtInterface::SetRgbIn2(int value) {
+    return CheckedSet(kRgbIn2, value + 2, 162);
+}
 
 bool CPjtInterface::SetVideoNR(int level, int extra) {
     if (extra != 0 && extra != 1) return false;
     return CheckedSet(kVideoNR, level + extra, 129);
 }
 
-bool CPjtInterface::SetVideoFormat(int index) { return CheckedSet(kVideoFormat, IdxtoVidFmtVal(index) & 0xFFFF, 127); }
+bool CPjtInterface::SetVideoFormat(int index) {
+    return CheckedSet(kVideoFormat, IdxtoVidFmtVal(index) & 0xFFFF, 127);
+}
 
 bool CPjtInterface::SetCVideoFormat(int index) {
     return CheckedSet(kCVideoFormat, IdxtoVidFmtVal(index) & 0xFFFF, 158);
@@ -150,9 +189,13 @@ bool CPjtInterface::GetRgbIn(int which, std::uint16_t* value) {
     return Getter(which == 1 ? kRgbIn1 : kRgbIn2, value);
 }
 
-int CPjtInterface::ExecAutoAdjust() { return CheckedExecute(kAutoAdjust, 0, 14) ? 0 : -1; }
+int CPjtInterface::ExecAutoAdjust() {
+    return CheckedExecute(kAutoAdjust, 0, 14) ? 0 : -1;
+}
 
-void CPjtInterface::ExecAutoKeyStone() { CheckedExecute(kAutoKeyStone, 0, 95); }
+void CPjtInterface::ExecAutoKeyStone() {
+    CheckedExecute(kAutoKeyStone, 0, 95);
+}
 
 std::uint16_t CPjtInterface::IncrementAutoPowerOff(std::uint16_t value) {
     std::uint16_t stepped = value;
@@ -164,9 +207,13 @@ std::uint16_t CPjtInterface::DecrementAutoPowerOff(std::uint16_t value) {
     return BoundedStep(false, kAutoPowerOff, kAutoPowerOffBound, &stepped, kAutoPowerOffError) ? stepped : value;
 }
 
-bool CPjtInterface::SetSRSWOW(int source, int value) { return CheckedSet(kSRSWOW + source, value, 168); }
+bool CPjtInterface::SetSRSWOW(int source, int value) {
+    return CheckedSet(kSRSWOW + source, value, 168);
+}
 
-bool CPjtInterface::GetSRSWOW(int source, std::uint16_t* value) { return Getter(kSRSWOW + source, value); }
+bool CPjtInterface::GetSRSWOW(int source, std::uint16_t* value) {
+    return Getter(kSRSWOW + source, value);
+}
 
 int CPjtInterface::IncrementColorTempGain(int colour, int value) {
     return ColourStep(true, kColorTempGain, colour, value, 38);

@@ -2,6 +2,7 @@
 
 #include <asm/termbits.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -16,15 +17,17 @@
 namespace lumecore {
 namespace {
 
+constexpr int kWriteWaitMs = 1000;
+
 // The standard rate constant, or BOTHER for rates such as 7200 or 128000
 // that termios2 takes as a number.
 tcflag_t RateFlag(int baudRate) {
     static constexpr struct {
         int rate;
         tcflag_t flag;
-    } kRates[] = {{75, B75},       {110, B110},     {134, B134},     {150, B150},       {300, B300},
-                  {600, B600},     {1200, B1200},   {1800, B1800},   {2400, B2400},     {4800, B4800},
-                  {9600, B9600},   {19200, B19200}, {38400, B38400}, {57600, B57600},   {115200, B115200},
+    } kRates[] = {{75, B75},         {110, B110},      {134, B134},     {150, B150},     {300, B300},
+                  {600, B600},       {1200, B1200},    {1800, B1800},   {2400, B2400},   {4800, B4800},
+                  {9600, B9600},     {19200, B19200},  {38400, B38400}, {57600, B57600}, {115200, B115200},
                   {230400, B230400}, {460800, B460800}};
     for (const auto& entry : kRates)
         if (entry.rate == baudRate) return entry.flag;
@@ -42,19 +45,38 @@ bool ApplySettings(int fd, const SerialPort::LineSettings& settings) {
     line.c_cflag |= RateFlag(settings.baudRate) | CREAD | CLOCAL;
     line.c_ispeed = line.c_ospeed = unsigned(settings.baudRate);
     switch (settings.dataBits) {
-        case 5: line.c_cflag |= CS5; break;
-        case 6: line.c_cflag |= CS6; break;
-        case 7: line.c_cflag |= CS7; break;
-        case 8: line.c_cflag |= CS8; break;
-        default: return false;  // Linux lines carry 5 to 8 data bits
+        case 5:
+            line.c_cflag |= CS5;
+            break;
+        case 6:
+            line.c_cflag |= CS6;
+            break;
+        case 7:
+            line.c_cflag |= CS7;
+            break;
+        case 8:
+            line.c_cflag |= CS8;
+            break;
+        default:
+            return false;  // Linux lines carry 5 to 8 data bits
     }
     switch (settings.parity) {
-        case SerialPort::kNoParity: break;
-        case SerialPort::kOddParity: line.c_cflag |= PARENB | PARODD; break;
-        case SerialPort::kEvenParity: line.c_cflag |= PARENB; break;
-        case SerialPort::kMarkParity: line.c_cflag |= PARENB | CMSPAR | PARODD; break;
-        case SerialPort::kSpaceParity: line.c_cflag |= PARENB | CMSPAR; break;
-        default: return false;
+        case SerialPort::kNoParity:
+            break;
+        case SerialPort::kOddParity:
+            line.c_cflag |= PARENB | PARODD;
+            break;
+        case SerialPort::kEvenParity:
+            line.c_cflag |= PARENB;
+            break;
+        case SerialPort::kMarkParity:
+            line.c_cflag |= PARENB | CMSPAR | PARODD;
+            break;
+        case SerialPort::kSpaceParity:
+            line.c_cflag |= PARENB | CMSPAR;
+            break;
+        default:
+            return false;
     }
     if (settings.parity != SerialPort::kNoParity) line.c_iflag |= INPCK;
     // One and a half stop bits do not exist here; two is the nearest.
@@ -101,13 +123,21 @@ void SerialPort::Close(int fd) {
     ::close(fd);
 }
 
-void SerialPort::DiscardInput(int fd) { ::ioctl(fd, TCFLSH, TCIFLUSH); }
+void SerialPort::DiscardInput(int fd) {
+    ::ioctl(fd, TCFLSH, TCIFLUSH);
+}
 
 bool SerialPort::WriteAll(int fd, const std::uint8_t* bytes, std::size_t count) {
     std::size_t written = 0;
     while (written < count) {
         const ssize_t n = ::write(fd, bytes + written, count - written);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) {
+            // The line is busy sending; wait a little for room.
+            pollfd entry{fd, POLLOUT, 0};
+            if (::poll(&entry, 1, kWriteWaitMs) > 0) continue;
+            return false;
+        }
         if (n <= 0) return false;
         written += std::size_t(n);
     }

@@ -31,7 +31,9 @@ bool ToSocketAddress(int port, const char* address, sockaddr_in& out) {
 
 }  // namespace
 
-CSocketCtrl::CSocketCtrl(const CSocketCtrl& other) { *this = other; }
+CSocketCtrl::CSocketCtrl(const CSocketCtrl& other) {
+    *this = other;
+}
 
 CSocketCtrl& CSocketCtrl::operator=(const CSocketCtrl& other) {
     if (this == &other) return *this;
@@ -45,7 +47,9 @@ CSocketCtrl& CSocketCtrl::operator=(const CSocketCtrl& other) {
     return *this;
 }
 
-CSocketCtrl::~CSocketCtrl() { CloseSocket(); }
+CSocketCtrl::~CSocketCtrl() {
+    CloseSocket();
+}
 
 int CSocketCtrl::OpenSocket(int port, const char* address, int auth, const char* password) {
     CloseSocket();
@@ -89,8 +93,8 @@ int CSocketCtrl::CreateDigest(const char* password) {
     return 1;
 }
 
-int CSocketCtrl::CommunicatePJT(std::uint16_t action, std::uint16_t type, std::uint16_t setting,
-                                std::uint8_t* reply, int port, int auth) {
+int CSocketCtrl::CommunicatePJT(std::uint16_t action, std::uint16_t type, std::uint16_t setting, std::uint8_t* reply,
+                                int port, int auth) {
     if (m_Socket < 0) return 0;
     std::vector<std::uint8_t> message;
     if (auth == 1) message.assign(m_szDigest, m_szDigest + kDigestChars);
@@ -121,8 +125,8 @@ int CSocketCtrl::CommunicatePJT_UDP(int port, const char* address) {
     sockaddr_in destination{};
     if (ToSocketAddress(port, address, destination)) {
         const int length = std::clamp(m_nRawCmdLen, 0, int(sizeof m_RawCmd));
-        ::sendto(m_Socket, m_RawCmd, std::size_t(length), MSG_NOSIGNAL,
-                 reinterpret_cast<const sockaddr*>(&destination), sizeof destination);
+        ::sendto(m_Socket, m_RawCmd, std::size_t(length), MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&destination),
+                 sizeof destination);
     }
     return 1;
 }
@@ -131,9 +135,12 @@ int CSocketCtrl::ExecCommand(std::uint16_t action, std::uint16_t type, std::uint
                              int port, const char* address, int auth, const char* password) {
     if (!OpenSocket(port, address, auth, password)) return -1;
     int result = 0;
-    if (m_bBinaryFrame) result = CommunicatePJT(action, type, setting, reply, port, auth) ? 0 : -2;
-    else if (m_bTcp) CommunicatePJT_TCP(port, address);
-    else CommunicatePJT_UDP(port, address);
+    if (m_bBinaryFrame)
+        result = CommunicatePJT(action, type, setting, reply, port, auth) ? 0 : -2;
+    else if (m_bTcp)
+        CommunicatePJT_TCP(port, address);
+    else
+        CommunicatePJT_UDP(port, address);
     CloseSocket();
     return result;
 }

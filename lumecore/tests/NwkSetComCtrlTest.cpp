@@ -25,8 +25,8 @@ struct NwkSetComCtrlTest : testing::Test {
 TEST_F(NwkSetComCtrlTest, SetIPAddressSendsTheExtendedFrame) {
     const std::uint8_t address[4] = {192, 168, 1, 10};
     EXPECT_EQ(unit.SetIPAddress(address), 0);
-    const Bytes expected = {0xBE, 0xEF, 0xEE, 0x00, 0x09, 0xFF, 0xF6, 0x01, 0x00, 0x03, 0x00,
-                            0xC0, 0xA8, 0x01, 0x0A, 0xF0};
+    const Bytes expected = {0xBE, 0xEF, 0xEE, 0x00, 0x09, 0xFF, 0xF6, 0x01,
+                            0x00, 0x03, 0x00, 0xC0, 0xA8, 0x01, 0x0A, 0xF0};
     EXPECT_EQ(line.projector.Frames().back(), expected);
     int read[4] = {};
     EXPECT_EQ(unit.GetIPAddress(read), 0);

@@ -58,7 +58,8 @@ TEST_F(PjtInterfaceTest, RefusedPowerOnIsTriedTwiceLoggedTwiceAndReported) {
     EXPECT_FALSE(projector.SetPowerOn());
     EXPECT_EQ(simulator.server.Messages().size(), 2u);
     // A reply arrived each time, so the log calls both exchanges OK.
-    const std::regex line(R"(\[Cmd \],\d{4}/\d\d/\d\d \d\d:\d\d:\d\d,Adv Ctrl,127\.4\.10\.1,Set,Power\(0x6000\),1,OK,0,On\r)");
+    const std::regex line(
+        R"(\[Cmd \],\d{4}/\d\d/\d\d \d\d:\d\d:\d\d,Adv Ctrl,127\.4\.10\.1,Set,Power\(0x6000\),1,OK,0,On\r)");
     const std::vector<std::string> lines = LogLines();
     ASSERT_EQ(lines.size(), 2u);
     for (const std::string& logged : lines) EXPECT_TRUE(std::regex_match(logged, line)) << logged;
@@ -131,7 +132,12 @@ TEST_F(PjtInterfaceTest, MembersMapTheirArgumentsOntoTheWire) {
         {"SetVideoFormat(6)", [&] { return projector.SetVideoFormat(6); }, FrameBytes(1, 0x2200, 7)},
         {"SetVolumeEachSrc(3, 12)", [&] { return projector.SetVolumeEachSrc(3, 12); }, FrameBytes(1, 0x2063, 12)},
         {"ExecUserGammaPReset(2)", [&] { return projector.ExecUserGammaPReset(2); }, FrameBytes(6, 0x7051, 1)},
-        {"SetMute(1)", [&] { projector.SetMute(1); return true; }, FrameBytes(1, 0x2002, 1)},
+        {"SetMute(1)",
+         [&] {
+             projector.SetMute(1);
+             return true;
+         },
+         FrameBytes(1, 0x2002, 1)},
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(c.run()) << c.call;
@@ -182,8 +188,11 @@ TEST_F(PjtInterfaceTest, ParameterNamesComeFromTheSeriesList) {
     const struct {
         int series, type, value;
         const char* name;
-    } cases[] = {{1, 0x6000, 2, "Cooling down"}, {1, 0x6000, 9, ""}, {1, 0x1234, 0, ""},
-                 {5, 0x3000, 4, "Purple"},       {3, 0x2008, 1, "16:9"}};
+    } cases[] = {{1, 0x6000, 2, "Cooling down"},
+                 {1, 0x6000, 9, ""},
+                 {1, 0x1234, 0, ""},
+                 {5, 0x3000, 4, "Purple"},
+                 {3, 0x2008, 1, "16:9"}};
     for (const auto& c : cases) {
         projector.m_nSeries = c.series;
         std::string name = "stale";
@@ -200,7 +209,8 @@ TEST_F(PjtInterfaceTest, SerialGetReadsTheDataReplyAndLogsThePort) {
     std::uint16_t value = 0;
     EXPECT_TRUE(projector.GetKeystoneV(&value));
     EXPECT_EQ(value, 0x1234);
-    EXPECT_THAT(LogLines(), testing::ElementsAre(testing::HasSubstr(",Adv Ctrl,COM1,Get,Vertical keystone(0x2007),0,OK,4660,")));
+    EXPECT_THAT(LogLines(),
+                testing::ElementsAre(testing::HasSubstr(",Adv Ctrl,COM1,Get,Vertical keystone(0x2007),0,OK,4660,")));
 }
 
 TEST_F(PjtInterfaceTest, ColourStepsReportTheValueAroundTheMiddle) {

@@ -98,8 +98,10 @@ int RunFrameCommand(const CommandLine& args, CPjtInterface& projector, const std
     }
     if (command.action == lumeframe::kActionGet && reply[0] == 0x1D) {
         const unsigned value = reply[1] | unsigned(reply[2]) << 8;
-        if (json) std::printf("{\"ok\": true, \"value\": %u}\n", value);
-        else std::printf("%u\n", value);
+        if (json)
+            std::printf("{\"ok\": true, \"value\": %u}\n", value);
+        else
+            std::printf("%u\n", value);
         return 0;
     }
     if (command.action != lumeframe::kActionGet && reply[0] == 0x06) {
@@ -107,11 +109,21 @@ int RunFrameCommand(const CommandLine& args, CPjtInterface& projector, const std
         return 0;
     }
     switch (reply[0]) {
-        case 0x15: PrintFailure(json, "the projector refused the command (15)"); break;
-        case 0x1C: PrintFailure(json, "the projector answered with an error (" + HexBytes(reply, 3) + ")"); break;
-        case 0x1F: PrintFailure(json, "the projector rejected the password (" + HexBytes(reply, 3) + ")"); break;
-        case 0x06: PrintFailure(json, "the projector acknowledged but sent no value (06)"); break;
-        default: PrintFailure(json, "unexpected answer (" + HexBytes(reply, 3) + ")"); break;
+        case 0x15:
+            PrintFailure(json, "the projector refused the command (15)");
+            break;
+        case 0x1C:
+            PrintFailure(json, "the projector answered with an error (" + HexBytes(reply, 3) + ")");
+            break;
+        case 0x1F:
+            PrintFailure(json, "the projector rejected the password (" + HexBytes(reply, 3) + ")");
+            break;
+        case 0x06:
+            PrintFailure(json, "the projector acknowledged but sent no value (06)");
+            break;
+        default:
+            PrintFailure(json, "unexpected answer (" + HexBytes(reply, 3) + ")");
+            break;
     }
     return kExitRefused;
 }
@@ -119,8 +131,9 @@ int RunFrameCommand(const CommandLine& args, CPjtInterface& projector, const std
 }  // namespace
 
 int RunCtl(const std::vector<std::string>& arguments) {
-    const CommandLine args(arguments, {{"--ip", true}, {"--port", true}, {"--com", true}, {"--auth"},
-                                       {"--password-file", true}, {"--json"}});
+    const CommandLine args(
+        arguments,
+        {{"--ip", true}, {"--port", true}, {"--com", true}, {"--auth"}, {"--password-file", true}, {"--json"}});
     if (args.WantsHelp() && !args.Positional().empty() && args.Positional()[0] == "netset") {
         std::printf("%s", NetsetUsage().c_str());
         return 0;

@@ -21,11 +21,13 @@ struct NetItem {
     const char* name;
     const char* what;
     Getter get;
-    Setter set;     // empty: read only
-    bool secret;    // set: the value comes like a password, never from the command line
+    Setter set;   // empty: read only
+    bool secret;  // set: the value comes like a password, never from the command line
 };
 
-std::uint8_t ParseByte(const std::string& text) { return std::uint8_t(ParseNumber(text, 0, 255, "VALUE")); }
+std::uint8_t ParseByte(const std::string& text) {
+    return std::uint8_t(ParseNumber(text, 0, 255, "VALUE"));
+}
 
 NetItem AddressItem(const char* name, const char* what, int (CNwkSetComCtrl::*get)(int*),
                     int (CNwkSetComCtrl::*set)(const std::uint8_t*)) {
@@ -102,12 +104,18 @@ const std::vector<NetItem>& Items() {
 
 std::string Describe(int code) {
     switch (code) {
-        case 1: return "the projector refused (15)";
-        case -1: return "the port is not open";
-        case -2: return "writing to the port failed";
-        case -3: return "no answer from the projector";
-        case -4: return "the answer ended early";
-        default: return "the projector answered with error code " + std::to_string(code - 240);
+        case 1:
+            return "the projector refused (15)";
+        case -1:
+            return "the port is not open";
+        case -2:
+            return "writing to the port failed";
+        case -3:
+            return "no answer from the projector";
+        case -4:
+            return "the answer ended early";
+        default:
+            return "the projector answered with error code " + std::to_string(code - 240);
     }
 }
 
@@ -119,8 +127,10 @@ int Report(int code, bool json) {
 }
 
 void PrintValue(const std::string& value, bool json) {
-    if (json) std::printf("{\"ok\": true, \"value\": %s}\n", JsonString(value).c_str());
-    else std::printf("%s\n", value.c_str());
+    if (json)
+        std::printf("{\"ok\": true, \"value\": %s}\n", JsonString(value).c_str());
+    else
+        std::printf("%s\n", value.c_str());
 }
 
 // The operation on the open port, between switching the setting mode on and off.

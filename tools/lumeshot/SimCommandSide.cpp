@@ -21,11 +21,13 @@ const char* const kSimCommandSideUsage =
     "  --fault MODE      answer every command wrongly: ack, refuse, error, silent, garbage\n";
 
 std::vector<CommandLine::Option> SimCommandSideOptions() {
-    return {{"--command-port", true}, {"--at", true}, {"--auth"}, {"--password-file", true}, {"--pty"},
-            {"--fault", true}};
+    return {{"--command-port", true},  {"--at", true}, {"--auth"},
+            {"--password-file", true}, {"--pty"},      {"--fault", true}};
 }
 
-bool WantsSimCommandSide(const CommandLine& args) { return args.Has("--command-port") || args.Has("--pty"); }
+bool WantsSimCommandSide(const CommandLine& args) {
+    return args.Has("--command-port") || args.Has("--pty");
+}
 
 int RunSimCommandSide(const CommandLine& args) {
     projsim::CommandItemTable table;
@@ -36,7 +38,8 @@ int RunSimCommandSide(const CommandLine& args) {
     }
     projsim::CommandServer::Options options;
     options.address = args.Value("--at").value_or("127.0.0.1");
-    if (const auto port = args.Value("--command-port")) options.port = std::uint16_t(ParseNumber(*port, 0, 0xFFFF, "--command-port"));
+    if (const auto port = args.Value("--command-port"))
+        options.port = std::uint16_t(ParseNumber(*port, 0, 0xFFFF, "--command-port"));
     if (args.Has("--auth") || args.Has("--password-file")) {
         options.password = ReadPassword(args);
         if (!options.password) throw UsageError("no password: use --password-file or LUMESHOT_PASSWORD");

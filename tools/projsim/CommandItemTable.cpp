@@ -9,30 +9,43 @@ constexpr std::uint8_t kAck = 0x06, kRefused = 0x15, kError = 0x1C, kData = 0x1D
 // Error reply codes: the item does not exist, the unit is not in its setting mode.
 constexpr std::uint8_t kUnknownItem = 0x01, kNotAllowed = 0x02;
 
-constexpr std::uint16_t kSourceSelect = 0x3040, kSourceChar = 0x3041, kServiceAccess = 0x5E27,
-                        kServiceOpen = 0x6D3E, kMacLatch = 0x2821, kMacFirstByte = 0x2940;
+constexpr std::uint16_t kSourceSelect = 0x3040, kSourceChar = 0x3041, kServiceAccess = 0x5E27, kServiceOpen = 0x6D3E,
+                        kMacLatch = 0x2821, kMacFirstByte = 0x2940;
 constexpr int kSourceNameLength = 16;
 
 // Item ranges a projector of the simulated series knows.
 constexpr struct {
     std::uint16_t first, last;
-} kKnownItems[] = {{0x1090, 0x1090}, {0x10A0, 0x10A0}, {0x2000, 0x20FF}, {0x2200, 0x23FF}, {0x2410, 0x2410},
-                   {0x2570, 0x2570}, {0x2600, 0x26FF}, {0x2821, 0x2821}, {0x2940, 0x2945}, {0x3000, 0x31FF},
-                   {0x3300, 0x3300}, {0x3600, 0x3601}, {0x5E27, 0x5E27}, {0x6000, 0x6000}, {0x6020, 0x6020},
-                   {0x6300, 0x6300}};
+} kKnownItems[] = {{0x1090, 0x1090}, {0x10A0, 0x10A0}, {0x2000, 0x20FF}, {0x2200, 0x23FF},
+                   {0x2410, 0x2410}, {0x2570, 0x2570}, {0x2600, 0x26FF}, {0x2821, 0x2821},
+                   {0x2940, 0x2945}, {0x3000, 0x31FF}, {0x3300, 0x3300}, {0x3600, 0x3601},
+                   {0x5E27, 0x5E27}, {0x6000, 0x6000}, {0x6020, 0x6020}, {0x6300, 0x6300}};
 
 // Settings of the network unit (extended frame) and their defaults.
 const std::map<std::uint16_t, CommandItemTable::Bytes>& DefaultSettings() {
     static const std::map<std::uint16_t, CommandItemTable::Bytes> defaults = {
-        {0x0002, {0}},                      // DHCP off
-        {0x0003, {192, 168, 1, 10}},        // IP address
-        {0x0004, {255, 255, 255, 0}},       // subnet mask
-        {0x0005, {192, 168, 1, 1}},         // default gateway
-        {0x000C, {192, 168, 1, 1}},         // DNS server
+        {0x0002, {0}},                        // DHCP off
+        {0x0003, {192, 168, 1, 10}},          // IP address
+        {0x0004, {255, 255, 255, 0}},         // subnet mask
+        {0x0005, {192, 168, 1, 1}},           // default gateway
+        {0x000C, {192, 168, 1, 1}},           // DNS server
         {0x0006, {'P', 'r', 'o', 'j', '1'}},  // projector name
-        {0x000A, {}}, {0x000B, {}}, {0x0016, {}},
-        {0x2830, {}}, {0x2834, {0}}, {0x2835, {1}}, {0x2836, {0}}, {0x2837, {0}}, {0x283A, {0}},
-        {0x2844, {}}, {0x2845, {}}, {0x28A1, {}}, {0x28A2, {}}, {0x28A3, {}}, {0x28A4, {}}, {0x28A5, {0}}};
+        {0x000A, {}},
+        {0x000B, {}},
+        {0x0016, {}},
+        {0x2830, {}},
+        {0x2834, {0}},
+        {0x2835, {1}},
+        {0x2836, {0}},
+        {0x2837, {0}},
+        {0x283A, {0}},
+        {0x2844, {}},
+        {0x2845, {}},
+        {0x28A1, {}},
+        {0x28A2, {}},
+        {0x28A3, {}},
+        {0x28A4, {}},
+        {0x28A5, {0}}};
     return defaults;
 }
 
@@ -61,7 +74,7 @@ CommandItemTable::FaultMode CommandItemTable::GetFaultMode() const {
 
 bool CommandItemTable::ParseFaultMode(const std::string& text, FaultMode& mode) {
     static const std::map<std::string, FaultMode> names = {
-        {"normal", FaultMode::Normal}, {"ack", FaultMode::AlwaysAck},   {"refuse", FaultMode::Refuse},
+        {"normal", FaultMode::Normal}, {"ack", FaultMode::AlwaysAck}, {"refuse", FaultMode::Refuse},
         {"error", FaultMode::Error},   {"silent", FaultMode::Silent}, {"garbage", FaultMode::Garbage}};
     const auto found = names.find(text);
     if (found == names.end()) return false;
@@ -114,11 +127,16 @@ bool CommandItemTable::IsExecuteItem(std::uint16_t type) {
 
 CommandItemTable::Bytes CommandItemTable::FaultReply() const {
     switch (fault_) {
-        case FaultMode::AlwaysAck: return {kAck, 0, 0};
-        case FaultMode::Refuse: return {kRefused, 0, 0};
-        case FaultMode::Error: return {kError, 0, 0};
-        case FaultMode::Garbage: return {'?', 'x', 0x7F};
-        default: return {};
+        case FaultMode::AlwaysAck:
+            return {kAck, 0, 0};
+        case FaultMode::Refuse:
+            return {kRefused, 0, 0};
+        case FaultMode::Error:
+            return {kError, 0, 0};
+        case FaultMode::Garbage:
+            return {'?', 'x', 0x7F};
+        default:
+            return {};
     }
 }
 
@@ -141,8 +159,7 @@ CommandItemTable::Bytes CommandItemTable::AnswerCommand(int action, std::uint16_
     if (!IsKnownItem(type)) return unknown;
 
     if (type >= kMacFirstByte && type < kMacFirstByte + 6) {
-        if (action != lumeframe::kActionGet || values_[kServiceAccess] != kServiceOpen)
-            return {kError, kNotAllowed, 0};
+        if (action != lumeframe::kActionGet || values_[kServiceAccess] != kServiceOpen) return {kError, kNotAllowed, 0};
         return {kData, mac_[type - kMacFirstByte], 0};
     }
     if (type == kSourceChar) {
@@ -156,15 +173,19 @@ CommandItemTable::Bytes CommandItemTable::AnswerCommand(int action, std::uint16_
 
     std::uint16_t& value = values_[type];
     switch (action) {
-        case lumeframe::kActionSet: value = setting; return ack;
-        case lumeframe::kActionGet: return {kData, std::uint8_t(value), std::uint8_t(value >> 8)};
+        case lumeframe::kActionSet:
+            value = setting;
+            return ack;
+        case lumeframe::kActionGet:
+            return {kData, std::uint8_t(value), std::uint8_t(value >> 8)};
         case lumeframe::kActionIncrement:
             if (value < 0xFFFF) ++value;
             return ack;
         case lumeframe::kActionDecrement:
             if (value > 0) --value;
             return ack;
-        default: return unknown;
+        default:
+            return unknown;
     }
 }
 

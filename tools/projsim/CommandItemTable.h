@@ -20,8 +20,8 @@ public:
     enum class FaultMode { Normal, AlwaysAck, Refuse, Error, Silent, Garbage };
     using Bytes = std::vector<std::uint8_t>;
 
-    static constexpr std::uint16_t kPower = 0x6000, kInputSource = 0x2000, kErrorStatus = 0x6020,
-                                   kLampTime = 0x1090, kFilterTime = 0x10A0;
+    static constexpr std::uint16_t kPower = 0x6000, kInputSource = 0x2000, kErrorStatus = 0x6020, kLampTime = 0x1090,
+                                   kFilterTime = 0x10A0;
     static constexpr std::uint16_t kSettingMode = 0x6300, kSettingModeOn = 0x2C48;
 
     CommandItemTable();

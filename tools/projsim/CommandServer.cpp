@@ -28,7 +28,8 @@ constexpr int kMessageWaitMs = 5000;
 constexpr std::uint8_t kAuthenticationError[] = {0x1F, 0x04, 0x00};
 
 std::string ExpectedDigest(const std::string& greeting, const std::string& password) {
-    std::string digest = lumeshot::Md5::HexUpper(lumeshot::FieldText(greeting.data(), std::min<std::size_t>(greeting.size(), 8)) + password);
+    std::string digest = lumeshot::Md5::HexUpper(
+        lumeshot::FieldText(greeting.data(), std::min<std::size_t>(greeting.size(), 8)) + password);
     std::transform(digest.begin(), digest.end(), digest.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return digest;
 }
@@ -37,7 +38,9 @@ std::string ExpectedDigest(const std::string& greeting, const std::string& passw
 
 CommandServer::CommandServer(CommandItemTable& table, Options options) : table_(table), options_(std::move(options)) {}
 
-CommandServer::~CommandServer() { Stop(); }
+CommandServer::~CommandServer() {
+    Stop();
+}
 
 bool CommandServer::Start(std::string* error) {
     auto fail = [&](const std::string& what) {
@@ -104,9 +107,8 @@ void CommandServer::Serve(int connection) {
             std::lock_guard lock(mutex_);
             messages_.push_back(message);
         }
-        if (options_.password &&
-            std::string(message.begin(), message.begin() + kDigestChars) !=
-                ExpectedDigest(options_.greeting, *options_.password)) {
+        if (options_.password && std::string(message.begin(), message.begin() + kDigestChars) !=
+                                     ExpectedDigest(options_.greeting, *options_.password)) {
             lumeshot::SendAll(connection, kAuthenticationError);
             return;
         }

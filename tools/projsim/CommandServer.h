@@ -23,7 +23,7 @@ class CommandServer {
 public:
     struct Options {
         std::string address = "127.0.0.1";
-        std::uint16_t port = 0;  // 0: any free port
+        std::uint16_t port = 0;       // 0: any free port
         std::optional<bool> wrapped;  // default: port == 9715
         std::optional<std::string> password;
         // The challenge sent when a password is set; any length, so that

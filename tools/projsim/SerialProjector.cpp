@@ -21,7 +21,9 @@ constexpr std::size_t kExtendedHeader = 7;  // BE EF EE, length, its complement
 
 SerialProjector::SerialProjector(CommandItemTable& table) : table_(table) {}
 
-SerialProjector::~SerialProjector() { Stop(); }
+SerialProjector::~SerialProjector() {
+    Stop();
+}
 
 bool SerialProjector::Start(std::string* error) {
     auto fail = [&](const char* what) {
@@ -62,12 +64,18 @@ unsigned SerialProjector::BaudRate() const {
     termios line{};
     ::tcgetattr(master_.Get(), &line);
     switch (::cfgetospeed(&line)) {
-        case B9600: return 9600;
-        case B19200: return 19200;
-        case B38400: return 38400;
-        case B57600: return 57600;
-        case B115200: return 115200;
-        default: return 0;
+        case B9600:
+            return 9600;
+        case B19200:
+            return 19200;
+        case B38400:
+            return 38400;
+        case B57600:
+            return 57600;
+        case B115200:
+            return 115200;
+        default:
+            return 0;
     }
 }
 
@@ -111,9 +119,9 @@ void SerialProjector::Consume() {
             std::lock_guard lock(mutex_);
             frames_.push_back(frame);
         }
-        const CommandItemTable::Bytes reply =
-            frame[2] == 0x03 ? table_.Answer(frame) : table_.AnswerExtended(frame);
-        if (!reply.empty()) [[maybe_unused]] const ssize_t written = ::write(master_.Get(), reply.data(), reply.size());
+        const CommandItemTable::Bytes reply = frame[2] == 0x03 ? table_.Answer(frame) : table_.AnswerExtended(frame);
+        if (!reply.empty()) [[maybe_unused]]
+            const ssize_t written = ::write(master_.Get(), reply.data(), reply.size());
     }
 }
 

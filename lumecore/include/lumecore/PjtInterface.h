@@ -55,12 +55,12 @@ public:
 #define PJT_CONFIRMED_RESET(name, type, confirmId, errorId) int name();
 #define PJT_CHECKED_EXECUTE(name, type, errorId) bool name();
 #define PJT_STEP_PAIR(incName, decName, type, upperBound, errorId) \
-    bool incName(std::uint16_t* value);                             \
+    bool incName(std::uint16_t* value);                            \
     bool decName(std::uint16_t* value);
 #define PJT_INDEXED_FAMILY(setName, getName, incName, decName, base, errorId) \
-    bool setName(int source, int value);                                     \
-    bool getName(int source, std::uint16_t* value);                          \
-    bool incName(int source, std::uint16_t* value);                          \
+    bool setName(int source, int value);                                      \
+    bool getName(int source, std::uint16_t* value);                           \
+    bool incName(int source, std::uint16_t* value);                           \
     bool decName(int source, std::uint16_t* value);
 #include "lumecore/PjtMembers.inc"
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,14 +31,10 @@ TEST(CtlCommand, DrivesANetworkProjector) {
         int exitCode;
         const char* out;
     } cases[] = {
-        {{"power", "on"}, 0, ""},
-        {{"get", "0x6000"}, 0, "1\n"},
-        {{"set", "0x2003", "20"}, 0, ""},
-        {{"get", "0x2003", "--json"}, 0, "{\"ok\": true, \"value\": 20}\n"},
-        {{"inc", "0x2003"}, 0, ""},
-        {{"get", "8195"}, 0, "21\n"},
-        {{"exe", "0x7030"}, 0, ""},
-        {{"get", "0x9999"}, 1, ""},
+        {{"power", "on"}, 0, ""},         {{"get", "0x6000"}, 0, "1\n"},
+        {{"set", "0x2003", "20"}, 0, ""}, {{"get", "0x2003", "--json"}, 0, "{\"ok\": true, \"value\": 20}\n"},
+        {{"inc", "0x2003"}, 0, ""},       {{"get", "8195"}, 0, "21\n"},
+        {{"exe", "0x7030"}, 0, ""},       {{"get", "0x9999"}, 1, ""},
     };
     for (const auto& c : cases) {
         const ToolResult result = RunLumeshot(With(ip, c.command));
@@ -173,7 +168,8 @@ TEST(SimCommand, ServesTheCommandPortAndATerminalUntilTerminated) {
     SimProcess sim({"sim", "--command-port", "0", "--at", "127.4.23.1", "--pty", "--fault", "ack"});
     std::smatch port, pty;
     const std::string lines = sim.Lines();
-    ASSERT_TRUE(std::regex_search(lines, port, std::regex(R"(command port 127\.4\.23\.1:(\d+) \(plain frame\))"))) << lines;
+    ASSERT_TRUE(std::regex_search(lines, port, std::regex(R"(command port 127\.4\.23\.1:(\d+) \(plain frame\))")))
+        << lines;
     ASSERT_TRUE(std::regex_search(lines, pty, std::regex(R"(pty (/dev/\S+))"))) << lines;
 
     EXPECT_EQ(RunLumeshot({"ctl", "--ip", "127.4.23.1", "--port", port[1], "power", "on"}).exitCode, 0);
