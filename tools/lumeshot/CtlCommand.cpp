@@ -122,7 +122,11 @@ int RunFrameCommand(const CommandLine& args, CPjtInterface& projector, const std
             PrintFailure(json, "the projector acknowledged but sent no value (06)");
             break;
         default:
-            PrintFailure(json, "unexpected answer (" + HexBytes(reply, 3) + ")");
+            // A challenge greeting read as the reply looks like this.
+            PrintFailure(json, "unexpected answer (" + HexBytes(reply, 3) + ")" +
+                                   (projector.m_nConnectKind == CPjtInterface::kNetwork && projector.m_nAuth == 0
+                                        ? "; if the projector asks for a password, give --auth"
+                                        : ""));
             break;
     }
     return kExitRefused;
