@@ -38,6 +38,23 @@ TEST(ComCtrl, BinaryFramesAlwaysTravelAt19200Baud) {
     EXPECT_EQ(line.projector.BaudRate(), 9600u);
 }
 
+TEST(ComCtrl, RawModeTakesAnyRateButOnlyFiveToEightDataBits) {
+    lumeshot::test::SimulatedSerialLine line;
+    const struct {
+        int baudRate, dataBits, parity, stopBits, result;
+    } cases[] = {{7200, 8, 0, 0, 0}, {128000, 7, 3, 1, 0}, {75, 5, 4, 2, 0}, {9600, 4, 0, 0, -1}};
+    for (const auto& c : cases) {
+        CComCtrl transport;
+        transport.m_bBinaryFrame = false;
+        transport.m_nBaudRate = c.baudRate;
+        transport.m_nByteSize = c.dataBits;
+        transport.m_nParity = c.parity;
+        transport.m_nStopBits = c.stopBits;
+        std::uint8_t reply[128] = {};
+        EXPECT_EQ(transport.ExecCommand(0, 0, 0, reply, 0), c.result) << c.baudRate << " " << c.dataBits;
+    }
+}
+
 TEST(ComCtrl, MissingPortCannotBeOpened) {
     lumeshot::test::SimulatedSerialLine line;  // maps COM1 only
     CComCtrl transport;

@@ -95,6 +95,19 @@ TEST_F(NwkSetComCtrlTest, SilentProjectorGivesUpAfterTenReopenRounds) {
     EXPECT_EQ(frames.back(), Bytes(test.begin(), test.end()));
 }
 
+TEST_F(NwkSetComCtrlTest, LostExtendedFrameIsResentAfterTheSettingModeAgain) {
+    line.table.DropNextFrames(1);
+    const std::size_t before = line.projector.Frames().size();
+    EXPECT_EQ(unit.SetsysContact("desk"), 0);
+    const auto frames = line.projector.Frames();
+    ASSERT_EQ(frames.size() - before, 3u);
+    const lumeframe::Frame modeOn = lumeframe::BuildFrame(1, 0x6300, 0x2C48);
+    EXPECT_EQ(frames[before + 1], Bytes(modeOn.begin(), modeOn.end()));
+    EXPECT_EQ(frames[before + 2], frames[before]);
+    const auto contact = line.table.Setting(0x000B);
+    EXPECT_EQ(std::string(contact.begin(), contact.end()), "desk");
+}
+
 TEST(NwkSetComCtrl, ClosedPortIsReported) {
     CNwkSetComCtrl unit;
     EXPECT_EQ(unit.TestCmd(), -1);

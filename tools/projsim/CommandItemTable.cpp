@@ -67,6 +67,11 @@ void CommandItemTable::SetFaultMode(FaultMode mode) {
     fault_ = mode;
 }
 
+void CommandItemTable::DropNextFrames(int count) {
+    std::lock_guard lock(mutex_);
+    framesToDrop_ = count;
+}
+
 CommandItemTable::FaultMode CommandItemTable::GetFaultMode() const {
     std::lock_guard lock(mutex_);
     return fault_;
@@ -148,6 +153,10 @@ CommandItemTable::Bytes CommandItemTable::Answer(std::span<const std::uint8_t> f
     const lumeframe::Frame expected = lumeframe::BuildFrame(action, type, setting);
     if (!std::equal(expected.begin(), expected.end(), frame.begin())) return {};  // a real projector ignores it
     std::lock_guard lock(mutex_);
+    if (framesToDrop_ > 0) {
+        --framesToDrop_;
+        return {};
+    }
     if (fault_ != FaultMode::Normal) return FaultReply();
     return AnswerCommand(action, type, setting);
 }
@@ -198,6 +207,10 @@ CommandItemTable::Bytes CommandItemTable::AnswerExtended(std::span<const std::ui
     if (std::uint16_t(~length) != complement || frame.size() != std::size_t(length) + 7 || sum != 0) return {};
     const std::uint16_t item = std::uint16_t(frame[9] | frame[10] << 8);
     std::lock_guard lock(mutex_);
+    if (framesToDrop_ > 0) {
+        --framesToDrop_;
+        return {};
+    }
     if (fault_ != FaultMode::Normal) {
         const Bytes fault = FaultReply();
         if (fault.empty() || fault[0] == '?') return fault;

@@ -27,6 +27,8 @@ public:
     CommandItemTable();
 
     void SetFaultMode(FaultMode mode);
+    // The next count frames go unanswered, as if lost on the line.
+    void DropNextFrames(int count);
     FaultMode GetFaultMode() const;
     // Parses "normal", "ack", "refuse", "error", "silent", "garbage".
     static bool ParseFaultMode(const std::string& text, FaultMode& mode);
@@ -54,6 +56,7 @@ private:
 
     mutable std::mutex mutex_;
     FaultMode fault_ = FaultMode::Normal;
+    int framesToDrop_ = 0;
     std::map<std::uint16_t, std::uint16_t> values_;
     std::map<std::uint16_t, Bytes> settings_;
     std::map<int, std::string> sourceNames_;
