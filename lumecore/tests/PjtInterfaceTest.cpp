@@ -107,6 +107,8 @@ TEST_F(PjtInterfaceTest, StepPairsRespectTheirBounds) {
     value = 100;
     EXPECT_TRUE(projector.IncrementKeystoneV(&value));
     EXPECT_EQ(value, 101);
+    EXPECT_THAT(LogLines(), testing::ElementsAre(testing::HasSubstr(",Increment,Vertical keystone(0x2007),0,OK,1,"),
+                                                 testing::HasSubstr(",Get,Vertical keystone(0x2007),0,OK,101,")));
     EXPECT_EQ(projector.IncrementAutoPowerOff(std::uint16_t(98)), 99);
     EXPECT_TRUE(boxes->Boxes().empty());
 }

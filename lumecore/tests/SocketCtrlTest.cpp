@@ -46,22 +46,30 @@ TEST(SocketCtrl, OtherPortsTakeThePlainFrame) {
 }
 
 TEST(SocketCtrl, LowerCaseDigestComesDirectlyBeforeTheFrame) {
-    auto options = At("127.4.3.1", 0);
-    options.password = "pass word";
-    options.greeting = "Ab3dE6g8-and-more";  // only the first 8 bytes count
-    Simulator simulator(options);
-    CSocketCtrl transport;
-    std::uint8_t reply[128] = {};
-    ASSERT_EQ(transport.ExecCommand(1, 0x2003, 20, reply, simulator.server.Port(), "127.4.3.1", 1, "pass word"), 0);
-    EXPECT_EQ(reply[0], 0x06);
-
     std::string digest = lumeshot::Md5::HexUpper("Ab3dE6g8pass word");
     for (char& c : digest) c = char(std::tolower(static_cast<unsigned char>(c)));
-    Bytes expected(digest.begin(), digest.end());
     const lumeframe::Frame frame = lumeframe::BuildFrame(1, 0x2003, 20);
-    expected.insert(expected.end(), frame.begin(), frame.end());
-    EXPECT_EQ(simulator.server.Messages(), std::vector<Bytes>{expected});
-    EXPECT_EQ(simulator.table.Value(0x2003), 20);
+    const lumeframe::WrappedFrame wrapped = lumeframe::WrapFrame(frame);
+    const struct {
+        const char* address;
+        std::uint16_t port;
+        Bytes frame;  // 45 or 49 bytes in all
+    } cases[] = {{"127.4.3.1", 0, Bytes(frame.begin(), frame.end())},
+                 {"127.4.3.2", 9715, Bytes(wrapped.begin(), wrapped.end())}};
+    for (const auto& c : cases) {
+        auto options = At(c.address, c.port);
+        options.password = "pass word";
+        options.greeting = "Ab3dE6g8-and-more";  // only the first 8 bytes count
+        Simulator simulator(options);
+        CSocketCtrl transport;
+        std::uint8_t reply[128] = {};
+        ASSERT_EQ(transport.ExecCommand(1, 0x2003, 20, reply, simulator.Port(), c.address, 1, "pass word"), 0);
+        EXPECT_EQ(reply[0], 0x06);
+        Bytes expected(digest.begin(), digest.end());
+        expected.insert(expected.end(), c.frame.begin(), c.frame.end());
+        EXPECT_EQ(simulator.server.Messages(), std::vector<Bytes>{expected}) << c.port;
+        EXPECT_EQ(simulator.table.Value(0x2003), 20);
+    }
 }
 
 TEST(SocketCtrl, GreetingNeedsEightBytes) {
