@@ -127,28 +127,29 @@ int CPjtInterface::Get(int type, int setting, CPjtInterface* connection, std::ui
 }
 
 int CPjtInterface::Inc(int type, int setting, CPjtInterface* connection) {
-    bool ok = false;
-    for (int attempt = 0; attempt < 2 && !ok; ++attempt) {
-        ok = connection->m_nConnectKind == kSerial
-                 ? m_ComCtrl.CommandInc(type, setting, connection->m_nComPort)
-                 : m_SocketCtrl.CommandInc(type, setting, connection->m_nPort, connection->m_szAddress,
-                                           connection->m_nAuth, connection->m_szPassword);
-        if (!ok) std::this_thread::sleep_for(m_RetryPause);
-    }
-    LogCommand(lumeframe::kActionIncrement, type, setting, ok, 1, *connection);
-    return ok ? 1 : 0;
+    return Step(lumeframe::kActionIncrement, type, setting, connection);
 }
 
 int CPjtInterface::Dec(int type, int setting, CPjtInterface* connection) {
+    return Step(lumeframe::kActionDecrement, type, setting, connection);
+}
+
+// Increments and decrements use the transports' own acknowledge test and
+// log one line after their attempts, with 1 or -1 as the value.
+int CPjtInterface::Step(int action, int type, int setting, CPjtInterface* connection) {
+    const bool up = action == lumeframe::kActionIncrement;
+    const CPjtInterface& c = *connection;
     bool ok = false;
     for (int attempt = 0; attempt < 2 && !ok; ++attempt) {
-        ok = connection->m_nConnectKind == kSerial
-                 ? m_ComCtrl.CommandDec(type, setting, connection->m_nComPort)
-                 : m_SocketCtrl.CommandDec(type, setting, connection->m_nPort, connection->m_szAddress,
-                                           connection->m_nAuth, connection->m_szPassword);
+        if (c.m_nConnectKind == kSerial)
+            ok = up ? m_ComCtrl.CommandInc(type, setting, c.m_nComPort)
+                    : m_ComCtrl.CommandDec(type, setting, c.m_nComPort);
+        else
+            ok = up ? m_SocketCtrl.CommandInc(type, setting, c.m_nPort, c.m_szAddress, c.m_nAuth, c.m_szPassword)
+                    : m_SocketCtrl.CommandDec(type, setting, c.m_nPort, c.m_szAddress, c.m_nAuth, c.m_szPassword);
         if (!ok) std::this_thread::sleep_for(m_RetryPause);
     }
-    LogCommand(lumeframe::kActionDecrement, type, setting, ok, -1, *connection);
+    LogCommand(action, type, setting, ok, up ? 1 : -1, c);
     return ok ? 1 : 0;
 }
 

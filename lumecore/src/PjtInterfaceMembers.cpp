@@ -37,7 +37,7 @@ bool CPjtInterface::CheckedExecute(int type, int setting, unsigned errorId) {
     return false;
 }
 
-bool CPjtInterface::Step(bool up, int type, std::uint16_t* value, unsigned errorId) {
+bool CPjtInterface::StepAndRead(bool up, int type, std::uint16_t* value, unsigned errorId) {
     const bool ok = (up ? Inc(type, 0, this) : Dec(type, 0, this)) && Get(type, 0, this, value);
     if (!ok) ShowError(errorId);
     return ok;
@@ -45,13 +45,13 @@ bool CPjtInterface::Step(bool up, int type, std::uint16_t* value, unsigned error
 
 bool CPjtInterface::BoundedStep(bool up, int type, int upperBound, std::uint16_t* value, unsigned errorId) {
     if (value == nullptr || (up ? *value >= upperBound : *value == 0)) return false;
-    return Step(up, type, value, errorId);
+    return StepAndRead(up, type, value, errorId);
 }
 
 int CPjtInterface::ColourStep(bool up, int base, int colour, int value, unsigned firstErrorId) {
     if (colour < 0 || colour > 2) return value;
     std::uint16_t readBack = 0;
-    return Step(up, base + colour, &readBack, firstErrorId + unsigned(colour)) ? readBack - 128 : value;
+    return StepAndRead(up, base + colour, &readBack, firstErrorId + unsigned(colour)) ? readBack - 128 : value;
 }
 
 // The table's rows.
@@ -96,10 +96,10 @@ int CPjtInterface::ColourStep(bool up, int base, int colour, int value, unsigned
         return Getter(base + source, value);                                  \
     }                                                                         \
     bool CPjtInterface::incName(int source, std::uint16_t* value) {           \
-        return Step(true, base + source, value, errorId);                     \
+        return StepAndRead(true, base + source, value, errorId);              \
     }                                                                         \
     bool CPjtInterface::decName(int source, std::uint16_t* value) {           \
-        return Step(false, base + source, value, errorId);                    \
+        return StepAndRead(false, base + source, value, errorId);             \
     }
 #include "lumecore/PjtMembers.inc"
 

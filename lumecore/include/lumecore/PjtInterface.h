@@ -118,6 +118,7 @@ public:
     std::chrono::milliseconds m_ExecutePause{1000};
 
 private:
+    int Step(int action, int type, int setting, CPjtInterface* connection);
     void LogCommand(int action, int type, int setting, bool ok, int value, const CPjtInterface& connection);
     void ShowError(unsigned id, unsigned category = 2201) const;
     bool Confirm(unsigned id) const;
@@ -127,7 +128,7 @@ private:
     bool Getter(int type, std::uint16_t* value);
     int ConfirmedReset(int type, unsigned confirmId, unsigned errorId);
     bool CheckedExecute(int type, int setting, unsigned errorId);
-    bool Step(bool up, int type, std::uint16_t* value, unsigned errorId);
+    bool StepAndRead(bool up, int type, std::uint16_t* value, unsigned errorId);
     bool BoundedStep(bool up, int type, int upperBound, std::uint16_t* value, unsigned errorId);
     int ColourStep(bool up, int base, int colour, int value, unsigned firstErrorId);
 };
