@@ -9,8 +9,10 @@ constexpr std::uint8_t kAck = 0x06, kRefused = 0x15, kError = 0x1C, kData = 0x1D
 // Error reply codes: the item does not exist, the unit is not in its setting mode.
 constexpr std::uint8_t kUnknownItem = 0x01, kNotAllowed = 0x02;
 
+// Source names are written character by character at a selected position;
+// the MAC address bytes can be read only while the service access is open.
 constexpr std::uint16_t kSourceSelect = 0x3040, kSourceChar = 0x3041, kServiceAccess = 0x5E27, kServiceOpen = 0x6D3E,
-                        kMacLatch = 0x2821, kMacFirstByte = 0x2940;
+                        kMacFirstByte = 0x2940;
 constexpr int kSourceNameLength = 16;
 
 // Item ranges a projector of the simulated series knows.
@@ -30,22 +32,22 @@ const std::map<std::uint16_t, CommandItemTable::Bytes>& DefaultSettings() {
         {0x0005, {192, 168, 1, 1}},           // default gateway
         {0x000C, {192, 168, 1, 1}},           // DNS server
         {0x0006, {'P', 'r', 'o', 'j', '1'}},  // projector name
-        {0x000A, {}},
-        {0x000B, {}},
-        {0x0016, {}},
-        {0x2830, {}},
-        {0x2834, {0}},
-        {0x2835, {1}},
-        {0x2836, {0}},
-        {0x2837, {0}},
-        {0x283A, {0}},
-        {0x2844, {}},
-        {0x2845, {}},
-        {0x28A1, {}},
+        {0x000A, {}},                         // SNMP location
+        {0x000B, {}},                         // SNMP contact
+        {0x0016, {}},                         // customised default name
+        {0x2830, {}},                         // SSID
+        {0x2834, {0}},                        // wireless connect mode
+        {0x2835, {1}},                        // wireless channel
+        {0x2836, {0}},                        // encryption
+        {0x2837, {0}},                        // network mode
+        {0x283A, {0}},                        // wireless speed
+        {0x2844, {}},                         // WEP key
+        {0x2845, {}},                         // WPA pass phrase
+        {0x28A1, {}},                         // customised default SSIDs 1 to 4
         {0x28A2, {}},
         {0x28A3, {}},
         {0x28A4, {}},
-        {0x28A5, {0}}};
+        {0x28A5, {0}}};  // selected SSID
     return defaults;
 }
 
