@@ -12,6 +12,7 @@
 
 #include "AddressList.h"
 #include "CommandLine.h"
+#include "SimCommandSide.h"
 #include "Subcommands.h"
 #include "projsim/ProjectorSimulator.h"
 
@@ -193,8 +194,16 @@ projsim::SimulatorConfig ParseArguments(const std::vector<std::string>& argument
 int RunSim(const std::vector<std::string>& arguments) {
     for (const std::string& argument : arguments) {
         if (argument == "--help" || argument == "-h") {
-            std::printf("%s", kUsage);
+            std::printf("%s\n%s", kUsage, kSimCommandSideUsage);
             return 0;
+        }
+    }
+    // A projector's command side runs on its own for now.
+    for (const std::string& argument : arguments) {
+        if (argument.rfind("--command-port", 0) == 0 || argument == "--pty") {
+            const CommandLine args(arguments, SimCommandSideOptions());
+            args.ExpectAtMost(0);
+            return RunSimCommandSide(args);
         }
     }
     projsim::SimulatorConfig config = ParseArguments(arguments);

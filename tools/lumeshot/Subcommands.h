@@ -11,4 +11,5 @@ int RunMailTest(const std::vector<std::string>& arguments);
 int RunUsers(const std::vector<std::string>& arguments);
 int RunSend(const std::vector<std::string>& arguments);
 int RunDiscover(const std::vector<std::string>& arguments);
+int RunCtl(const std::vector<std::string>& arguments);
 int RunSim(const std::vector<std::string>& arguments);

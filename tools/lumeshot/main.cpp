@@ -21,6 +21,7 @@ constexpr Subcommand kSubcommands[] = {
     {"users", "list, add, change, remove and verify the users who may log in", RunUsers},
     {"send", "send a picture file to projectors", RunSend},
     {"discover", "find projectors on the local network", RunDiscover},
+    {"ctl", "send one command to a projector over the network or a serial port", RunCtl},
     {"sim", "run simulated projectors for tests and demos", RunSim},
 };
 

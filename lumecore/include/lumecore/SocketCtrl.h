@@ -1,0 +1,53 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+// The network transport: one command per connection. In binary-frame mode
+// the 13-byte command frame goes out over TCP (wrapped into 17 bytes on port
+// 9715, after the challenge digest when the projector asks for one) and one
+// reply is read; in raw mode m_RawCmd goes out over TCP or as a UDP datagram
+// and nothing is read.
+class CSocketCtrl {
+public:
+    static constexpr int kWrappedFramePort = 9715;
+
+    CSocketCtrl() = default;
+    // A copy takes the settings and the last digest, never the open socket.
+    CSocketCtrl(const CSocketCtrl& other);
+    CSocketCtrl& operator=(const CSocketCtrl& other);
+    virtual ~CSocketCtrl();
+
+    // 1 when ready (connected and, with auth 1, the digest made); 0 on failure.
+    int OpenSocket(int port, const char* address, int auth, const char* password);
+    // Reads the projector's greeting and digests its first 8 bytes with the
+    // password into m_szDigest; 1 done, 0 failed.
+    int CreateDigest(const char* password);
+    // 1 when a reply arrived (copied to reply, at most 128 bytes), 0 on failure.
+    int CommunicatePJT(std::uint16_t action, std::uint16_t type, std::uint16_t setting, std::uint8_t* reply, int port,
+                       int auth);
+    int CommunicatePJT_TCP(int port, const char* address);
+    int CommunicatePJT_UDP(int port, const char* address);
+    // 0 done; -1 the socket could not be opened; -2 the exchange failed.
+    int ExecCommand(std::uint16_t action, std::uint16_t type, std::uint16_t setting, std::uint8_t* reply, int port,
+                    const char* address, int auth, const char* password);
+    int CommandInc(std::uint16_t type, std::uint16_t setting, int port, const char* address, int auth,
+                   const char* password);
+    int CommandDec(std::uint16_t type, std::uint16_t setting, int port, const char* address, int auth,
+                   const char* password);
+    int CloseSocket();
+
+    char m_szDigest[64] = {};
+    std::uint8_t m_RecvBuf[2048] = {};
+    int m_Socket = -1;
+    bool m_bTcp = true;
+    bool m_bBinaryFrame = true;
+    std::uint8_t m_RawCmd[130] = {};
+    std::int32_t m_nRawCmdLen = 0;
+    // How long connecting, the greeting and the reply may each take.
+    std::chrono::milliseconds m_WaitLimit{5000};
+
+private:
+    int Acknowledged(std::uint16_t action, std::uint16_t type, std::uint16_t setting, int port, const char* address,
+                     int auth, const char* password);
+};

@@ -1,0 +1,38 @@
+#include "lumecore/LogWriter.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <ctime>
+
+#include "common/NamedLock.h"
+
+namespace lumecore {
+
+LogWriter::LogWriter(std::filesystem::path file) : file_(std::move(file)) {}
+
+bool LogWriter::Append(const std::string& line, std::chrono::milliseconds lockWait) const {
+    lumeshot::NamedLock lock(kLockName);
+    if (!lock.TryLockFor(lockWait)) return false;
+    const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    std::size_t written = 0;
+    while (written < line.size()) {
+        const ssize_t n = ::write(fd, line.data() + written, line.size() - written);
+        if (n <= 0) break;
+        written += std::size_t(n);
+    }
+    ::close(fd);
+    return written == line.size();
+}
+
+std::string LogWriter::Timestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y/%m/%d %H:%M:%S", &local);
+    return text;
+}
+
+}  // namespace lumecore

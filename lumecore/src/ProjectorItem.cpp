@@ -1,0 +1,42 @@
+#include "lumecore/ProjectorItem.h"
+
+#include <cstdio>
+#include <cstring>
+
+void CProjectorItem::InitMember() {
+    m_ListA.Clear();
+    m_ListB.Clear();
+    m_nSpare1 = 0;
+    m_ListC.Clear();
+    m_nConnectKind = 0;
+    m_nComPort = 0;
+    m_nPort = 0;
+    m_dwIPAddress = 0;
+    m_nAuth = 0;
+    std::memset(m_szPassword, 0, sizeof m_szPassword);
+    m_nTransferSetting = 1;
+    std::memset(m_szMACAddress, 0, sizeof m_szMACAddress);
+    for (std::uint16_t& status : m_wStatus) status = kUnknownStatus;
+    m_byFlags[kFlag1] = 0;
+    m_byFlags[kFlag2] = 0;
+    m_byFlags[kStandardProtocol] = 1;
+    m_byFlags[kRawOverTcp] = 1;
+    m_byFlags[kHexadecimal] = 1;
+    std::memset(m_szCustomLabel, 0, sizeof m_szCustomLabel);
+    std::memset(m_szCustomCmd, 0, sizeof m_szCustomCmd);
+    m_byLampAlarmSent = 0;
+    m_byFilterAlarmSent = 0;
+}
+
+void CProjectorItem::CopyData(const CProjectorItem& source) {
+    if (this == &source) return;
+    *this = source;
+    for (int i = source.m_ListA.count < 0 ? 0 : source.m_ListA.count; i < 7; ++i) m_ListA.entries[i] = {};
+}
+
+std::string CProjectorItem::IPAddressText() const {
+    char text[16];
+    std::snprintf(text, sizeof text, "%u.%u.%u.%u", (m_dwIPAddress >> 24) & 0xFF, (m_dwIPAddress >> 16) & 0xFF,
+                  (m_dwIPAddress >> 8) & 0xFF, m_dwIPAddress & 0xFF);
+    return text;
+}

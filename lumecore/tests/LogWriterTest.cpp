@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "common/NamedLock.h"
+#include "lumecore/LogWriter.h"
+#include "testsupport/ScopedEnvironment.h"
+#include "testsupport/TempDir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using lumecore::LogWriter;
+
+struct LogWriterTest : testing::Test {
+    lumeshot::test::TempDir directory;
+    // A private lock folder, so holding the lock here stalls no other test.
+    lumeshot::test::ScopedEnvironment runtime{"XDG_RUNTIME_DIR", directory.Path().string()};
+    LogWriter writer{directory / "log/Fleetdesklog.log"};
+};
+
+TEST_F(LogWriterTest, AppendsToAFileItCreates) {
+    std::filesystem::create_directory(directory / "log");
+    EXPECT_TRUE(writer.Append("one\r\n", 100ms));
+    EXPECT_TRUE(writer.Append("two\r\n", 100ms));
+    EXPECT_EQ(lumeshot::test::ReadFileText(directory / "log/Fleetdesklog.log"), "one\r\ntwo\r\n");
+}
+
+TEST_F(LogWriterTest, DropsTheLineWithoutALogFolder) {
+    EXPECT_FALSE(writer.Append("lost\r\n", 100ms));
+    EXPECT_FALSE(std::filesystem::exists(directory / "log"));
+}
+
+TEST_F(LogWriterTest, DropsTheLineWhileAnotherHolderHasTheLock) {
+    std::filesystem::create_directory(directory / "log");
+    lumeshot::NamedLock other(LogWriter::kLockName);
+    ASSERT_TRUE(other.TryLockFor(100ms));
+    EXPECT_FALSE(writer.Append("late\r\n", 50ms));
+    other.Unlock();
+    EXPECT_TRUE(writer.Append("now\r\n", 50ms));
+    EXPECT_EQ(lumeshot::test::ReadFileText(directory / "log/Fleetdesklog.log"), "now\r\n");
+}
+
+TEST(LogWriter, TimestampIsLocalTimeWithSlashes) {
+    EXPECT_TRUE(std::regex_match(LogWriter::Timestamp(), std::regex(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d)")));
+}
+
+}  // namespace

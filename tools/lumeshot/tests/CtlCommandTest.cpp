@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <regex>
+
+#include "ToolRunner.h"
+#include "testsupport/ScopedEnvironment.h"
+#include "testsupport/SimulatedNetworkProjector.h"
+#include "testsupport/SimulatedSerialLine.h"
+#include "testsupport/TempDir.h"
+
+namespace {
+
+using FaultMode = projsim::CommandItemTable::FaultMode;
+using lumeshot::test::SimulatedNetworkProjector;
+using Arguments = std::vector<std::string>;
+
+Arguments With(Arguments first, const Arguments& rest) {
+    first.insert(first.end(), rest.begin(), rest.end());
+    return first;
+}
+
+TEST(CtlCommand, DrivesANetworkProjector) {
+    SimulatedNetworkProjector simulator("127.4.20.1", 9715);
+    const Arguments ip = {"ctl", "--ip", "127.4.20.1"};
+    const struct {
+        Arguments command;
+        int exitCode;
+        const char* out;
+    } cases[] = {
+        {{"power", "on"}, 0, ""},         {{"get", "0x6000"}, 0, "1\n"},
+        {{"set", "0x2003", "20"}, 0, ""}, {{"get", "0x2003", "--json"}, 0, "{\"ok\": true, \"value\": 20}\n"},
+        {{"inc", "0x2003"}, 0, ""},       {{"get", "8195"}, 0, "21\n"},
+        {{"exe", "0x7030"}, 0, ""},       {{"get", "0x9999"}, 1, ""},
+    };
+    for (const auto& c : cases) {
+        const ToolResult result = RunLumeshot(With(ip, c.command));
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.command[0] << " " << result.err;
+        EXPECT_EQ(result.out, c.out) << c.command[0];
+    }
+    EXPECT_EQ(simulator.table.Value(0x6000), 1);
+}
+
+TEST(CtlCommand, ExitCodesTellRefusalFromUnreachableAndUsage) {
+    SimulatedNetworkProjector simulator("127.4.21.1", 9715);
+    simulator.table.SetFaultMode(FaultMode::Refuse);
+    const struct {
+        Arguments arguments;
+        int exitCode;
+    } cases[] = {
+        {{"ctl", "--ip", "127.4.21.1", "power", "off"}, 1},
+        {{"ctl", "--ip", "127.4.21.2", "power", "off"}, 3},
+        {{"ctl", "power", "off"}, 2},
+        {{"ctl", "--ip", "127.4.21.1", "--com", "1", "power", "off"}, 2},
+        {{"ctl", "--ip", "127.4.21.1", "power", "maybe"}, 2},
+        {{"ctl", "--ip", "127.4.21.1", "set", "0x10000", "1"}, 2},
+        {{"ctl", "--ip", "projector.example", "get", "0x6000"}, 2},
+        {{"ctl", "--ip", "127.4.21.1", "netset", "get", "ip"}, 2},
+    };
+    for (const auto& c : cases) {
+        const ToolResult result = RunLumeshot(c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments.back() << " " << result.err;
+        EXPECT_FALSE(result.err.empty());
+    }
+}
+
+TEST(CtlCommand, AnswersTheChallengeWithThePasswordFile) {
+    projsim::CommandServer::Options options;
+    options.address = "127.4.22.1";
+    options.password = "s3cret";
+    SimulatedNetworkProjector simulator(options);
+    lumeshot::test::TempDir files;
+    const auto right = files.Write("right", "s3cret\n");
+    const auto wrong = files.Write("wrong", "guess\n");
+    const Arguments get = {"ctl", "--ip", "127.4.22.1", "--port", std::to_string(simulator.Port()), "get", "0x1090"};
+
+    ToolResult result = RunLumeshot(With(get, {"--password-file", right.string()}));
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "1234\n");
+    result = RunLumeshot(With(get, {"--password-file", wrong.string()}));
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("password"), std::string::npos) << result.err;
+}
+
+TEST(CtlCommand, DrivesASerialProjectorAndItsNetworkUnit) {
+    lumeshot::test::SimulatedSerialLine line;
+    lumeshot::test::TempDir files;
+    const auto passPhrase = files.Write("phrase", "correct horse\n");
+    const struct {
+        Arguments command;
+        int exitCode;
+        const char* out;
+    } cases[] = {
+        {{"get", "0x1090"}, 0, "1234\n"},
+        {{"netset", "set", "ip", "10.0.0.7"}, 0, ""},
+        {{"netset", "get", "ip"}, 0, "10.0.0.7\n"},
+        {{"netset", "set", "dhcp", "on"}, 0, ""},
+        {{"netset", "get", "dhcp"}, 0, "on\n"},
+        {{"netset", "set", "wpa-passphrase", "--password-file", passPhrase.string()}, 0, ""},
+        {{"netset", "set", "source-name", "1", "Lectern"}, 0, ""},
+        {{"netset", "get", "source-name", "1", "--json"}, 0, "{\"ok\": true, \"value\": \"Lectern         \"}\n"},
+        {{"netset", "get", "mac"}, 0, "00-1B-4C-12-34-56\n"},
+        {{"netset", "set", "dhcp", "maybe"}, 2, ""},
+        {{"netset", "set", "mac", "00-00-00-00-00-00"}, 2, ""},
+        {{"netset", "get", "colour"}, 2, ""},
+    };
+    for (const auto& c : cases) {
+        const ToolResult result = RunLumeshot(With({"ctl", "--com", "1"}, c.command));
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.command[1] << " " << c.command.back() << " " << result.err;
+        EXPECT_EQ(result.out, c.out) << c.command.back();
+    }
+    const auto phrase = line.table.Setting(0x2845);
+    EXPECT_EQ(std::string(phrase.begin(), phrase.end()), "correct horse");
+    EXPECT_EQ(RunLumeshot({"ctl", "--com", "2", "get", "0x6000"}).exitCode, 3);
+}
+
+// Runs "lumeshot sim" until it prints "ready", then stops it with SIGTERM.
+class SimProcess {
+public:
+    explicit SimProcess(const Arguments& arguments) {
+        int pipeFds[2];
+        if (::pipe(pipeFds) != 0) throw std::runtime_error("pipe");
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(pipeFds[1], STDOUT_FILENO);
+            ::close(pipeFds[0]);
+            const std::string program = std::string(LUMESHOT_BIN_DIR) + "/lumeshot";
+            std::vector<char*> argv{const_cast<char*>(program.c_str())};
+            for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            ::execv(program.c_str(), argv.data());
+            ::_exit(127);
+        }
+        ::close(pipeFds[1]);
+        out_ = ::fdopen(pipeFds[0], "r");
+        char line[256];
+        while (std::fgets(line, sizeof line, out_) != nullptr) {
+            lines_ += line;
+            if (std::string(line) == "ready\n") break;
+        }
+    }
+    ~SimProcess() {
+        Stop();
+        std::fclose(out_);
+    }
+    int Stop() {
+        if (pid_ <= 0) return exitCode_;
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = 0;
+        exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return exitCode_;
+    }
+    const std::string& Lines() const { return lines_; }
+
+private:
+    pid_t pid_ = 0;
+    std::FILE* out_ = nullptr;
+    std::string lines_;
+    int exitCode_ = -1;
+};
+
+TEST(SimCommand, ServesTheCommandPortAndATerminalUntilTerminated) {
+    SimProcess sim({"sim", "--command-port", "0", "--at", "127.4.23.1", "--pty", "--fault", "ack"});
+    std::smatch port, pty;
+    const std::string lines = sim.Lines();
+    ASSERT_TRUE(std::regex_search(lines, port, std::regex(R"(command port 127\.4\.23\.1:(\d+) \(plain frame\))")))
+        << lines;
+    ASSERT_TRUE(std::regex_search(lines, pty, std::regex(R"(pty (/dev/\S+))"))) << lines;
+
+    EXPECT_EQ(RunLumeshot({"ctl", "--ip", "127.4.23.1", "--port", port[1], "power", "on"}).exitCode, 0);
+    // Told to acknowledge everything, it has no value to give.
+    EXPECT_EQ(RunLumeshot({"ctl", "--ip", "127.4.23.1", "--port", port[1], "get", "0x6000"}).exitCode, 1);
+
+    lumeshot::test::TempDir config;
+    config.Write("ORVALE/ports.ini", "[Ports]\nCOM3=" + pty[1].str() + "\n");
+    lumeshot::test::ScopedEnvironment environment("XDG_CONFIG_HOME", config.Path().string());
+    EXPECT_EQ(RunLumeshot({"ctl", "--com", "3", "exe", "0x7030"}).exitCode, 0);
+    EXPECT_EQ(sim.Stop(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace projsim {
+
+// The state of a simulated projector's command side: the item values
+// (power, input, error status, lamp and filter hours, keystone, volume per
+// source, ...) and the network unit's settings, and the answers to the
+// 13-byte command frame and the network unit's extended frame. Safe to use
+// from the serving thread and a test at once.
+class CommandItemTable {
+public:
+    // How the projector answers: as it should, or with one fixed fault.
+    enum class FaultMode { Normal, AlwaysAck, Refuse, Error, Silent, Garbage };
+    using Bytes = std::vector<std::uint8_t>;
+
+    static constexpr std::uint16_t kPower = 0x6000, kInputSource = 0x2000, kErrorStatus = 0x6020, kLampTime = 0x1090,
+                                   kFilterTime = 0x10A0;
+    static constexpr std::uint16_t kSettingMode = 0x6300, kSettingModeOn = 0x2C48;
+
+    CommandItemTable();
+
+    void SetFaultMode(FaultMode mode);
+    // The next count frames go unanswered, as if lost on the line.
+    void DropNextFrames(int count);
+    FaultMode GetFaultMode() const;
+    // Parses "normal", "ack", "refuse", "error", "silent", "garbage".
+    static bool ParseFaultMode(const std::string& text, FaultMode& mode);
+
+    std::uint16_t Value(std::uint16_t type) const;
+    void SetValue(std::uint16_t type, std::uint16_t value);
+    Bytes Setting(std::uint16_t item) const;
+    void SetSetting(std::uint16_t item, Bytes value);
+    std::string SourceName(int source) const;
+    void SetMacAddress(const std::uint8_t (&mac)[6]);
+
+    // The reply to a 13-byte frame; empty when the projector stays silent
+    // (also for a frame whose header or CRC is wrong).
+    Bytes Answer(std::span<const std::uint8_t> frame);
+    // The reply to a complete extended frame (length from its header).
+    Bytes AnswerExtended(std::span<const std::uint8_t> frame);
+
+private:
+    static bool IsKnownItem(std::uint16_t type);
+    static bool IsExecuteItem(std::uint16_t type);
+    Bytes FaultReply() const;
+    Bytes AnswerCommand(int action, std::uint16_t type, std::uint16_t setting);
+    Bytes AnswerSetting(int command, std::uint16_t item, std::span<const std::uint8_t> data);
+    static Bytes ExtendedReply(std::uint16_t item, std::uint8_t code, std::span<const std::uint8_t> data);
+
+    mutable std::mutex mutex_;
+    FaultMode fault_ = FaultMode::Normal;
+    int framesToDrop_ = 0;
+    std::map<std::uint16_t, std::uint16_t> values_;
+    std::map<std::uint16_t, Bytes> settings_;
+    std::map<int, std::string> sourceNames_;
+    int sourceSelection_ = 0;
+    std::uint8_t mac_[6] = {0x00, 0x1B, 0x4C, 0x12, 0x34, 0x56};
+};
+
+}  // namespace projsim

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "projsim/CommandItemTable.h"
+#include "common/UniqueFd.h"
+
+namespace projsim {
+
+// A simulated projector's command port on TCP. With a password it greets
+// each connection with a challenge and expects every message to start with
+// the 32 lower-case hexadecimal digits of MD5(challenge + password). On the
+// wrapped port (9715 unless told otherwise) a frame comes as 02 0D, the 13
+// bytes, a checksum and 01; elsewhere as the 13 bytes alone. Connections are
+// served one after another on one thread.
+class CommandServer {
+public:
+    struct Options {
+        std::string address = "127.0.0.1";
+        std::uint16_t port = 0;       // 0: any free port
+        std::optional<bool> wrapped;  // default: port == 9715
+        std::optional<std::string> password;
+        // The challenge sent when a password is set; any length, so that
+        // short or long greetings can be tried.
+        std::string greeting = "4a7c19e2";
+    };
+
+    CommandServer(CommandItemTable& table, Options options);
+    ~CommandServer();
+    CommandServer(const CommandServer&) = delete;
+    CommandServer& operator=(const CommandServer&) = delete;
+
+    // Binds and starts serving; false (with the reason) when the address
+    // cannot be bound.
+    bool Start(std::string* error = nullptr);
+    void Stop();
+    std::uint16_t Port() const { return port_; }
+
+    // Every message received, as it came (digest and wrapping included).
+    std::vector<std::vector<std::uint8_t>> Messages() const;
+    int Connections() const { return connections_; }
+
+private:
+    void Run();
+    void Serve(int connection);
+    bool ReadExactly(int connection, std::uint8_t* buffer, std::size_t count);
+
+    CommandItemTable& table_;
+    Options options_;
+    bool wrapped_ = false;
+    std::uint16_t port_ = 0;
+    lumeshot::UniqueFd listener_;
+    lumeshot::UniqueFd wakeup_;
+    std::atomic<bool> stopping_{false};
+    std::atomic<int> connections_{0};
+    std::thread thread_;
+    mutable std::mutex mutex_;
+    std::vector<std::vector<std::uint8_t>> messages_;
+};
+
+}  // namespace projsim

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "projsim/CommandItemTable.h"
+#include "common/UniqueFd.h"
+
+namespace projsim {
+
+// A simulated projector on a serial line: a pseudo-terminal whose other end
+// (Path()) a client opens like a serial port. It answers the 13-byte command
+// frame and the network unit's extended frame.
+class SerialProjector {
+public:
+    explicit SerialProjector(CommandItemTable& table);
+    ~SerialProjector();
+    SerialProjector(const SerialProjector&) = delete;
+    SerialProjector& operator=(const SerialProjector&) = delete;
+
+    bool Start(std::string* error = nullptr);
+    void Stop();
+    // The terminal's path, e.g. /dev/pts/7.
+    const std::string& Path() const { return path_; }
+
+    // Every frame received, 13-byte and extended alike.
+    std::vector<std::vector<std::uint8_t>> Frames() const;
+    // The line's current baud rate, as the client set it.
+    unsigned BaudRate() const;
+
+private:
+    void Run();
+    // Takes complete frames off the front of pending_ and answers them.
+    void Consume();
+
+    CommandItemTable& table_;
+    lumeshot::UniqueFd master_;
+    lumeshot::UniqueFd slave_;  // held open so the line survives clients closing it
+    lumeshot::UniqueFd wakeup_;
+    std::string path_;
+    std::vector<std::uint8_t> pending_;
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+    mutable std::mutex mutex_;
+    std::vector<std::vector<std::uint8_t>> frames_;
+};
+
+}  // namespace projsim
