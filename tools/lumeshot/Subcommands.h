@@ -7,3 +7,5 @@
 // exit code: 0 success, 1 the operation failed, 2 usage or input error.
 int RunFrame(const std::vector<std::string>& arguments);
 int RunDemo(const std::vector<std::string>& arguments);
+int RunOptimize(const std::vector<std::string>& arguments);
+int RunInfo(const std::vector<std::string>& arguments);

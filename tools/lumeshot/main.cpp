@@ -17,6 +17,8 @@ struct Subcommand {
 constexpr Subcommand kSubcommands[] = {
     {"demo", "show what the tool does, without any projector", RunDemo},
     {"frame", "print a projector command frame", RunFrame},
+    {"optimize", "shrink a picture into a sendable PJ1 or JPEG file", RunOptimize},
+    {"info", "print what a picture file's header says", RunInfo},
 };
 
 void PrintUsage(std::FILE* out) {

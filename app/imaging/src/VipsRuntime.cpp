@@ -1,0 +1,32 @@
+#include "VipsRuntime.h"
+
+#include <mutex>
+#include <stdexcept>
+
+#include "imaging/KitError.h"
+
+namespace lumeshot::imaging {
+
+void StartVips() {
+    static std::once_flag started;
+    std::call_once(started, [] {
+        if (VIPS_INIT("lumeshot")) throw std::runtime_error("libvips could not be started");
+        // Pictures are kept in memory by the kit itself; the operation cache
+        // would only hold on to full-size intermediate images.
+        vips_cache_set_max(0);
+    });
+}
+
+vips::VImage OpenLazily(const std::filesystem::path& file) {
+    StartVips();
+    return vips::VImage::new_from_file(
+        file.c_str(),
+        vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL)->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
+}
+
+int OpenFailureCode(const std::filesystem::path& file) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(file, error) ? kKitFormatNotSupported : kKitFileNotFound;
+}
+
+}  // namespace lumeshot::imaging
