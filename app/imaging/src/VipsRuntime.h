@@ -14,7 +14,7 @@ void StartVips();
 // file fails instead of coming back padded with grey. Throws vips::VError.
 vips::VImage OpenLazily(const std::filesystem::path& file);
 
-// The code for a file that could not be opened: missing, or not a picture.
+// The code for a file that could not be opened: missing, damaged, or not a picture.
 int OpenFailureCode(const std::filesystem::path& file);
 
 }  // namespace lumeshot::imaging
