@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "GifFileWriter.h"
+#include "PaletteQuantiser.h"
 #include "VipsRuntime.h"
 #include "imaging/FileFormat.h"
 #include "imaging/KitError.h"
@@ -37,7 +39,18 @@ int EncoderQuality(int kitQuality) {
 
 int WholePixels(float size) { return std::max(1, int(size)); }
 
+VImage FromRgb(std::vector<std::uint8_t>& rgb, int width, int height) {
+    return VImage::new_from_memory(rgb.data(), rgb.size(), width, height, 3, VIPS_FORMAT_UCHAR)
+        .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+}
+
 }  // namespace
+
+struct Picture::Shrunk {
+    int xshrink = 0;
+    int yshrink = 0;
+    VImage image;
+};
 
 Picture::Picture() { StartVips(); }
 Picture::~Picture() = default;
@@ -52,6 +65,7 @@ float Picture::PictureHeight() const { return image_ ? float(image_->height()) :
 int Picture::Evaluate(const std::function<VImage()>& make, int failureCode) {
     try {
         image_ = std::make_shared<const VImage>(make().copy_memory());
+        shrunk_ = std::make_shared<Shrunk>();
         return kKitOk;
     } catch (const vips::VError&) {
         return failureCode;
@@ -72,13 +86,10 @@ int Picture::SaveFile(const std::filesystem::path& file, int format, int bits, i
     if (IsEmpty()) return kKitNoPicture;
     try {
         switch (format) {
-            case kFormatGif:
-                if (bits < 1 || bits > 8) return kKitInvalidArgument;
-                image_->gifsave(file.c_str(), VImage::option()
-                                                  ->set("dither", 1.0)
-                                                  ->set("bitdepth", bits)
-                                                  ->set("strip", true));
-                return kKitOk;
+            case kFormatGif: {
+                IndexedPixels indexed;
+                return SaveGif(file, bits, indexed);
+            }
             case kFormatBmp:
                 if (bits != 8) return kKitInvalidArgument;
                 image_->magicksave(file.c_str(),
@@ -102,10 +113,29 @@ int Picture::SaveFile(const std::filesystem::path& file, int format, int bits, i
 
 int Picture::ResizePicture(float width, float height) {
     if (IsEmpty()) return kKitNoPicture;
-    const double hscale = double(WholePixels(width)) / image_->width();
-    const double vscale = double(WholePixels(height)) / image_->height();
-    return Evaluate([&] { return image_->resize(
-        hscale, VImage::option()->set("vscale", vscale)->set("kernel", VIPS_KERNEL_LANCZOS3)); });
+    // As libvips' own resize does: a box shrink by the whole factor that
+    // leaves at least twice the target size, then Lanczos3 for the rest.
+    // Optimize resizes one full-size picture at every step to nearly the same
+    // size, so the box-shrunk copy is kept for the next step.
+    const int targetWidth = WholePixels(width), targetHeight = WholePixels(height);
+    const int xshrink = std::max(1, image_->width() / (2 * targetWidth));
+    const int yshrink = std::max(1, image_->height() / (2 * targetHeight));
+    return Evaluate([&] {
+        const VImage& source = BoxShrunk(xshrink, yshrink);
+        return source.resize(double(targetWidth) / source.width(),
+                             VImage::option()
+                                 ->set("vscale", double(targetHeight) / source.height())
+                                 ->set("kernel", VIPS_KERNEL_LANCZOS3));
+    });
+}
+
+const VImage& Picture::BoxShrunk(int xshrink, int yshrink) const {
+    if (xshrink == 1 && yshrink == 1) return *image_;
+    // Copies share the cache object, so the picture this one was copied from gets the level too.
+    if (shrunk_->xshrink != xshrink || shrunk_->yshrink != yshrink) {
+        *shrunk_ = Shrunk{xshrink, yshrink, image_->shrink(xshrink, yshrink).copy_memory()};
+    }
+    return shrunk_->image;
 }
 
 int Picture::CropPicture(float left, float top, float width, float height) {
@@ -134,17 +164,39 @@ int Picture::RotatePicture(int hundredths) {
 int Picture::ReduceColours(int bits) {
     if (IsEmpty()) return kKitNoPicture;
     if (bits < 1 || bits > 8) return kKitInvalidArgument;
-    // The GIF encoder's quantiser builds the optimised palette and dithers;
-    // decoding its output gives the reduced picture.
-    return Evaluate([&] {
-        const auto release = [](VipsBlob* blob) { vips_area_unref(VIPS_AREA(blob)); };
-        const std::unique_ptr<VipsBlob, decltype(release)> gif(
-            image_->gifsave_buffer(VImage::option()->set("dither", 1.0)->set("bitdepth", bits)), release);
-        size_t length = 0;
-        const void* data = vips_blob_get(gif.get(), &length);
-        // Decoded into memory before the encoded bytes are released.
-        return ToSrgb(VImage::new_from_buffer(data, length, "")).copy_memory();
-    });
+    IndexedPixels indexed;
+    if (!PaletteQuantiser::Quantise(static_cast<const std::uint8_t*>(image_->data()), image_->width(),
+                                    image_->height(), bits, indexed)) {
+        return kKitInvalidArgument;
+    }
+    std::vector<std::uint8_t> rgb = PaletteQuantiser::Expand(indexed);
+    return Evaluate([&] { return FromRgb(rgb, indexed.width, indexed.height); });
+}
+
+int Picture::SaveGif(const std::filesystem::path& file, int bits, IndexedPixels& indexed) const {
+    if (bits < 1 || bits > 8) return kKitInvalidArgument;
+    if (image_->width() > GifFileWriter::kMaxSide || image_->height() > GifFileWriter::kMaxSide) {
+        return kKitInvalidArgument;
+    }
+    if (!PaletteQuantiser::Quantise(static_cast<const std::uint8_t*>(image_->data()), image_->width(),
+                                    image_->height(), bits, indexed)) {
+        return kKitWriteFailed;
+    }
+    return GifFileWriter::Write(file, indexed) ? kKitOk : kKitWriteFailed;
+}
+
+int Picture::SaveAndReload(const std::filesystem::path& file, int format, int bits, int quality) {
+    if (IsEmpty()) return kKitNoPicture;
+    if (format != kFormatGif) {
+        const int saved = SaveFile(file, format, bits, quality);
+        return saved != kKitOk ? saved : LoadFile(file);
+    }
+    // A GIF holds exactly the indexed pixels it was written from, so they
+    // stand in for decoding the file again.
+    IndexedPixels indexed;
+    if (const int saved = SaveGif(file, bits, indexed)) return saved;
+    std::vector<std::uint8_t> rgb = PaletteQuantiser::Expand(indexed);
+    return Evaluate([&] { return FromRgb(rgb, indexed.width, indexed.height); });
 }
 
 int Picture::CreatePicture(float width, float height, int bits) {

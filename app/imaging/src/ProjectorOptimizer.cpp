@@ -38,7 +38,7 @@ OptimizeResult ProjectorOptimizer::OptimizeForProjector(Picture& picture, Output
     Picture work = picture;
     const int width = int(picture.PictureWidth());
     const int height = int(picture.PictureHeight());
-    if ((result.error = SaveTrial(work, 0)) || (result.error = work.LoadFile(trial_))) return result;
+    if ((result.error = SaveTrial(work, 0, true))) return result;
     picture = work;
     const std::int64_t length = MeasureTrial(-1);
 
@@ -104,8 +104,10 @@ void ProjectorOptimizer::ShrinkStepByStep(const Picture& main, Picture& work, in
     }
 }
 
-int ProjectorOptimizer::SaveTrial(const Picture& work, int step) {
-    const int error = work.SaveFile(trial_, trialFormat_.format, trialFormat_.bits, trialFormat_.quality);
+int ProjectorOptimizer::SaveTrial(Picture& work, int step, bool reload) {
+    const auto& [format, bits, quality] = trialFormat_;
+    const int error =
+        reload ? work.SaveAndReload(trial_, format, bits, quality) : work.SaveFile(trial_, format, bits, quality);
     trialHoldsWork_ = error == kKitOk;
     if (error != kKitOk && firstError_ == kKitOk) firstError_ = error;
     if (observer_ != nullptr) {

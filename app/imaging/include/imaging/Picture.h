@@ -20,6 +20,8 @@ struct Colour {
     std::uint8_t blue = 0;
 };
 
+struct IndexedPixels;
+
 // Straight (not premultiplied) RGBA pixels, row after row, for drawing onto a picture.
 struct RgbaPixels {
     int width = 0;
@@ -50,6 +52,8 @@ public:
     // format 2 GIF (bits 1..8, palette with dithering), 6 BMP (8), 10 or 23
     // JPEG (24, baseline); quality is the kit's JPEG factor (2 best .. 255).
     int SaveFile(const std::filesystem::path& file, int format, int bits, int quality) const;
+    // SaveFile, then the picture becomes what the file holds (LoadFile of it).
+    int SaveAndReload(const std::filesystem::path& file, int format, int bits, int quality);
 
     // Smooth resample to width x height (cut to whole pixels, at least 1).
     int ResizePicture(float width, float height);
@@ -67,11 +71,17 @@ public:
     int DrawOverlay(const RgbaPixels& overlay, int left, int top);
 
 private:
+    int SaveGif(const std::filesystem::path& file, int bits, IndexedPixels& indexed) const;
+    const vips::VImage& BoxShrunk(int xshrink, int yshrink) const;
     // Runs make and keeps its result, decoded into memory; a libvips failure
     // gives failureCode and keeps the old picture.
     int Evaluate(const std::function<vips::VImage()>& make, int failureCode = kKitInvalidArgument);
 
     std::shared_ptr<const vips::VImage> image_;
+    // The last box-shrunk copy of image_, shared by copies of this picture
+    // along with image_, and new whenever image_ changes.
+    struct Shrunk;
+    std::shared_ptr<Shrunk> shrunk_;
 };
 
 }  // namespace lumeshot::imaging

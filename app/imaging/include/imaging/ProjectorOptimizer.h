@@ -34,7 +34,8 @@ public:
     std::filesystem::path TrialFile(OutputMode mode) const;
 
 private:
-    int SaveTrial(const Picture& work, int step);
+    // Writes work to the trial file; with reload, work becomes what the file holds.
+    int SaveTrial(Picture& work, int step, bool reload = false);
     std::int64_t MeasureTrial(std::int64_t previous) const;
     void FitIntoPj1Size(const Picture& main, Picture& work, int width, int height, OptimizeResult& result);
     void ShrinkStepByStep(const Picture& main, Picture& work, int width, int height, std::int64_t length,
