@@ -89,20 +89,29 @@ int ChoosePalette(const std::uint8_t* rgb, int width, int height, int bits, Pale
     return colours;
 }
 
-// Nearest palette entry, remembered per cell of 4 x 4 x 4 colour values. The
-// cell's centre decides, so the answer never depends on which pixel asked first.
+// Nearest palette entry, remembered per cell of 4 x 4 x 4 colour values and
+// shared by all dithering threads. The cell's centre decides, so an entry is
+// the same whichever thread fills it first, and the result never depends on
+// the order the threads run in.
 class NearestColour {
 public:
     NearestColour(const Palette& palette, int entries)
-        : palette_(palette), entries_(entries), cells_(1 << 18, kUnknown) {}
+        : palette_(palette), entries_(entries), cells_(std::make_unique<std::atomic<std::uint16_t>[]>(kCells)) {
+        for (int i = 0; i < kCells; ++i) cells_[i].store(kUnknown, std::memory_order_relaxed);
+    }
 
-    std::uint8_t Find(int red, int green, int blue) {
+    std::uint8_t Find(int red, int green, int blue) const {
         const int cell = (red >> 2) << 12 | (green >> 2) << 6 | (blue >> 2);
-        if (cells_[cell] == kUnknown) cells_[cell] = Search((red & ~3) | 2, (green & ~3) | 2, (blue & ~3) | 2);
-        return std::uint8_t(cells_[cell]);
+        std::uint16_t entry = cells_[cell].load(std::memory_order_relaxed);
+        if (entry == kUnknown) {
+            entry = Search((red & ~3) | 2, (green & ~3) | 2, (blue & ~3) | 2);
+            cells_[cell].store(entry, std::memory_order_relaxed);
+        }
+        return std::uint8_t(entry);
     }
 
 private:
+    static constexpr int kCells = 1 << 18;
     static constexpr std::uint16_t kUnknown = 0xFFFF;
 
     std::uint16_t Search(int red, int green, int blue) const {
@@ -121,11 +130,11 @@ private:
 
     const Palette& palette_;
     int entries_;
-    std::vector<std::uint16_t> cells_;
+    std::unique_ptr<std::atomic<std::uint16_t>[]> cells_;
 };
 
 // Floyd-Steinberg over rows [first, last), serpentine, errors in sixteenths.
-void DitherBand(const std::uint8_t* rgb, int width, int first, int last, NearestColour& nearest,
+void DitherBand(const std::uint8_t* rgb, int width, int first, int last, const NearestColour& nearest,
                 const Palette& palette, std::uint8_t* indices) {
     std::vector<int> current(std::size_t(width + 2) * 3, 0), next(current.size(), 0);
     for (int y = first; y < last; ++y) {
@@ -163,9 +172,9 @@ bool PaletteQuantiser::Quantise(const std::uint8_t* rgb, int width, int height, 
 
     const int bands = (height + kBandRows - 1) / kBandRows;
     const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, bands);
+    const NearestColour nearest(result.palette, colours);
     std::atomic<int> nextBand{0};
     const auto work = [&] {
-        NearestColour nearest(result.palette, colours);
         for (int band = nextBand++; band < bands; band = nextBand++) {
             DitherBand(rgb, width, band * kBandRows, std::min(height, (band + 1) * kBandRows), nearest,
                        result.palette, result.indices.data());
@@ -177,12 +186,10 @@ bool PaletteQuantiser::Quantise(const std::uint8_t* rgb, int width, int height, 
     return true;
 }
 
-std::vector<std::uint8_t> PaletteQuantiser::Expand(const IndexedPixels& indexed) {
-    std::vector<std::uint8_t> rgb(indexed.indices.size() * 3);
+void PaletteQuantiser::Expand(const IndexedPixels& indexed, std::uint8_t* rgb) {
     for (std::size_t i = 0; i < indexed.indices.size(); ++i) {
         std::copy_n(&indexed.palette[indexed.indices[i] * 3], 3, &rgb[i * 3]);
     }
-    return rgb;
 }
 
 }  // namespace lumeshot::imaging

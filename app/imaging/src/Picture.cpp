@@ -39,9 +39,13 @@ int EncoderQuality(int kitQuality) {
 
 int WholePixels(float size) { return std::max(1, int(size)); }
 
-VImage FromRgb(std::vector<std::uint8_t>& rgb, int width, int height) {
-    return VImage::new_from_memory(rgb.data(), rgb.size(), width, height, 3, VIPS_FORMAT_UCHAR)
-        .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+// The picture the indices stand for, built straight into memory that libvips
+// then owns, so a full-size photo is never held twice.
+VImage FromIndexed(const IndexedPixels& indexed) {
+    const std::size_t size = indexed.indices.size() * 3;
+    auto* rgb = static_cast<std::uint8_t*>(g_malloc(size));
+    PaletteQuantiser::Expand(indexed, rgb);
+    return VImage::new_from_memory_steal(rgb, size, indexed.width, indexed.height, 3, VIPS_FORMAT_UCHAR);
 }
 
 }  // namespace
@@ -169,8 +173,7 @@ int Picture::ReduceColours(int bits) {
                                     image_->height(), bits, indexed)) {
         return kKitInvalidArgument;
     }
-    std::vector<std::uint8_t> rgb = PaletteQuantiser::Expand(indexed);
-    return Evaluate([&] { return FromRgb(rgb, indexed.width, indexed.height); });
+    return Evaluate([&] { return FromIndexed(indexed); });
 }
 
 int Picture::SaveGif(const std::filesystem::path& file, int bits, IndexedPixels& indexed) const {
@@ -195,8 +198,7 @@ int Picture::SaveAndReload(const std::filesystem::path& file, int format, int bi
     // stand in for decoding the file again.
     IndexedPixels indexed;
     if (const int saved = SaveGif(file, bits, indexed)) return saved;
-    std::vector<std::uint8_t> rgb = PaletteQuantiser::Expand(indexed);
-    return Evaluate([&] { return FromRgb(rgb, indexed.width, indexed.height); });
+    return Evaluate([&] { return FromIndexed(indexed); });
 }
 
 int Picture::CreatePicture(float width, float height, int bits) {

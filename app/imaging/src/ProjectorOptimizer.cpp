@@ -9,6 +9,16 @@
 
 namespace lumeshot::imaging {
 
+namespace {
+
+// JPEG codes 10 and 23 are one and the same baseline encoder in this kit.
+bool WritesLikeSaveAs(const SaveFormat& format) {
+    return (format.format == kFormatJpeg || format.format == kFormatJpegSave) && format.bits == kJpegSave.bits &&
+           format.quality == kJpegSave.quality;
+}
+
+}  // namespace
+
 ProjectorOptimizer::ProjectorOptimizer(std::filesystem::path temporaryFolder, OptimizeObserver* observer)
     : folder_(std::move(temporaryFolder)), observer_(observer) {}
 
@@ -35,11 +45,19 @@ OptimizeResult ProjectorOptimizer::OptimizeForProjector(Picture& picture, Output
         trialFormat_ = {info.format != 0 ? info.format : kFormatJpeg, info.bits, kJpegSave.quality};
     }
 
-    Picture work = picture;
+    // The work picture would be a copy of the main picture here, and both
+    // take what the trial file holds; working on the main picture directly
+    // lets its full-size pixels go as soon as the decoded ones replace them.
     const int width = int(picture.PictureWidth());
     const int height = int(picture.PictureHeight());
-    if ((result.error = SaveTrial(work, 0, true))) return result;
-    picture = work;
+    if (jpeg && WritesLikeSaveAs(trialFormat_)) {
+        // Step 3 already wrote exactly what this save would write.
+        if ((result.error = picture.LoadFile(trial_))) return result;
+        Report(picture, 0, MeasureTrial(-1));
+    } else if ((result.error = SaveTrial(picture, 0, true))) {
+        return result;
+    }
+    Picture work = picture;
     const std::int64_t length = MeasureTrial(-1);
 
     if (length <= sizeLimit_) {
@@ -110,11 +128,12 @@ int ProjectorOptimizer::SaveTrial(Picture& work, int step, bool reload) {
         reload ? work.SaveAndReload(trial_, format, bits, quality) : work.SaveFile(trial_, format, bits, quality);
     trialHoldsWork_ = error == kKitOk;
     if (error != kKitOk && firstError_ == kKitOk) firstError_ = error;
-    if (observer_ != nullptr) {
-        observer_->OnTrial({step, int(work.PictureWidth()), int(work.PictureHeight()),
-                            error == kKitOk ? MeasureTrial(-1) : -1});
-    }
+    Report(work, step, error == kKitOk ? MeasureTrial(-1) : -1);
     return error;
+}
+
+void ProjectorOptimizer::Report(const Picture& work, int step, std::int64_t bytes) const {
+    if (observer_ != nullptr) observer_->OnTrial({step, int(work.PictureWidth()), int(work.PictureHeight()), bytes});
 }
 
 // A trial file that cannot be measured keeps the last length known.
