@@ -79,6 +79,24 @@ TEST(Picture, SavedFilesAreStandardAndReportTheirFormat) {
     EXPECT_EQ(info.compression, "baseline");
 }
 
+TEST(Picture, GifSavesRepeatAndReloadingGivesWhatTheFileHolds) {
+    const TempDir dir;
+    Picture picture = Noise(dir, 300, 200);
+    ASSERT_EQ(picture.ResizePicture(250, 170), kKitOk);  // many more colours than a palette holds
+    ASSERT_EQ(picture.SaveFile(dir / "first.pj1", kFormatGif, 8, 0), kKitOk);
+    ASSERT_EQ(picture.SaveFile(dir / "second.pj1", kFormatGif, 8, 0), kKitOk);
+    EXPECT_EQ(test::FileBytes(dir / "first.pj1"), test::FileBytes(dir / "second.pj1"));
+
+    ASSERT_EQ(picture.SaveAndReload(dir / "trial.pj1", kFormatGif, 8, 0), kKitOk);
+    EXPECT_EQ(test::FileBytes(dir / "trial.pj1"), test::FileBytes(dir / "first.pj1"));
+    Picture decoded;
+    ASSERT_EQ(decoded.LoadFile(dir / "trial.pj1"), kKitOk);
+    // Both now hold at most 256 colours, which a GIF keeps exactly.
+    picture.SaveFile(dir / "reloaded.pj1", kFormatGif, 8, 0);
+    decoded.SaveFile(dir / "decoded.pj1", kFormatGif, 8, 0);
+    EXPECT_EQ(test::FileBytes(dir / "reloaded.pj1"), test::FileBytes(dir / "decoded.pj1"));
+}
+
 TEST(Picture, RejectsFormatsAndDepthsItCannotWrite) {
     const TempDir dir;
     const Picture picture = Flat(8, 8, {});
