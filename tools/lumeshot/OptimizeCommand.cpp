@@ -1,7 +1,9 @@
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 
 #include "CommandLine.h"
 #include "Subcommands.h"
@@ -23,7 +25,8 @@ constexpr const char* kUsage =
     "  --jpeg   a baseline JPEG under 256000 bytes, 16 to 10000 pixels a side\n"
     "  -o OUT   the file to write\n"
     "  --json   print {\"width\": ..., \"height\": ..., \"bytes\": ..., \"steps\": ..., \"sendable\": ...}\n"
-    "The trial files tmp.pj1 / tmp.jpg go to the temporary folder ($TMPDIR, else /tmp).\n"
+    "The trial files tmp.pj1 / tmp.jpg go to a private folder in $TMPDIR (else /tmp),\n"
+    "removed when done.\n"
     "Exit codes: 0 OUT is sendable, 1 it is not (or could not be written), 2 IN cannot be read.\n";
 
 // Shows each trial on the terminal, since a large photo takes a few seconds.
@@ -33,6 +36,28 @@ public:
         std::fprintf(stderr, "step %d: %d x %d, %lld bytes\n", step.step, step.width, step.height,
                      static_cast<long long>(step.bytes));
     }
+};
+
+// The trial files keep their names, but in a folder of their own: fixed names
+// in a shared temporary folder could be planted by another user as links to
+// other files, and two runs at once would overwrite each other's trials.
+class TrialFolder {
+public:
+    TrialFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "lumeshot-optimize-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a folder in " + pattern);
+        path_ = pattern;
+    }
+    ~TrialFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TrialFolder(const TrialFolder&) = delete;
+    TrialFolder& operator=(const TrialFolder&) = delete;
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
 };
 
 int CannotRead(const std::string& file, int code) {
@@ -63,12 +88,19 @@ int RunOptimize(const std::vector<std::string>& arguments) {
     if (const int code = picture.LoadFile(in)) return CannotRead(in, code);
     if (info.orientation == 6) picture.RotatePicture(-9000);
 
-    TerminalProgress progress;
-    ProjectorOptimizer optimizer(std::filesystem::temp_directory_path(), isatty(STDERR_FILENO) ? &progress : nullptr);
-    const OptimizeResult result = optimizer.OptimizeForProjector(picture, mode);
+    OptimizeResult result;
+    try {
+        const TrialFolder trials;
+        TerminalProgress progress;
+        ProjectorOptimizer optimizer(trials.Path(), isatty(STDERR_FILENO) ? &progress : nullptr);
+        result = optimizer.OptimizeForProjector(picture, mode);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "lumeshot optimize: %s\n", error.what());
+        return 1;
+    }
     if (result.error) {
-        std::fprintf(stderr, "lumeshot optimize: a trial file in %s failed: %s (code %d)\n",
-                     std::filesystem::temp_directory_path().c_str(), KitErrorText(result.error).c_str(), result.error);
+        std::fprintf(stderr, "lumeshot optimize: a trial file failed: %s (code %d)\n", KitErrorText(result.error).c_str(),
+                     result.error);
         return 1;
     }
 

@@ -44,7 +44,10 @@ TEST_F(LumeshotImaging, OptimizeFitsALargePictureIntoPj1InOneStep) {
     FileInfo info;
     ASSERT_EQ(ReadFileInfo(dir_ / "hall.pj1", info), 0);
     EXPECT_EQ(info.format, kFormatGif);
-    EXPECT_TRUE(std::filesystem::exists(dir_ / "tmp.pj1"));
+    // The trial files had a private folder, which is gone again.
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) {
+        EXPECT_EQ(entry.path().filename().string().find("lumeshot-optimize-"), std::string::npos) << entry.path();
+    }
 
     const ToolResult json =
         RunLumeshot({"optimize", in.string(), "--pj1", "-o", (dir_ / "again.pj1").string(), "--json"});
@@ -111,7 +114,6 @@ TEST_F(LumeshotImaging, UnreadableInputWritesNothing) {
         EXPECT_TRUE(result.out.empty());
         EXPECT_NE(result.err.find("cannot read " + in.string()), std::string::npos) << result.err;
         EXPECT_FALSE(std::filesystem::exists(out));
-        EXPECT_FALSE(std::filesystem::exists(dir_ / "tmp.pj1"));
 
         if (!headerReadable) {
             EXPECT_EQ(RunLumeshot({"info", in.string()}).exitCode, 2);
