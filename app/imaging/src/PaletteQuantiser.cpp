@@ -186,10 +186,4 @@ bool PaletteQuantiser::Quantise(const std::uint8_t* rgb, int width, int height, 
     return true;
 }
 
-void PaletteQuantiser::Expand(const IndexedPixels& indexed, std::uint8_t* rgb) {
-    for (std::size_t i = 0; i < indexed.indices.size(); ++i) {
-        std::copy_n(&indexed.palette[indexed.indices[i] * 3], 3, &rgb[i * 3]);
-    }
-}
-
 }  // namespace lumeshot::imaging

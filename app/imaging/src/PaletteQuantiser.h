@@ -23,9 +23,6 @@ class PaletteQuantiser {
 public:
     // Returns false when libimagequant fails (out of memory).
     static bool Quantise(const std::uint8_t* rgb, int width, int height, int bits, IndexedPixels& result);
-    // The RGB pixels the indices stand for, as a GIF decoder would give them,
-    // into rgb (3 bytes per pixel).
-    static void Expand(const IndexedPixels& indexed, std::uint8_t* rgb);
 };
 
 }  // namespace lumeshot::imaging

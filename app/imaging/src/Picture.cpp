@@ -37,15 +37,29 @@ int EncoderQuality(int kitQuality) {
     return std::clamp(int(std::lround(100.0 - (kitQuality - 2) * 1.5)), 1, 100);
 }
 
+// The pixels laid out in memory, for code that reads them directly; a view
+// (a GIF's indices through its palette) is rendered into a temporary copy.
+VImage InMemory(const VImage& image) {
+    const VipsImageType type = image.get_image()->dtype;
+    const bool inMemory = type == VIPS_IMAGE_SETBUF || type == VIPS_IMAGE_SETBUF_FOREIGN ||
+                          type == VIPS_IMAGE_MMAPIN || type == VIPS_IMAGE_MMAPINRW;
+    return inMemory ? image : image.copy_memory();
+}
+
 int WholePixels(float size) { return std::max(1, int(size)); }
 
-// The picture the indices stand for, built straight into memory that libvips
-// then owns, so a full-size photo is never held twice.
+// The picture the indices stand for: the indices stay in memory (a byte a
+// pixel, a third of the RGB size) and the palette is looked up whenever the
+// pixels are read. A full-size photo after its first GIF trial is held this way.
 VImage FromIndexed(const IndexedPixels& indexed) {
-    const std::size_t size = indexed.indices.size() * 3;
-    auto* rgb = static_cast<std::uint8_t*>(g_malloc(size));
-    PaletteQuantiser::Expand(indexed, rgb);
-    return VImage::new_from_memory_steal(rgb, size, indexed.width, indexed.height, 3, VIPS_FORMAT_UCHAR);
+    const auto copyToVips = [](const std::vector<std::uint8_t>& bytes, int width, int height, int bands) {
+        void* memory = g_malloc(bytes.size());
+        std::copy(bytes.begin(), bytes.end(), static_cast<std::uint8_t*>(memory));
+        return VImage::new_from_memory_steal(memory, bytes.size(), width, height, bands, VIPS_FORMAT_UCHAR);
+    };
+    const VImage indices = copyToVips(indexed.indices, indexed.width, indexed.height, 1);
+    const VImage palette = copyToVips(indexed.palette, int(indexed.palette.size() / 3), 1, 3);
+    return indices.maplut(palette).copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
 }
 
 }  // namespace
@@ -66,9 +80,9 @@ float Picture::PictureHeight() const { return image_ ? float(image_->height()) :
 
 // Decodes the pipeline into memory once, so later steps never go back to
 // the file or repeat earlier operations.
-int Picture::Evaluate(const std::function<VImage()>& make, int failureCode) {
+int Picture::Evaluate(const std::function<VImage()>& make, int failureCode, bool inMemory) {
     try {
-        image_ = std::make_shared<const VImage>(make().copy_memory());
+        image_ = std::make_shared<const VImage>(inMemory ? make().copy_memory() : make());
         shrunk_ = std::make_shared<Shrunk>();
         return kKitOk;
     } catch (const vips::VError&) {
@@ -168,12 +182,15 @@ int Picture::RotatePicture(int hundredths) {
 int Picture::ReduceColours(int bits) {
     if (IsEmpty()) return kKitNoPicture;
     if (bits < 1 || bits > 8) return kKitInvalidArgument;
-    IndexedPixels indexed;
-    if (!PaletteQuantiser::Quantise(static_cast<const std::uint8_t*>(image_->data()), image_->width(),
-                                    image_->height(), bits, indexed)) {
-        return kKitInvalidArgument;
-    }
-    return Evaluate([&] { return FromIndexed(indexed); });
+    return Evaluate([&] {
+        const VImage pixels = InMemory(*image_);
+        IndexedPixels indexed;
+        if (!PaletteQuantiser::Quantise(static_cast<const std::uint8_t*>(pixels.data()), pixels.width(),
+                                        pixels.height(), bits, indexed)) {
+            throw vips::VError("the palette could not be chosen");
+        }
+        return FromIndexed(indexed);
+    });
 }
 
 int Picture::SaveGif(const std::filesystem::path& file, int bits, IndexedPixels& indexed) const {
@@ -181,8 +198,13 @@ int Picture::SaveGif(const std::filesystem::path& file, int bits, IndexedPixels&
     if (image_->width() > GifFileWriter::kMaxSide || image_->height() > GifFileWriter::kMaxSide) {
         return kKitInvalidArgument;
     }
-    if (!PaletteQuantiser::Quantise(static_cast<const std::uint8_t*>(image_->data()), image_->width(),
-                                    image_->height(), bits, indexed)) {
+    try {
+        const VImage pixels = InMemory(*image_);
+        if (!PaletteQuantiser::Quantise(static_cast<const std::uint8_t*>(pixels.data()), pixels.width(),
+                                        pixels.height(), bits, indexed)) {
+            return kKitWriteFailed;
+        }
+    } catch (const vips::VError&) {
         return kKitWriteFailed;
     }
     return GifFileWriter::Write(file, indexed) ? kKitOk : kKitWriteFailed;
@@ -198,7 +220,7 @@ int Picture::SaveAndReload(const std::filesystem::path& file, int format, int bi
     // stand in for decoding the file again.
     IndexedPixels indexed;
     if (const int saved = SaveGif(file, bits, indexed)) return saved;
-    return Evaluate([&] { return FromIndexed(indexed); });
+    return Evaluate([&] { return FromIndexed(indexed); }, kKitInvalidArgument, false);
 }
 
 int Picture::CreatePicture(float width, float height, int bits) {

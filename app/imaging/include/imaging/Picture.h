@@ -29,8 +29,8 @@ struct RgbaPixels {
     std::vector<std::uint8_t> bytes;  // width * height * 4
 };
 
-// One picture of the imaging kit: 8-bit sRGB pixels held in memory, decoded
-// once when loaded. Copying or assigning a Picture gives an independent
+// One picture of the imaging kit: 8-bit sRGB pixels held in memory (or, after
+// a GIF, its palette indices), decoded once when loaded. Copying or assigning a Picture gives an independent
 // picture (the pixels are shared until one side changes, which replaces its
 // own pixels and never touches the other's). Operations return a kit code
 // (KitError.h), 0 on success; a failed operation leaves the picture as it was.
@@ -73,9 +73,11 @@ public:
 private:
     int SaveGif(const std::filesystem::path& file, int bits, IndexedPixels& indexed) const;
     const vips::VImage& BoxShrunk(int xshrink, int yshrink) const;
-    // Runs make and keeps its result, decoded into memory; a libvips failure
-    // gives failureCode and keeps the old picture.
-    int Evaluate(const std::function<vips::VImage()>& make, int failureCode = kKitInvalidArgument);
+    // Runs make and keeps its result, decoded into memory unless make gives a
+    // cheap view of pixels already in memory; a libvips failure gives
+    // failureCode and keeps the old picture.
+    int Evaluate(const std::function<vips::VImage()>& make, int failureCode = kKitInvalidArgument,
+                 bool inMemory = true);
 
     std::shared_ptr<const vips::VImage> image_;
     // The last box-shrunk copy of image_, shared by copies of this picture
