@@ -1,6 +1,7 @@
 #include "PaletteQuantiser.h"
 
 #include <libimagequant.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <atomic>
@@ -66,6 +67,10 @@ bool QuantiseExactly(const std::uint8_t* rgb, int bits, IndexedPixels& result) {
 int ChoosePalette(const std::uint8_t* rgb, int width, int height, int bits, Palette& palette) {
     int sampleWidth = 0, sampleHeight = 0;
     std::vector<std::uint8_t> sample = Sample(rgb, width, height, sampleWidth, sampleHeight);
+    // libimagequant parallelises with OpenMP, whose idle threads keep spinning
+    // on the cores the dithering needs next; on a sample this small one
+    // thread is as fast, so this thread's OpenMP teams get just the one.
+    omp_set_num_threads(1);
     const auto destroyAttr = [](liq_attr* attr) { liq_attr_destroy(attr); };
     const auto destroyImage = [](liq_image* image) { liq_image_destroy(image); };
     const std::unique_ptr<liq_attr, decltype(destroyAttr)> attr(liq_attr_create(), destroyAttr);
