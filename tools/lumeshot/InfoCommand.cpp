@@ -19,9 +19,12 @@ constexpr const char* kUsage =
 
 const char* KindName(TargetKind kind) {
     switch (kind) {
-        case TargetKind::Pj1: return "PJ1";
-        case TargetKind::Jpeg: return "JPEG";
-        case TargetKind::Other: break;
+        case TargetKind::Pj1:
+            return "PJ1";
+        case TargetKind::Jpeg:
+            return "JPEG";
+        case TargetKind::Other:
+            break;
     }
     return "other";
 }
@@ -50,9 +53,9 @@ int RunInfo(const std::vector<std::string>& arguments) {
             info.format, JsonString(kind).c_str(), info.bits, JsonString(info.compression).c_str(), info.width,
             info.height, info.orientation);
     } else {
-        std::printf("format %d (%s)\nbits %d\ncompression %s\nwidth %d\nheight %d\norientation %d\n", info.format,
-                    kind, info.bits, info.compression.empty() ? "-" : info.compression.c_str(), info.width,
-                    info.height, info.orientation);
+        std::printf("format %d (%s)\nbits %d\ncompression %s\nwidth %d\nheight %d\norientation %d\n", info.format, kind,
+                    info.bits, info.compression.empty() ? "-" : info.compression.c_str(), info.width, info.height,
+                    info.orientation);
     }
     return 0;
 }

@@ -99,8 +99,8 @@ int RunOptimize(const std::vector<std::string>& arguments) {
         return 1;
     }
     if (result.error) {
-        std::fprintf(stderr, "lumeshot optimize: a trial file failed: %s (code %d)\n", KitErrorText(result.error).c_str(),
-                     result.error);
+        std::fprintf(stderr, "lumeshot optimize: a trial file failed: %s (code %d)\n",
+                     KitErrorText(result.error).c_str(), result.error);
         return 1;
     }
 
@@ -116,8 +116,8 @@ int RunOptimize(const std::vector<std::string>& arguments) {
     const bool sendable = !error && IsSendable(KindOfMode(mode), bytes, float(width), float(height));
 
     if (args.Has("--json")) {
-        std::printf("{\"width\": %d, \"height\": %d, \"bytes\": %lld, \"steps\": %d, \"sendable\": %s}\n", width, height,
-                    bytes, result.steps, sendable ? "true" : "false");
+        std::printf("{\"width\": %d, \"height\": %d, \"bytes\": %lld, \"steps\": %d, \"sendable\": %s}\n", width,
+                    height, bytes, result.steps, sendable ? "true" : "false");
     } else {
         std::printf("%dx%d %lld %d\n", width, height, bytes, result.steps);
     }

@@ -33,17 +33,24 @@ LoaderFormat FormatOfLoader(std::string_view loader) {
 int BitsPerSample(VipsBandFormat format) {
     switch (format) {
         case VIPS_FORMAT_UCHAR:
-        case VIPS_FORMAT_CHAR: return 8;
+        case VIPS_FORMAT_CHAR:
+            return 8;
         case VIPS_FORMAT_USHORT:
-        case VIPS_FORMAT_SHORT: return 16;
+        case VIPS_FORMAT_SHORT:
+            return 16;
         case VIPS_FORMAT_DOUBLE:
-        case VIPS_FORMAT_COMPLEX: return 64;
-        case VIPS_FORMAT_DPCOMPLEX: return 128;
-        default: return 32;
+        case VIPS_FORMAT_COMPLEX:
+            return 64;
+        case VIPS_FORMAT_DPCOMPLEX:
+            return 128;
+        default:
+            return 32;
     }
 }
 
-bool Has(const vips::VImage& image, const char* field) { return image.get_typeof(field) != 0; }
+bool Has(const vips::VImage& image, const char* field) {
+    return image.get_typeof(field) != 0;
+}
 
 }  // namespace
 
@@ -67,9 +74,12 @@ int ReadFileInfo(const std::filesystem::path& file, FileInfo& info) {
     info.compression = format.compression;
     info.width = image.width();
     info.height = image.height();
-    if (format.format == kFormatGif) info.bits = 8;
-    else if (Has(image, "palette-bit-depth")) info.bits = image.get_int("palette-bit-depth");
-    else info.bits = image.bands() * BitsPerSample(image.format());
+    if (format.format == kFormatGif)
+        info.bits = 8;
+    else if (Has(image, "palette-bit-depth"))
+        info.bits = image.get_int("palette-bit-depth");
+    else
+        info.bits = image.bands() * BitsPerSample(image.format());
     if (Has(image, "orientation")) info.orientation = image.get_int("orientation");
     return kKitOk;
 }

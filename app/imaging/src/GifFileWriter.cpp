@@ -11,10 +11,9 @@ bool GifFileWriter::Write(const std::filesystem::path& file, const IndexedPixels
     if (gif == nullptr) return false;
     EGifSetGifVersion(gif, true);
     // The palette's red, green, blue triples are laid out as giflib's colour entries.
-    ColorMapObject* colours = GifMakeMapObject(int(pixels.palette.size() / 3),
-                                               reinterpret_cast<const GifColorType*>(pixels.palette.data()));
-    bool written = colours != nullptr &&
-                   EGifPutScreenDesc(gif, pixels.width, pixels.height, 8, 0, colours) == GIF_OK &&
+    ColorMapObject* colours =
+        GifMakeMapObject(int(pixels.palette.size() / 3), reinterpret_cast<const GifColorType*>(pixels.palette.data()));
+    bool written = colours != nullptr && EGifPutScreenDesc(gif, pixels.width, pixels.height, 8, 0, colours) == GIF_OK &&
                    EGifPutImageDesc(gif, 0, 0, pixels.width, pixels.height, false, nullptr) == GIF_OK;
     // giflib codes row by row straight to the file, so a full-size picture
     // needs no second copy of its pixels; it takes non-const rows but only reads them.

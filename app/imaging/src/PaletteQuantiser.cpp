@@ -24,8 +24,7 @@ constexpr int kQuantiserSpeed = 8;
 using Palette = std::vector<std::uint8_t>;
 
 // Every s-th pixel of every s-th row, as RGBA for libimagequant.
-std::vector<std::uint8_t> Sample(const std::uint8_t* rgb, int width, int height, int& sampleWidth,
-                                 int& sampleHeight) {
+std::vector<std::uint8_t> Sample(const std::uint8_t* rgb, int width, int height, int& sampleWidth, int& sampleHeight) {
     const std::int64_t pixels = std::int64_t(width) * height;
     const int step = pixels <= kMaxSamplePixels ? 1 : int(std::ceil(std::sqrt(double(pixels) / kMaxSamplePixels)));
     sampleWidth = (width + step - 1) / step;
@@ -34,7 +33,8 @@ std::vector<std::uint8_t> Sample(const std::uint8_t* rgb, int width, int height,
     rgba.reserve(std::size_t(sampleWidth) * sampleHeight * 4);
     for (int y = 0; y < height; y += step) {
         const std::uint8_t* row = rgb + std::size_t(y) * width * 3;
-        for (int x = 0; x < width; x += step) rgba.insert(rgba.end(), {row[x * 3], row[x * 3 + 1], row[x * 3 + 2], 255});
+        for (int x = 0; x < width; x += step)
+            rgba.insert(rgba.end(), {row[x * 3], row[x * 3 + 1], row[x * 3 + 2], 255});
     }
     return rgba;
 }
@@ -181,8 +181,8 @@ bool PaletteQuantiser::Quantise(const std::uint8_t* rgb, int width, int height, 
     std::atomic<int> nextBand{0};
     const auto work = [&] {
         for (int band = nextBand++; band < bands; band = nextBand++) {
-            DitherBand(rgb, width, band * kBandRows, std::min(height, (band + 1) * kBandRows), nearest,
-                       result.palette, result.indices.data());
+            DitherBand(rgb, width, band * kBandRows, std::min(height, (band + 1) * kBandRows), nearest, result.palette,
+                       result.indices.data());
         }
     };
     std::vector<std::jthread> helpers;

@@ -41,12 +41,14 @@ int EncoderQuality(int kitQuality) {
 // (a GIF's indices through its palette) is rendered into a temporary copy.
 VImage InMemory(const VImage& image) {
     const VipsImageType type = image.get_image()->dtype;
-    const bool inMemory = type == VIPS_IMAGE_SETBUF || type == VIPS_IMAGE_SETBUF_FOREIGN ||
-                          type == VIPS_IMAGE_MMAPIN || type == VIPS_IMAGE_MMAPINRW;
+    const bool inMemory = type == VIPS_IMAGE_SETBUF || type == VIPS_IMAGE_SETBUF_FOREIGN || type == VIPS_IMAGE_MMAPIN ||
+                          type == VIPS_IMAGE_MMAPINRW;
     return inMemory ? image : image.copy_memory();
 }
 
-int WholePixels(float size) { return std::max(1, int(size)); }
+int WholePixels(float size) {
+    return std::max(1, int(size));
+}
 
 // The picture the indices stand for: the indices stay in memory (a byte a
 // pixel, a third of the RGB size) and the palette is looked up whenever the
@@ -70,16 +72,23 @@ struct Picture::Shrunk {
     VImage image;
 };
 
-Picture::Picture() { StartVips(); }
+Picture::Picture() {
+    StartVips();
+}
 Picture::~Picture() = default;
 Picture::Picture(const Picture&) = default;
 Picture& Picture::operator=(const Picture&) = default;
 
-float Picture::PictureWidth() const { return image_ ? float(image_->width()) : 0.0f; }
-float Picture::PictureHeight() const { return image_ ? float(image_->height()) : 0.0f; }
+float Picture::PictureWidth() const {
+    return image_ ? float(image_->width()) : 0.0f;
+}
+float Picture::PictureHeight() const {
+    return image_ ? float(image_->height()) : 0.0f;
+}
 
 // Decodes the pipeline into memory once, so later steps never go back to
-// the file or repeat earlier operations.
+// the file or repeat earlier operations (a view of pixels already in memory
+// is kept as it is).
 int Picture::Evaluate(const std::function<VImage()>& make, int failureCode, bool inMemory) {
     try {
         image_ = std::make_shared<const VImage>(inMemory ? make().copy_memory() : make());
@@ -172,9 +181,12 @@ int Picture::RotatePicture(int hundredths) {
         return Evaluate([&] { return image_->rotate(-hundredths / 100.0); });
     }
     switch (((-hundredths / 9000) % 4 + 4) % 4) {
-        case 1: return Evaluate([&] { return image_->rot90(); });
-        case 2: return Evaluate([&] { return image_->rot180(); });
-        case 3: return Evaluate([&] { return image_->rot270(); });
+        case 1:
+            return Evaluate([&] { return image_->rot90(); });
+        case 2:
+            return Evaluate([&] { return image_->rot180(); });
+        case 3:
+            return Evaluate([&] { return image_->rot270(); });
     }
     return kKitOk;
 }
@@ -225,13 +237,17 @@ int Picture::SaveAndReload(const std::filesystem::path& file, int format, int bi
 
 int Picture::CreatePicture(float width, float height, int bits) {
     if (int(width) < 1 || int(height) < 1 || bits < 1 || bits > 32) return kKitInvalidArgument;
-    return Evaluate([&] { return VImage::black(int(width), int(height), VImage::option()->set("bands", 3))
-                       .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB)); });
+    return Evaluate([&] {
+        return VImage::black(int(width), int(height), VImage::option()->set("bands", 3))
+            .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    });
 }
 
 int Picture::FillPicture(Colour colour) {
     if (IsEmpty()) return kKitNoPicture;
-    return Evaluate([&] { return image_->new_from_image({double(colour.red), double(colour.green), double(colour.blue)}); });
+    return Evaluate([&] {
+        return image_->new_from_image({double(colour.red), double(colour.green), double(colour.blue)});
+    });
 }
 
 int Picture::DrawOverlay(const RgbaPixels& overlay, int left, int top) {
@@ -241,10 +257,10 @@ int Picture::DrawOverlay(const RgbaPixels& overlay, int left, int top) {
         return kKitInvalidArgument;
     }
     return Evaluate([&] {
-        const VImage pixels = VImage::new_from_memory(const_cast<std::uint8_t*>(overlay.bytes.data()),
-                                                      overlay.bytes.size(), overlay.width, overlay.height, 4,
-                                                      VIPS_FORMAT_UCHAR)
-                                  .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+        const VImage pixels =
+            VImage::new_from_memory(const_cast<std::uint8_t*>(overlay.bytes.data()), overlay.bytes.size(),
+                                    overlay.width, overlay.height, 4, VIPS_FORMAT_UCHAR)
+                .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
         const VImage drawn =
             image_->composite2(pixels, VIPS_BLEND_MODE_OVER, VImage::option()->set("x", left)->set("y", top));
         return drawn.extract_band(0, VImage::option()->set("n", 3)).cast(VIPS_FORMAT_UCHAR);

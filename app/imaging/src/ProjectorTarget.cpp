@@ -8,16 +8,20 @@
 namespace lumeshot::imaging {
 
 TargetKind KindOfFormat(int format) {
-    static constexpr std::array kJpegFormats = {10, 11, 21, 22, 23, 24, 82, 83, 98, 101,
+    static constexpr std::array kJpegFormats = {10,  11,  21,  22,  23,  24,  82,  83,  98,  101,
                                                 127, 128, 150, 151, 152, 161, 171, 172, 173, 276};
     if (format == kFormatGif) return TargetKind::Pj1;
     if (std::find(kJpegFormats.begin(), kJpegFormats.end(), format) != kJpegFormats.end()) return TargetKind::Jpeg;
     return TargetKind::Other;
 }
 
-const TargetLimits& LimitsOf(TargetKind kind) { return kind == TargetKind::Jpeg ? kJpegLimits : kPj1Limits; }
+const TargetLimits& LimitsOf(TargetKind kind) {
+    return kind == TargetKind::Jpeg ? kJpegLimits : kPj1Limits;
+}
 
-TargetKind KindOfMode(OutputMode mode) { return mode == OutputMode::Jpeg ? TargetKind::Jpeg : TargetKind::Pj1; }
+TargetKind KindOfMode(OutputMode mode) {
+    return mode == OutputMode::Jpeg ? TargetKind::Jpeg : TargetKind::Pj1;
+}
 
 bool IsSendable(TargetKind kind, std::int64_t length, float width, float height) {
     if (kind == TargetKind::Other) return false;

@@ -25,9 +25,15 @@ bool EndsWith(const std::string& text, const std::string& ending) {
 std::string DefaultSaveName(const std::string& currentPath, OutputMode mode) {
     std::filesystem::path name(currentPath);
     switch (mode) {
-        case OutputMode::Pj1: name.replace_extension("pj1"); break;
-        case OutputMode::Jpeg: name.replace_extension("jpg"); break;
-        case OutputMode::ByName: name.replace_extension(); break;
+        case OutputMode::Pj1:
+            name.replace_extension("pj1");
+            break;
+        case OutputMode::Jpeg:
+            name.replace_extension("jpg");
+            break;
+        case OutputMode::ByName:
+            name.replace_extension();
+            break;
     }
     return name.string();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-
 #include <vips/vips8>
 
 namespace lumeshot::imaging {

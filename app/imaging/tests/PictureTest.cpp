@@ -195,8 +195,8 @@ TEST(Picture, OrientationSixPhotoTurnsUpright) {
     const TempDir dir;
     ASSERT_EQ(picture.SaveFile(dir / "ours.jpg", kFormatJpegSave, 24, 2), kKitOk);
     // libvips' own reading of the EXIF orientation is the reference.
-    const vips::VImage expected = vips::VImage::thumbnail(photo.c_str(), 96, vips::VImage::option()->set("height", 72)
-                                                                                ->set("size", VIPS_SIZE_FORCE));
+    const vips::VImage expected = vips::VImage::thumbnail(
+        photo.c_str(), 96, vips::VImage::option()->set("height", 72)->set("size", VIPS_SIZE_FORCE));
     const vips::VImage ours = vips::VImage::new_from_file((dir / "ours.jpg").c_str());
     ASSERT_EQ(ours.width(), expected.width());
     EXPECT_LT((ours.cast(VIPS_FORMAT_INT) - expected.cast(VIPS_FORMAT_INT)).abs().avg(), 12.0);

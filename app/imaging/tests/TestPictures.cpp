@@ -1,10 +1,9 @@
 #include "TestPictures.h"
 
+#include <QImageReader>
 #include <fstream>
 #include <random>
 #include <sstream>
-
-#include <QImageReader>
 
 namespace lumeshot::test {
 

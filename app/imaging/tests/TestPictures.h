@@ -1,9 +1,8 @@
 #pragma once
 
+#include <QImage>
 #include <filesystem>
 #include <string>
-
-#include <QImage>
 
 namespace lumeshot::test {
 

@@ -81,14 +81,14 @@ TEST_F(LumeshotImaging, OptimizeExitsOneWhenTheResultIsNotSendable) {
         int width, height;
         const char* kind;
     } cases[] = {
-        {"tiny.jpg", 3, 3, "--pj1"},       // under the PJ1 minimum of 4 x 3
+        {"tiny.jpg", 3, 3, "--pj1"},        // under the PJ1 minimum of 4 x 3
         {"wide.jpg", 12000, 64, "--jpeg"},  // fits in bytes, but wider than 10000
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto out = dir_ / (std::string(c.name) + ".out");
-        const ToolResult result = RunLumeshot({"optimize", FlatJpeg(c.name, c.width, c.height).string(), c.kind,
-                                               "-o", out.string()});
+        const ToolResult result =
+            RunLumeshot({"optimize", FlatJpeg(c.name, c.width, c.height).string(), c.kind, "-o", out.string()});
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_TRUE(std::filesystem::exists(out));
         EXPECT_EQ(result.out.rfind(std::to_string(c.width) + "x" + std::to_string(c.height) + " ", 0), 0u)
@@ -146,8 +146,7 @@ TEST_F(LumeshotImaging, InfoPrintsTheStoredHeader) {
     if (photo.empty()) GTEST_SKIP() << "picture corpus not found";
     const ToolResult text = RunLumeshot({"info", photo.string()});
     EXPECT_EQ(text.exitCode, 0);
-    EXPECT_EQ(text.out,
-              "format 10 (JPEG)\nbits 24\ncompression progressive\nwidth 3168\nheight 4224\norientation 6\n");
+    EXPECT_EQ(text.out, "format 10 (JPEG)\nbits 24\ncompression progressive\nwidth 3168\nheight 4224\norientation 6\n");
     const ToolResult json = RunLumeshot({"info", photo.string(), "--json"});
     EXPECT_EQ(json.out,
               "{\"format\": 10, \"kind\": \"JPEG\", \"bits\": 24, \"compression\": \"progressive\", \"width\": 3168, "

@@ -14,8 +14,8 @@ inline constexpr int kFormatHeif = 5;
 inline constexpr int kFormatBmp = 6;
 inline constexpr int kFormatSvg = 7;
 inline constexpr int kFormatPdf = 8;
-inline constexpr int kFormatOther = 9;  // any other format a loader understands
-inline constexpr int kFormatJpeg = 10;  // what a JPEG file reports
+inline constexpr int kFormatOther = 9;      // any other format a loader understands
+inline constexpr int kFormatJpeg = 10;      // what a JPEG file reports
 inline constexpr int kFormatJpegSave = 23;  // the code Save As and Optimize write JPEG with
 
 }  // namespace lumeshot::imaging

@@ -10,11 +10,11 @@
 namespace lumeshot::imaging {
 
 struct OptimizeResult {
-    int error = 0;              // kit code of the first failed save or load, 0 when none failed
-    bool shrunk = false;        // the picture went through the resize steps (its size is then shown)
-    std::int64_t bytes = -1;    // length of the trial file holding the result, when shrunk
-    bool sendable = false;      // bytes below the size limit, when shrunk (dimensions are not tested)
-    int steps = 0;              // resize steps done
+    int error = 0;            // kit code of the first failed save or load, 0 when none failed
+    bool shrunk = false;      // the picture went through the resize steps (its size is then shown)
+    std::int64_t bytes = -1;  // length of the trial file holding the result, when shrunk
+    bool sendable = false;    // bytes below the size limit, when shrunk (dimensions are not tested)
+    int steps = 0;            // resize steps done
 };
 
 // Shrinks a picture until its PJ1 or JPEG file fits the projector's byte

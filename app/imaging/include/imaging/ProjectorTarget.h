@@ -24,7 +24,7 @@ struct SaveFormat {
     int format, bits, quality;
 };
 inline constexpr SaveFormat kPj1Save{2, 8, 0};
-inline constexpr SaveFormat kJpegSave{23, 24, 12};           // Save As and Optimize
+inline constexpr SaveFormat kJpegSave{23, 24, 12};             // Save As and Optimize
 inline constexpr SaveFormat kJpegWorkingCopySave{10, 24, 12};  // the temporary copy after a crop or text
 
 // The kind of a file from the format code ReadFileInfo reports.
