@@ -97,6 +97,43 @@ TEST(Picture, GifSavesRepeatAndReloadingGivesWhatTheFileHolds) {
     EXPECT_EQ(test::FileBytes(dir / "reloaded.pj1"), test::FileBytes(dir / "decoded.pj1"));
 }
 
+// The open dialog offers many formats; whatever libvips (or its ImageMagick
+// loader) reads must convert.
+TEST(Picture, LoadsTheFormatsOfTheOpenDialog) {
+    const TempDir dir;
+    const vips::VImage flat =
+        vips::VImage::black(40, 30, vips::VImage::option()->set("bands", 3)).new_from_image({200, 30, 90});
+    flat.tiffsave((dir / "a.tif").c_str(),
+                  vips::VImage::option()->set("compression", VIPS_FOREIGN_TIFF_COMPRESSION_LZW));
+    flat.pngsave((dir / "a.png").c_str());
+    flat.webpsave((dir / "a.webp").c_str());
+    flat.jp2ksave((dir / "a.jp2").c_str());
+    flat.ppmsave((dir / "a.ppm").c_str());
+    flat.cast(VIPS_FORMAT_USHORT)
+        .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_RGB16))
+        .pngsave((dir / "b16.png").c_str());
+    flat.bandjoin_const({128}).pngsave((dir / "alpha.png").c_str());
+    flat.extract_band(0).pngsave((dir / "grey.png").c_str());
+    for (const char* format : {"BMP3", "TGA", "PCX", "ICO", "SGI", "SUN"}) {
+        flat.magicksave((dir / (std::string("a.") + format)).c_str(), vips::VImage::option()->set("format", format));
+    }
+    dir.Write("a.svg",
+              "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='30'>"
+              "<rect width='40' height='30' fill='#c81e5a'/></svg>");
+    const TempDir out;
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        SCOPED_TRACE(entry.path().filename());
+        Picture picture;
+        ASSERT_EQ(picture.LoadFile(entry.path()), kKitOk);
+        EXPECT_EQ(picture.PictureWidth(), 40);
+        EXPECT_EQ(picture.PictureHeight(), 30);
+        EXPECT_EQ(picture.SaveFile(out / entry.path().filename().replace_extension("pj1"), kFormatGif, 8, 0), kKitOk);
+        ++files;
+    }
+    EXPECT_EQ(files, 15);
+}
+
 TEST(Picture, RejectsFormatsAndDepthsItCannotWrite) {
     const TempDir dir;
     const Picture picture = Flat(8, 8, {});
