@@ -14,6 +14,10 @@ void StartVips() {
         // Pictures are kept in memory by the kit itself; the operation cache
         // would only hold on to full-size intermediate images.
         vips_cache_set_max(0);
+        // A damaged file already comes back as a kit code, which the caller
+        // reports; libvips' own warnings about it would only repeat it on stderr.
+        g_log_set_handler("VIPS", G_LOG_LEVEL_WARNING, [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {},
+                          nullptr);
     });
 }
 

@@ -113,6 +113,7 @@ TEST_F(LumeshotImaging, UnreadableInputWritesNothing) {
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_TRUE(result.out.empty());
         EXPECT_NE(result.err.find("cannot read " + in.string()), std::string::npos) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
         EXPECT_FALSE(std::filesystem::exists(out));
 
         if (!headerReadable) {
