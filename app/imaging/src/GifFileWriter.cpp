@@ -1,28 +1,100 @@
 #include "GifFileWriter.h"
 
-#include <gif_lib.h>
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+#include "LzwCoder.h"
 
 namespace lumeshot::imaging {
 
+namespace {
+
+constexpr int kRunRows = 64;
+
+void PutWord(std::vector<std::uint8_t>& out, int value) {
+    out.push_back(std::uint8_t(value & 0xFF));
+    out.push_back(std::uint8_t(value >> 8));
+}
+
+struct CodedRun {
+    PackedBits bits;
+    int endWidth = 0;
+};
+
+// Codes bands of rows on every core; the runs are joined in order afterwards.
+std::vector<CodedRun> CodeRuns(const IndexedPixels& pixels, int minCodeSize) {
+    const int runs = (pixels.height + kRunRows - 1) / kRunRows;
+    std::vector<CodedRun> coded(runs);
+    std::atomic<int> nextRun{0};
+    const auto work = [&] {
+        LzwCoder coder(minCodeSize);
+        for (int run = nextRun++; run < runs; run = nextRun++) {
+            const std::size_t first = std::size_t(run) * kRunRows * pixels.width;
+            const std::size_t last = std::min(pixels.indices.size(), first + std::size_t(kRunRows) * pixels.width);
+            coded[run].endWidth = coder.CodeRun(&pixels.indices[first], last - first, coded[run].bits);
+        }
+    };
+    const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, runs);
+    std::vector<std::jthread> helpers;
+    for (int i = 1; i < threads; ++i) helpers.emplace_back(work);
+    work();
+    return coded;
+}
+
+}  // namespace
+
 bool GifFileWriter::Write(const std::filesystem::path& file, const IndexedPixels& pixels) {
-    if (pixels.width < 1 || pixels.height < 1 || pixels.width > kMaxSide || pixels.height > kMaxSide) return false;
-    int error = 0;
-    GifFileType* gif = EGifOpenFileName(file.c_str(), false, &error);
-    if (gif == nullptr) return false;
-    EGifSetGifVersion(gif, true);
-    // The palette's red, green, blue triples are laid out as giflib's colour entries.
-    ColorMapObject* colours =
-        GifMakeMapObject(int(pixels.palette.size() / 3), reinterpret_cast<const GifColorType*>(pixels.palette.data()));
-    bool written = colours != nullptr && EGifPutScreenDesc(gif, pixels.width, pixels.height, 8, 0, colours) == GIF_OK &&
-                   EGifPutImageDesc(gif, 0, 0, pixels.width, pixels.height, false, nullptr) == GIF_OK;
-    // giflib codes row by row straight to the file, so a full-size picture
-    // needs no second copy of its pixels; it takes non-const rows but only reads them.
-    auto* row = const_cast<GifPixelType*>(pixels.indices.data());
-    for (int y = 0; written && y < pixels.height; ++y, row += pixels.width) {
-        written = EGifPutLine(gif, row, pixels.width) == GIF_OK;
+    const int entries = int(pixels.palette.size() / 3);
+    if (pixels.width < 1 || pixels.height < 1 || pixels.width > kMaxSide || pixels.height > kMaxSide || entries < 2 ||
+        entries > 256 || !std::has_single_bit(unsigned(entries)) ||
+        pixels.indices.size() != std::size_t(pixels.width) * pixels.height) {
+        return false;
     }
-    if (colours != nullptr) GifFreeMapObject(colours);
-    return EGifCloseFile(gif, &error) == GIF_OK && written;
+    const int tableBits = std::bit_width(unsigned(entries)) - 1;
+    const int minCodeSize = std::max(2, tableBits);
+
+    // Header, logical screen (global colour table, 8-bit colour resolution),
+    // the table, and the descriptor of the one image.
+    std::vector<std::uint8_t> head = {'G', 'I', 'F', '8', '9', 'a'};
+    PutWord(head, pixels.width);
+    PutWord(head, pixels.height);
+    head.insert(head.end(), {std::uint8_t(0x80 | 0x70 | (tableBits - 1)), 0, 0});
+    head.insert(head.end(), pixels.palette.begin(), pixels.palette.end());
+    head.push_back(0x2C);
+    PutWord(head, 0);
+    PutWord(head, 0);
+    PutWord(head, pixels.width);
+    PutWord(head, pixels.height);
+    head.insert(head.end(), {0, std::uint8_t(minCodeSize)});
+
+    const LzwCoder codes(minCodeSize);
+    std::vector<CodedRun> runs = CodeRuns(pixels, minCodeSize);
+    PackedBits data;
+    data.Put(std::uint32_t(codes.ClearCode()), codes.FirstWidth());
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        data.Append(runs[i].bits);
+        runs[i].bits = PackedBits();
+        const bool last = i + 1 == runs.size();
+        data.Put(std::uint32_t(last ? codes.EndCode() : codes.ClearCode()), runs[i].endWidth);
+    }
+    const std::vector<std::uint8_t>& bytes = data.Flush();
+
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(file.c_str(), "wb"), std::fclose);
+    if (!out) return false;
+    std::fwrite(head.data(), 1, head.size(), out.get());
+    // The coded data goes in blocks of at most 255 bytes, each after its length.
+    for (std::size_t offset = 0; offset < bytes.size(); offset += 255) {
+        const std::size_t length = std::min<std::size_t>(255, bytes.size() - offset);
+        std::fputc(int(length), out.get());
+        std::fwrite(&bytes[offset], 1, length, out.get());
+    }
+    std::fputc(0, out.get());     // end of the image data
+    std::fputc(0x3B, out.get());  // trailer
+    return std::fflush(out.get()) == 0 && !std::ferror(out.get());
 }
 
 }  // namespace lumeshot::imaging

@@ -7,7 +7,8 @@
 namespace lumeshot::imaging {
 
 // Writes indexed pixels as a standard GIF89a file with one global colour
-// table and one image (giflib does the LZW coding).
+// table and one image. The LZW coding runs in bands on every core; it is
+// the costly part of a full-size trial.
 class GifFileWriter {
 public:
     static constexpr int kMaxSide = 65535;  // GIF stores sizes in 16 bits

@@ -16,8 +16,8 @@ void StartVips() {
         vips_cache_set_max(0);
         // A damaged file already comes back as a kit code, which the caller
         // reports; libvips' own warnings about it would only repeat it on stderr.
-        g_log_set_handler("VIPS", G_LOG_LEVEL_WARNING, [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {},
-                          nullptr);
+        g_log_set_handler(
+            "VIPS", G_LOG_LEVEL_WARNING, [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
     });
 }
 
