@@ -134,6 +134,28 @@ TEST(Picture, LoadsTheFormatsOfTheOpenDialog) {
     EXPECT_EQ(files, 15);
 }
 
+// Few colours are kept exactly at every depth; long runs of one colour grow
+// the codes to their widest, which other decoders must follow.
+TEST(Picture, GifsOfFewColoursDecodeExactlyElsewhere) {
+    const TempDir dir;
+    for (int bits : {1, 2, 4, 8}) {
+        SCOPED_TRACE(bits);
+        Picture picture = Flat(1600, 1200, {10, 20, 250});
+        RgbaPixels yellow{100, 50, std::vector<std::uint8_t>(100 * 50 * 4, 255)};
+        for (std::size_t i = 2; i < yellow.bytes.size(); i += 4) yellow.bytes[i] = 0;
+        ASSERT_EQ(picture.DrawOverlay(yellow, 700, 1100), kKitOk);
+        const auto file = dir / ("flat" + std::to_string(bits) + ".gif");
+        ASSERT_EQ(picture.SaveFile(file, kFormatGif, bits, 0), kKitOk);
+        EXPECT_EQ(test::GifPaletteEntries(test::FileBytes(file)), 1 << bits);
+        const QImage read = test::ReadWithQt(file);
+        ASSERT_EQ(read.size(), QSize(1600, 1200));
+        EXPECT_EQ(read.pixel(0, 0), qRgb(10, 20, 250));
+        EXPECT_EQ(read.pixel(1599, 1199), qRgb(10, 20, 250));
+        EXPECT_EQ(read.pixel(750, 1120), qRgb(255, 255, 0));
+        EXPECT_EQ(read.pixel(699, 1120), qRgb(10, 20, 250));
+    }
+}
+
 TEST(Picture, RejectsFormatsAndDepthsItCannotWrite) {
     const TempDir dir;
     const Picture picture = Flat(8, 8, {});
