@@ -30,7 +30,8 @@ vips::VImage OpenLazily(const std::filesystem::path& file) {
 
 int OpenFailureCode(const std::filesystem::path& file) {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) return kKitFileNotFound;
+    if (!std::filesystem::exists(file, error)) return kKitFileNotFound;
+    if (!std::filesystem::is_regular_file(file, error)) return kKitFormatNotSupported;
     // A file some loader claims by its first bytes is a damaged picture, not an unknown format.
     const bool claimed = vips_foreign_find_load(file.c_str()) != nullptr;
     vips_error_clear();

@@ -34,6 +34,7 @@ struct RgbaPixels {
 // picture (the pixels are shared until one side changes, which replaces its
 // own pixels and never touches the other's). Operations return a kit code
 // (KitError.h), 0 on success; a failed operation leaves the picture as it was.
+// A picture and its copies belong to one thread at a time.
 class Picture {
 public:
     Picture();
