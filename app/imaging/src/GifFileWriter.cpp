@@ -71,26 +71,37 @@ bool GifFileWriter::Write(const std::filesystem::path& file, const IndexedPixels
     PutWord(head, pixels.height);
     head.insert(head.end(), {0, std::uint8_t(minCodeSize)});
 
-    const LzwCoder codes(minCodeSize);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(file.c_str(), "wb"), std::fclose);
+    if (!out) return false;
+    std::fwrite(head.data(), 1, head.size(), out.get());
+
+    // The runs are joined after clear codes and go out in blocks of at most
+    // 255 bytes, each after its length, as they are joined.
     std::vector<CodedRun> runs = CodeRuns(pixels, minCodeSize);
+    const LzwCoder codes(minCodeSize);
     PackedBits data;
+    std::vector<std::uint8_t> block;
+    const auto writeBlocks = [&](bool last) {
+        const std::vector<std::uint8_t> bytes = data.TakeBytes(last);
+        for (std::uint8_t byte : bytes) {
+            block.push_back(byte);
+            if (block.size() < 255) continue;
+            std::fputc(255, out.get());
+            std::fwrite(block.data(), 1, block.size(), out.get());
+            block.clear();
+        }
+        if (last && !block.empty()) {
+            std::fputc(int(block.size()), out.get());
+            std::fwrite(block.data(), 1, block.size(), out.get());
+        }
+    };
     data.Put(std::uint32_t(codes.ClearCode()), codes.FirstWidth());
     for (std::size_t i = 0; i < runs.size(); ++i) {
         data.Append(runs[i].bits);
         runs[i].bits = PackedBits();
         const bool last = i + 1 == runs.size();
         data.Put(std::uint32_t(last ? codes.EndCode() : codes.ClearCode()), runs[i].endWidth);
-    }
-    const std::vector<std::uint8_t>& bytes = data.Flush();
-
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(file.c_str(), "wb"), std::fclose);
-    if (!out) return false;
-    std::fwrite(head.data(), 1, head.size(), out.get());
-    // The coded data goes in blocks of at most 255 bytes, each after its length.
-    for (std::size_t offset = 0; offset < bytes.size(); offset += 255) {
-        const std::size_t length = std::min<std::size_t>(255, bytes.size() - offset);
-        std::fputc(int(length), out.get());
-        std::fwrite(&bytes[offset], 1, length, out.get());
+        writeBlocks(last);
     }
     std::fputc(0, out.get());     // end of the image data
     std::fputc(0x3B, out.get());  // trailer

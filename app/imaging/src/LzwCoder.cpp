@@ -1,6 +1,7 @@
 #include "LzwCoder.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace lumeshot::imaging {
 
@@ -23,9 +24,9 @@ void PackedBits::Append(const PackedBits& other) {
     if (other.pendingBits_ > 0) Put(std::uint32_t(other.pending_), other.pendingBits_);
 }
 
-const std::vector<std::uint8_t>& PackedBits::Flush() {
-    if (pendingBits_ > 0) Put(0, 8 - pendingBits_);
-    return bytes_;
+std::vector<std::uint8_t> PackedBits::TakeBytes(bool pad) {
+    if (pad && pendingBits_ > 0) Put(0, 8 - pendingBits_);
+    return std::exchange(bytes_, {});
 }
 
 LzwCoder::LzwCoder(int minCodeSize)

@@ -13,9 +13,9 @@ public:
     void Put(std::uint32_t code, int width);
     // Adds other's bits right after these ones, whatever bit this ends on.
     void Append(const PackedBits& other);
-    // The whole bytes so far, with the last part-filled byte padded by zeros.
-    const std::vector<std::uint8_t>& Flush();
-    std::size_t ByteCount() const { return bytes_.size(); }
+    // Hands over the whole bytes so far; a part-filled last byte stays,
+    // unless pad fills it with zero bits first.
+    std::vector<std::uint8_t> TakeBytes(bool pad = false);
 
 private:
     std::vector<std::uint8_t> bytes_;

@@ -53,14 +53,20 @@ int WholePixels(float size) {
 // The picture the indices stand for: the indices stay in memory (a byte a
 // pixel, a third of the RGB size) and the palette is looked up whenever the
 // pixels are read. A full-size photo after its first GIF trial is held this way.
-VImage FromIndexed(const IndexedPixels& indexed) {
-    const auto copyToVips = [](const std::vector<std::uint8_t>& bytes, int width, int height, int bands) {
-        void* memory = g_malloc(bytes.size());
-        std::copy(bytes.begin(), bytes.end(), static_cast<std::uint8_t*>(memory));
-        return VImage::new_from_memory_steal(memory, bytes.size(), width, height, bands, VIPS_FORMAT_UCHAR);
+VImage FromIndexed(IndexedPixels&& indexed) {
+    // libvips takes over the bytes themselves, so they are never held twice.
+    const auto handOver = [](std::vector<std::uint8_t>&& bytes, int width, int height, int bands) {
+        auto* owned = new std::vector<std::uint8_t>(std::move(bytes));
+        VImage image = VImage::new_from_memory(owned->data(), owned->size(), width, height, bands, VIPS_FORMAT_UCHAR);
+        g_signal_connect(image.get_image(), "postclose", G_CALLBACK(+[](VipsImage*, gpointer bytes) {
+                             delete static_cast<std::vector<std::uint8_t>*>(bytes);
+                         }),
+                         owned);
+        return image;
     };
-    const VImage indices = copyToVips(indexed.indices, indexed.width, indexed.height, 1);
-    const VImage palette = copyToVips(indexed.palette, int(indexed.palette.size() / 3), 1, 3);
+    const int entries = int(indexed.palette.size() / 3);
+    const VImage indices = handOver(std::move(indexed.indices), indexed.width, indexed.height, 1);
+    const VImage palette = handOver(std::move(indexed.palette), entries, 1, 3);
     return indices.maplut(palette).copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
 }
 
@@ -201,7 +207,7 @@ int Picture::ReduceColours(int bits) {
                                         pixels.height(), bits, indexed)) {
             throw vips::VError("the palette could not be chosen");
         }
-        return FromIndexed(indexed);
+        return FromIndexed(std::move(indexed));
     });
 }
 
@@ -232,7 +238,7 @@ int Picture::SaveAndReload(const std::filesystem::path& file, int format, int bi
     // stand in for decoding the file again.
     IndexedPixels indexed;
     if (const int saved = SaveGif(file, bits, indexed)) return saved;
-    return Evaluate([&] { return FromIndexed(indexed); }, kKitInvalidArgument, false);
+    return Evaluate([&] { return FromIndexed(std::move(indexed)); }, kKitInvalidArgument, false);
 }
 
 int Picture::CreatePicture(float width, float height, int bits) {
