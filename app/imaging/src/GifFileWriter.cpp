@@ -39,9 +39,11 @@ std::vector<CodedRun> CodeRuns(const IndexedPixels& pixels, int minCodeSize) {
         }
     };
     const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, runs);
-    std::vector<std::jthread> helpers;
-    for (int i = 1; i < threads; ++i) helpers.emplace_back(work);
-    work();
+    {
+        std::vector<std::jthread> helpers;  // joined at the end of this block, before coded is handed back
+        for (int i = 1; i < threads; ++i) helpers.emplace_back(work);
+        work();
+    }
     return coded;
 }
 

@@ -185,9 +185,11 @@ bool PaletteQuantiser::Quantise(const std::uint8_t* rgb, int width, int height, 
                        result.indices.data());
         }
     };
-    std::vector<std::jthread> helpers;
-    for (int i = 1; i < threads; ++i) helpers.emplace_back(work);
-    work();
+    {
+        std::vector<std::jthread> helpers;  // joined at the end of this block
+        for (int i = 1; i < threads; ++i) helpers.emplace_back(work);
+        work();
+    }
     return true;
 }
 
