@@ -13,3 +13,5 @@ int RunSend(const std::vector<std::string>& arguments);
 int RunDiscover(const std::vector<std::string>& arguments);
 int RunCtl(const std::vector<std::string>& arguments);
 int RunSim(const std::vector<std::string>& arguments);
+int RunOptimize(const std::vector<std::string>& arguments);
+int RunInfo(const std::vector<std::string>& arguments);

@@ -23,6 +23,8 @@ constexpr Subcommand kSubcommands[] = {
     {"discover", "find projectors on the local network", RunDiscover},
     {"ctl", "send one command to a projector over the network or a serial port", RunCtl},
     {"sim", "run simulated projectors for tests and demos", RunSim},
+    {"optimize", "shrink a picture into a sendable PJ1 or JPEG file", RunOptimize},
+    {"info", "print what a picture file's header says", RunInfo},
 };
 
 void PrintUsage(std::FILE* out) {

@@ -1,0 +1,25 @@
+#include "imaging/KitError.h"
+
+namespace lumeshot::imaging {
+
+std::string KitErrorText(int code) {
+    switch (code) {
+        case kKitOk:
+            return "no error";
+        case kKitNoPicture:
+            return "there is no picture";
+        case kKitInvalidArgument:
+            return "invalid size, area or format";
+        case kKitFileNotFound:
+            return "the file does not exist";
+        case kKitFormatNotSupported:
+            return "not a picture file in a supported format";
+        case kKitFileCorrupt:
+            return "the picture data is truncated or damaged";
+        case kKitWriteFailed:
+            return "the file could not be written";
+    }
+    return "unknown error " + std::to_string(code);
+}
+
+}  // namespace lumeshot::imaging

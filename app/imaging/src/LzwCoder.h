@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace lumeshot::imaging {
+
+// Bits packed the way GIF stores codes: each code low bit first, bytes
+// filled from their low bit up.
+class PackedBits {
+public:
+    void Put(std::uint32_t code, int width);
+    // Adds other's bits right after these ones, whatever bit this ends on.
+    void Append(const PackedBits& other);
+    // Hands over the whole bytes so far; a part-filled last byte stays,
+    // unless pad fills it with zero bits first.
+    std::vector<std::uint8_t> TakeBytes(bool pad = false);
+
+private:
+    std::vector<std::uint8_t> bytes_;
+    std::uint64_t pending_ = 0;
+    int pendingBits_ = 0;
+};
+
+// GIF's variable-width LZW coding of palette indices. A run is coded as if it
+// followed a clear code, so the runs of one picture can be coded on several
+// threads and joined, each but the first after a clear code (the dictionary
+// is reset every few thousand codes anyway, so this costs next to nothing).
+class LzwCoder {
+public:
+    explicit LzwCoder(int minCodeSize);
+
+    int ClearCode() const { return 1 << minCodeSize_; }
+    int EndCode() const { return ClearCode() + 1; }
+    int FirstWidth() const { return minCodeSize_ + 1; }
+
+    // Codes indices after a clear code. Returns the code width in force at
+    // the end, which the next clear or end code must be written with.
+    int CodeRun(const std::uint8_t* indices, std::size_t count, PackedBits& out);
+
+private:
+    static constexpr int kMaxCode = 4095;
+    static constexpr int kTableBits = 13;  // twice the codes a dictionary holds
+
+    void ResetTable();
+    // The code for prefix + index, or -1 with slot set to where it would go.
+    int Find(std::uint32_t key, std::uint32_t& slot) const;
+
+    int minCodeSize_;
+    std::vector<std::uint32_t> keys_;  // 0 for an empty slot, else key + 1
+    std::vector<std::uint16_t> codes_;
+};
+
+}  // namespace lumeshot::imaging

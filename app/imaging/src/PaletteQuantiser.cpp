@@ -1,0 +1,196 @@
+#include "PaletteQuantiser.h"
+
+#include <libimagequant.h>
+#include <omp.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <thread>
+#include <unordered_map>
+
+namespace lumeshot::imaging {
+
+namespace {
+
+constexpr std::int64_t kMaxSamplePixels = 1 << 20;
+constexpr int kBandRows = 64;
+// libimagequant's speed runs from 1 (slowest) to 10. From 8 on it keeps its
+// median-cut palette without the k-means refinement, ten times faster; with
+// dithering the difference hardly shows, and Optimize quantises at every step.
+constexpr int kQuantiserSpeed = 8;
+
+using Palette = std::vector<std::uint8_t>;
+
+// Every s-th pixel of every s-th row, as RGBA for libimagequant.
+std::vector<std::uint8_t> Sample(const std::uint8_t* rgb, int width, int height, int& sampleWidth, int& sampleHeight) {
+    const std::int64_t pixels = std::int64_t(width) * height;
+    const int step = pixels <= kMaxSamplePixels ? 1 : int(std::ceil(std::sqrt(double(pixels) / kMaxSamplePixels)));
+    sampleWidth = (width + step - 1) / step;
+    sampleHeight = (height + step - 1) / step;
+    std::vector<std::uint8_t> rgba;
+    rgba.reserve(std::size_t(sampleWidth) * sampleHeight * 4);
+    for (int y = 0; y < height; y += step) {
+        const std::uint8_t* row = rgb + std::size_t(y) * width * 3;
+        for (int x = 0; x < width; x += step)
+            rgba.insert(rgba.end(), {row[x * 3], row[x * 3 + 1], row[x * 3 + 2], 255});
+    }
+    return rgba;
+}
+
+std::uint32_t Key(const std::uint8_t* pixel) {
+    return std::uint32_t(pixel[0]) << 16 | std::uint32_t(pixel[1]) << 8 | pixel[2];
+}
+
+// A picture with no more colours than the palette holds keeps them exactly,
+// undithered (flat areas, screenshots); a photo gives up after a few hundred pixels.
+bool QuantiseExactly(const std::uint8_t* rgb, int bits, IndexedPixels& result) {
+    const std::size_t pixels = result.indices.size();
+    const std::size_t entries = std::size_t(1) << bits;
+    std::unordered_map<std::uint32_t, std::uint8_t> colours;
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const auto [entry, added] = colours.try_emplace(Key(rgb + i * 3), std::uint8_t(colours.size()));
+        if (added && colours.size() > entries) return false;
+        result.indices[i] = entry->second;
+    }
+    result.palette.assign(entries * 3, 0);
+    for (const auto& [colour, index] : colours) {
+        result.palette[index * 3] = std::uint8_t(colour >> 16);
+        result.palette[index * 3 + 1] = std::uint8_t(colour >> 8);
+        result.palette[index * 3 + 2] = std::uint8_t(colour);
+    }
+    return true;
+}
+
+// Returns the number of colours chosen, 0 when libimagequant fails.
+int ChoosePalette(const std::uint8_t* rgb, int width, int height, int bits, Palette& palette) {
+    int sampleWidth = 0, sampleHeight = 0;
+    std::vector<std::uint8_t> sample = Sample(rgb, width, height, sampleWidth, sampleHeight);
+    // libimagequant parallelises with OpenMP, whose idle threads keep spinning
+    // on the cores the dithering needs next; on a sample this small one
+    // thread is as fast, so this thread's OpenMP teams get just the one.
+    omp_set_num_threads(1);
+    const auto destroyAttr = [](liq_attr* attr) { liq_attr_destroy(attr); };
+    const auto destroyImage = [](liq_image* image) { liq_image_destroy(image); };
+    const std::unique_ptr<liq_attr, decltype(destroyAttr)> attr(liq_attr_create(), destroyAttr);
+    if (!attr || liq_set_max_colors(attr.get(), 1 << bits) != LIQ_OK ||
+        liq_set_speed(attr.get(), kQuantiserSpeed) != LIQ_OK) {
+        return 0;
+    }
+    const std::unique_ptr<liq_image, decltype(destroyImage)> image(
+        liq_image_create_rgba(attr.get(), sample.data(), sampleWidth, sampleHeight, 0), destroyImage);
+    liq_result* quantised = nullptr;
+    if (!image || liq_image_quantize(image.get(), attr.get(), &quantised) != LIQ_OK) return 0;
+    const liq_palette* chosen = liq_get_palette(quantised);
+    palette.assign(std::size_t(3) << bits, 0);  // unused entries stay black
+    for (unsigned i = 0; i < chosen->count; ++i) {
+        palette[i * 3] = chosen->entries[i].r;
+        palette[i * 3 + 1] = chosen->entries[i].g;
+        palette[i * 3 + 2] = chosen->entries[i].b;
+    }
+    const int colours = int(chosen->count);
+    liq_result_destroy(quantised);
+    return colours;
+}
+
+// Nearest palette entry, remembered per cell of 4 x 4 x 4 colour values and
+// shared by all dithering threads. The cell's centre decides, so an entry is
+// the same whichever thread fills it first, and the result never depends on
+// the order the threads run in.
+class NearestColour {
+public:
+    NearestColour(const Palette& palette, int entries)
+        : palette_(palette), entries_(entries), cells_(std::make_unique<std::atomic<std::uint16_t>[]>(kCells)) {
+        for (int i = 0; i < kCells; ++i) cells_[i].store(kUnknown, std::memory_order_relaxed);
+    }
+
+    std::uint8_t Find(int red, int green, int blue) const {
+        const int cell = (red >> 2) << 12 | (green >> 2) << 6 | (blue >> 2);
+        std::uint16_t entry = cells_[cell].load(std::memory_order_relaxed);
+        if (entry == kUnknown) {
+            entry = Search((red & ~3) | 2, (green & ~3) | 2, (blue & ~3) | 2);
+            cells_[cell].store(entry, std::memory_order_relaxed);
+        }
+        return std::uint8_t(entry);
+    }
+
+private:
+    static constexpr int kCells = 1 << 18;
+    static constexpr std::uint16_t kUnknown = 0xFFFF;
+
+    std::uint16_t Search(int red, int green, int blue) const {
+        int best = 0, bestDistance = INT32_MAX;
+        for (int i = 0; i < entries_; ++i) {
+            const int dr = red - palette_[i * 3], dg = green - palette_[i * 3 + 1], db = blue - palette_[i * 3 + 2];
+            // Weighted towards green, to which the eye is most sensitive.
+            const int distance = 2 * dr * dr + 4 * dg * dg + 3 * db * db;
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = i;
+            }
+        }
+        return std::uint16_t(best);
+    }
+
+    const Palette& palette_;
+    int entries_;
+    std::unique_ptr<std::atomic<std::uint16_t>[]> cells_;
+};
+
+// Floyd-Steinberg over rows [first, last), serpentine, errors in sixteenths.
+void DitherBand(const std::uint8_t* rgb, int width, int first, int last, const NearestColour& nearest,
+                const Palette& palette, std::uint8_t* indices) {
+    std::vector<int> current(std::size_t(width + 2) * 3, 0), next(current.size(), 0);
+    for (int y = first; y < last; ++y) {
+        std::fill(next.begin(), next.end(), 0);
+        const bool forward = y % 2 == 0;
+        const int step = forward ? 1 : -1;
+        for (int i = 0; i < width; ++i) {
+            const int x = forward ? i : width - 1 - i;
+            const std::uint8_t* pixel = rgb + (std::size_t(y) * width + x) * 3;
+            int value[3];
+            for (int c = 0; c < 3; ++c) value[c] = std::clamp(pixel[c] + (current[(x + 1) * 3 + c] + 8) / 16, 0, 255);
+            const std::uint8_t index = nearest.Find(value[0], value[1], value[2]);
+            indices[std::size_t(y) * width + x] = index;
+            for (int c = 0; c < 3; ++c) {
+                const int error = value[c] - palette[index * 3 + c];
+                current[(x + 1 + step) * 3 + c] += error * 7;
+                next[(x + 1 - step) * 3 + c] += error * 3;
+                next[(x + 1) * 3 + c] += error * 5;
+                next[(x + 1 + step) * 3 + c] += error;
+            }
+        }
+        std::swap(current, next);
+    }
+}
+
+}  // namespace
+
+bool PaletteQuantiser::Quantise(const std::uint8_t* rgb, int width, int height, int bits, IndexedPixels& result) {
+    result.width = width;
+    result.height = height;
+    result.indices.assign(std::size_t(width) * height, 0);
+    if (QuantiseExactly(rgb, bits, result)) return true;
+    const int colours = ChoosePalette(rgb, width, height, bits, result.palette);
+    if (colours == 0) return false;
+
+    const int bands = (height + kBandRows - 1) / kBandRows;
+    const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, bands);
+    const NearestColour nearest(result.palette, colours);
+    std::atomic<int> nextBand{0};
+    const auto work = [&] {
+        for (int band = nextBand++; band < bands; band = nextBand++) {
+            DitherBand(rgb, width, band * kBandRows, std::min(height, (band + 1) * kBandRows), nearest, result.palette,
+                       result.indices.data());
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;  // joined at the end of this block
+        for (int i = 1; i < threads; ++i) helpers.emplace_back(work);
+        work();
+    }
+    return true;
+}
+
+}  // namespace lumeshot::imaging

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace lumeshot::imaging {
+
+// A picture as palette indices: what a GIF file holds.
+struct IndexedPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> palette;  // red, green, blue per entry; 2^bits entries
+    std::vector<std::uint8_t> indices;  // one per pixel, row after row
+};
+
+// Reduces 8-bit RGB pixels to a palette of 2^bits colours with Floyd-Steinberg
+// dithering. libimagequant chooses the palette (from an even sample of at most
+// about a megapixel, which gives the same palette quality for large photos);
+// the dithering runs in bands of rows on every core, since it is the costly
+// part for a full-size photo. The result depends only on the pixels, never on
+// the number of cores.
+class PaletteQuantiser {
+public:
+    // Returns false when libimagequant fails (out of memory).
+    static bool Quantise(const std::uint8_t* rgb, int width, int height, int bits, IndexedPixels& result);
+};
+
+}  // namespace lumeshot::imaging

@@ -1,0 +1,276 @@
+#include "imaging/Picture.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "GifFileWriter.h"
+#include "PaletteQuantiser.h"
+#include "VipsRuntime.h"
+#include "imaging/FileFormat.h"
+#include "imaging/KitError.h"
+
+namespace lumeshot::imaging {
+
+using vips::VImage;
+
+namespace {
+
+// Every picture is kept as 3-band 8-bit sRGB, whatever the file held, so the
+// savers and the edits never meet an unexpected layout.
+VImage ToSrgb(VImage image) {
+    if (vips_colourspace_issupported(image.get_image())) image = image.colourspace(VIPS_INTERPRETATION_sRGB);
+    if (image.has_alpha()) {
+        const double maxAlpha = image.format() == VIPS_FORMAT_USHORT ? 65535.0 : 255.0;
+        image = image.flatten(VImage::option()->set("max_alpha", maxAlpha));
+    }
+    if (image.format() != VIPS_FORMAT_UCHAR) image = image.cast(VIPS_FORMAT_UCHAR);
+    if (image.bands() < 3) image = image[0].bandjoin({image[0], image[0]});
+    if (image.bands() > 3) image = image.extract_band(0, VImage::option()->set("n", 3));
+    return image.copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+}
+
+// The kit's JPEG quality factor runs from 2 (best) to 255 (smallest file);
+// libjpeg's runs from 100 (best) to 1. Each kit step is 1.5 libjpeg steps,
+// so the factor 12 that Save As and Optimize use becomes 85, the usual
+// "high quality" setting that other converters also default to.
+int EncoderQuality(int kitQuality) {
+    return std::clamp(int(std::lround(100.0 - (kitQuality - 2) * 1.5)), 1, 100);
+}
+
+// The pixels laid out in memory, for code that reads them directly; a view
+// (a GIF's indices through its palette) is rendered into a temporary copy.
+VImage InMemory(const VImage& image) {
+    const VipsImageType type = image.get_image()->dtype;
+    const bool inMemory = type == VIPS_IMAGE_SETBUF || type == VIPS_IMAGE_SETBUF_FOREIGN || type == VIPS_IMAGE_MMAPIN ||
+                          type == VIPS_IMAGE_MMAPINRW;
+    return inMemory ? image : image.copy_memory();
+}
+
+int WholePixels(float size) {
+    return std::max(1, int(size));
+}
+
+// The picture the indices stand for: the indices stay in memory (a byte a
+// pixel, a third of the RGB size) and the palette is looked up whenever the
+// pixels are read. A full-size photo after its first GIF trial is held this way.
+VImage FromIndexed(IndexedPixels&& indexed) {
+    // libvips takes over the bytes themselves, so they are never held twice.
+    const auto handOver = [](std::vector<std::uint8_t>&& bytes, int width, int height, int bands) {
+        auto* owned = new std::vector<std::uint8_t>(std::move(bytes));
+        VImage image = VImage::new_from_memory(owned->data(), owned->size(), width, height, bands, VIPS_FORMAT_UCHAR);
+        g_signal_connect(image.get_image(), "postclose", G_CALLBACK(+[](VipsImage*, gpointer bytes) {
+                             delete static_cast<std::vector<std::uint8_t>*>(bytes);
+                         }),
+                         owned);
+        return image;
+    };
+    const int entries = int(indexed.palette.size() / 3);
+    const VImage indices = handOver(std::move(indexed.indices), indexed.width, indexed.height, 1);
+    const VImage palette = handOver(std::move(indexed.palette), entries, 1, 3);
+    return indices.maplut(palette).copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+}
+
+}  // namespace
+
+struct Picture::Shrunk {
+    int xshrink = 0;
+    int yshrink = 0;
+    VImage image;
+};
+
+Picture::Picture() {
+    StartVips();
+}
+Picture::~Picture() = default;
+Picture::Picture(const Picture&) = default;
+Picture& Picture::operator=(const Picture&) = default;
+
+float Picture::PictureWidth() const {
+    return image_ ? float(image_->width()) : 0.0f;
+}
+float Picture::PictureHeight() const {
+    return image_ ? float(image_->height()) : 0.0f;
+}
+
+// Decodes the pipeline into memory once, so later steps never go back to
+// the file or repeat earlier operations (a view of pixels already in memory
+// is kept as it is).
+int Picture::Evaluate(const std::function<VImage()>& make, int failureCode, bool inMemory) {
+    try {
+        image_ = std::make_shared<const VImage>(inMemory ? make().copy_memory() : make());
+        shrunk_ = std::make_shared<Shrunk>();
+        return kKitOk;
+    } catch (const vips::VError&) {
+        return failureCode;
+    }
+}
+
+int Picture::LoadFile(const std::filesystem::path& file) {
+    VImage image;
+    try {
+        image = OpenLazily(file);
+    } catch (const vips::VError&) {
+        return OpenFailureCode(file);
+    }
+    return Evaluate([&] { return ToSrgb(image); }, kKitFileCorrupt);
+}
+
+int Picture::SaveFile(const std::filesystem::path& file, int format, int bits, int quality) const {
+    if (IsEmpty()) return kKitNoPicture;
+    try {
+        switch (format) {
+            case kFormatGif: {
+                IndexedPixels indexed;
+                return SaveGif(file, bits, indexed);
+            }
+            case kFormatBmp:
+                if (bits != 8) return kKitInvalidArgument;
+                image_->magicksave(file.c_str(),
+                                   VImage::option()->set("format", "BMP3")->set("bitdepth", 8)->set("strip", true));
+                return kKitOk;
+            case kFormatJpeg:
+            case kFormatJpegSave:
+                if (bits != 24) return kKitInvalidArgument;
+                image_->jpegsave(file.c_str(), VImage::option()
+                                                   ->set("Q", EncoderQuality(quality))
+                                                   ->set("interlace", false)
+                                                   ->set("optimize_coding", true)
+                                                   ->set("strip", true));
+                return kKitOk;
+        }
+    } catch (const vips::VError&) {
+        return kKitWriteFailed;
+    }
+    return kKitInvalidArgument;
+}
+
+int Picture::ResizePicture(float width, float height) {
+    if (IsEmpty()) return kKitNoPicture;
+    // As libvips' own resize does: a box shrink by the whole factor that
+    // leaves at least twice the target size, then Lanczos3 for the rest.
+    // Optimize resizes one full-size picture at every step to nearly the same
+    // size, so the box-shrunk copy is kept for the next step.
+    const int targetWidth = WholePixels(width), targetHeight = WholePixels(height);
+    const int xshrink = std::max(1, image_->width() / (2 * targetWidth));
+    const int yshrink = std::max(1, image_->height() / (2 * targetHeight));
+    return Evaluate([&] {
+        const VImage& source = BoxShrunk(xshrink, yshrink);
+        return source.resize(double(targetWidth) / source.width(),
+                             VImage::option()
+                                 ->set("vscale", double(targetHeight) / source.height())
+                                 ->set("kernel", VIPS_KERNEL_LANCZOS3));
+    });
+}
+
+const VImage& Picture::BoxShrunk(int xshrink, int yshrink) const {
+    if (xshrink == 1 && yshrink == 1) return *image_;
+    // Copies share the cache object, so the picture this one was copied from gets the level too.
+    if (shrunk_->xshrink != xshrink || shrunk_->yshrink != yshrink) {
+        *shrunk_ = Shrunk{xshrink, yshrink, image_->shrink(xshrink, yshrink).copy_memory()};
+    }
+    return shrunk_->image;
+}
+
+int Picture::CropPicture(float left, float top, float width, float height) {
+    if (IsEmpty()) return kKitNoPicture;
+    const int x = int(left), y = int(top), w = int(width), h = int(height);
+    if (x < 0 || y < 0 || w < 1 || h < 1 || x + w > image_->width() || y + h > image_->height()) {
+        return kKitInvalidArgument;
+    }
+    return Evaluate([&] { return image_->extract_area(x, y, w, h); });
+}
+
+int Picture::RotatePicture(int hundredths) {
+    if (IsEmpty()) return kKitNoPicture;
+    if (hundredths % 9000 != 0) {
+        // libvips turns clockwise for positive angles.
+        return Evaluate([&] { return image_->rotate(-hundredths / 100.0); });
+    }
+    switch (((-hundredths / 9000) % 4 + 4) % 4) {
+        case 1:
+            return Evaluate([&] { return image_->rot90(); });
+        case 2:
+            return Evaluate([&] { return image_->rot180(); });
+        case 3:
+            return Evaluate([&] { return image_->rot270(); });
+    }
+    return kKitOk;
+}
+
+int Picture::ReduceColours(int bits) {
+    if (IsEmpty()) return kKitNoPicture;
+    if (bits < 1 || bits > 8) return kKitInvalidArgument;
+    return Evaluate([&] {
+        const VImage pixels = InMemory(*image_);
+        IndexedPixels indexed;
+        if (!PaletteQuantiser::Quantise(static_cast<const std::uint8_t*>(pixels.data()), pixels.width(),
+                                        pixels.height(), bits, indexed)) {
+            throw vips::VError("the palette could not be chosen");
+        }
+        return FromIndexed(std::move(indexed));
+    });
+}
+
+int Picture::SaveGif(const std::filesystem::path& file, int bits, IndexedPixels& indexed) const {
+    if (bits < 1 || bits > 8) return kKitInvalidArgument;
+    if (image_->width() > GifFileWriter::kMaxSide || image_->height() > GifFileWriter::kMaxSide) {
+        return kKitInvalidArgument;
+    }
+    try {
+        const VImage pixels = InMemory(*image_);
+        if (!PaletteQuantiser::Quantise(static_cast<const std::uint8_t*>(pixels.data()), pixels.width(),
+                                        pixels.height(), bits, indexed)) {
+            return kKitWriteFailed;
+        }
+    } catch (const vips::VError&) {
+        return kKitWriteFailed;
+    }
+    return GifFileWriter::Write(file, indexed) ? kKitOk : kKitWriteFailed;
+}
+
+int Picture::SaveAndReload(const std::filesystem::path& file, int format, int bits, int quality) {
+    if (IsEmpty()) return kKitNoPicture;
+    if (format != kFormatGif) {
+        const int saved = SaveFile(file, format, bits, quality);
+        return saved != kKitOk ? saved : LoadFile(file);
+    }
+    // A GIF holds exactly the indexed pixels it was written from, so they
+    // stand in for decoding the file again.
+    IndexedPixels indexed;
+    if (const int saved = SaveGif(file, bits, indexed)) return saved;
+    return Evaluate([&] { return FromIndexed(std::move(indexed)); }, kKitInvalidArgument, false);
+}
+
+int Picture::CreatePicture(float width, float height, int bits) {
+    if (int(width) < 1 || int(height) < 1 || bits < 1 || bits > 32) return kKitInvalidArgument;
+    return Evaluate([&] {
+        return VImage::black(int(width), int(height), VImage::option()->set("bands", 3))
+            .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    });
+}
+
+int Picture::FillPicture(Colour colour) {
+    if (IsEmpty()) return kKitNoPicture;
+    return Evaluate([&] {
+        return image_->new_from_image({double(colour.red), double(colour.green), double(colour.blue)});
+    });
+}
+
+int Picture::DrawOverlay(const RgbaPixels& overlay, int left, int top) {
+    if (IsEmpty()) return kKitNoPicture;
+    if (overlay.width < 1 || overlay.height < 1 ||
+        overlay.bytes.size() != std::size_t(overlay.width) * overlay.height * 4) {
+        return kKitInvalidArgument;
+    }
+    return Evaluate([&] {
+        const VImage pixels =
+            VImage::new_from_memory(const_cast<std::uint8_t*>(overlay.bytes.data()), overlay.bytes.size(),
+                                    overlay.width, overlay.height, 4, VIPS_FORMAT_UCHAR)
+                .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+        const VImage drawn =
+            image_->composite2(pixels, VIPS_BLEND_MODE_OVER, VImage::option()->set("x", left)->set("y", top));
+        return drawn.extract_band(0, VImage::option()->set("n", 3)).cast(VIPS_FORMAT_UCHAR);
+    });
+}
+
+}  // namespace lumeshot::imaging

@@ -1,0 +1,146 @@
+#include "imaging/ProjectorOptimizer.h"
+
+#include <cmath>
+#include <utility>
+
+#include "imaging/FileFormat.h"
+#include "imaging/FileInfo.h"
+#include "imaging/KitError.h"
+
+namespace lumeshot::imaging {
+
+namespace {
+
+// JPEG codes 10 and 23 are one and the same baseline encoder in this kit.
+bool WritesLikeSaveAs(const SaveFormat& format) {
+    return (format.format == kFormatJpeg || format.format == kFormatJpegSave) && format.bits == kJpegSave.bits &&
+           format.quality == kJpegSave.quality;
+}
+
+}  // namespace
+
+ProjectorOptimizer::ProjectorOptimizer(std::filesystem::path temporaryFolder, OptimizeObserver* observer)
+    : folder_(std::move(temporaryFolder)), observer_(observer) {}
+
+std::filesystem::path ProjectorOptimizer::TrialFile(OutputMode mode) const {
+    return folder_ / (mode == OutputMode::Jpeg ? "tmp.jpg" : "tmp.pj1");
+}
+
+OptimizeResult ProjectorOptimizer::OptimizeForProjector(Picture& picture, OutputMode mode) {
+    OptimizeResult result;
+    const bool jpeg = mode == OutputMode::Jpeg;
+    trial_ = TrialFile(mode);
+    sizeLimit_ = LimitsOf(KindOfMode(mode)).sizeLimit;
+    trialFormat_ = kPj1Save;
+    firstError_ = kKitOk;
+    trialHoldsWork_ = false;
+
+    if (jpeg) {
+        // The trials use the format and depth the JPEG saver reports for its own file.
+        FileInfo info;
+        if ((result.error = picture.SaveFile(trial_, kJpegSave.format, kJpegSave.bits, kJpegSave.quality)) ||
+            (result.error = ReadFileInfo(trial_, info))) {
+            return result;
+        }
+        trialFormat_ = {info.format != 0 ? info.format : kFormatJpeg, info.bits, kJpegSave.quality};
+    }
+
+    // The work picture would be a copy of the main picture here, and both
+    // take what the trial file holds; working on the main picture directly
+    // lets its full-size pixels go as soon as the decoded ones replace them.
+    const int width = int(picture.PictureWidth());
+    const int height = int(picture.PictureHeight());
+    if (jpeg && WritesLikeSaveAs(trialFormat_)) {
+        // Step 3 already wrote exactly what this save would write.
+        if ((result.error = picture.LoadFile(trial_))) return result;
+        Report(picture, 0, MeasureTrial(-1));
+    } else if ((result.error = SaveTrial(picture, 0, true))) {
+        return result;
+    }
+    Picture work = picture;
+    const std::int64_t length = MeasureTrial(-1);
+
+    if (length <= sizeLimit_) {
+        if (jpeg || (width <= kPj1Limits.maxWidth && height <= kPj1Limits.maxHeight)) return result;
+        FitIntoPj1Size(picture, work, width, height, result);
+    } else {
+        ShrinkStepByStep(picture, work, width, height, length, result);
+    }
+
+    picture = work;
+    // Every step ends by saving the work picture to the trial file, so it
+    // already holds the result; it is written again only if that save failed.
+    if (!trialHoldsWork_) SaveTrial(work, result.steps);
+    result.shrunk = true;
+    result.bytes = MeasureTrial(-1);
+    result.sendable = result.bytes >= 0 && result.bytes < sizeLimit_;
+    result.error = firstError_;
+    return result;
+}
+
+// A picture whose PJ1 file fits but which is larger than a projector shows:
+// height first, then width, each from the size the step before left.
+void ProjectorOptimizer::FitIntoPj1Size(const Picture& main, Picture& work, int width, int height,
+                                        OptimizeResult& result) {
+    work = main;
+    if (height > kPj1Limits.maxHeight) {
+        const float fittedWidth = (float(kPj1Limits.maxHeight) / float(height)) * float(width);
+        work.ResizePicture(fittedWidth, float(kPj1Limits.maxHeight));
+        SaveTrial(work, ++result.steps);
+        width = int(fittedWidth);
+        height = kPj1Limits.maxHeight;
+    }
+    if (width > kPj1Limits.maxWidth) {
+        work.ResizePicture(float(kPj1Limits.maxWidth), (float(kPj1Limits.maxWidth) / float(width)) * float(height));
+        SaveTrial(work, ++result.steps);
+    }
+}
+
+// Every step resizes the unchanged main picture, by the square root of how
+// far the last trial was from the limit (plus a pixel, so it never stalls),
+// and by one pixel when two trials in a row came out the same length.
+void ProjectorOptimizer::ShrinkStepByStep(const Picture& main, Picture& work, int width, int height,
+                                          std::int64_t length, OptimizeResult& result) {
+    float w = float(width), h = float(height);
+    std::int64_t previous = -1;
+    for (int step = 1; step <= kMaxSteps; ++step) {
+        work = main;
+        float factor = float(std::sqrt(double(sizeLimit_) / double(length)));
+        if (step == kMaxSteps) factor -= 0.1f;
+        if (step > 1 && length == previous) {
+            w -= 1.0f;
+            h -= 1.0f;
+        } else {
+            w = w * factor + 1.0f;
+            h = h * factor + 1.0f;
+        }
+        work.ResizePicture(w, h);
+        SaveTrial(work, step);
+        previous = std::exchange(length, MeasureTrial(length));
+        result.steps = step;
+        if (length <= sizeLimit_) break;
+    }
+}
+
+int ProjectorOptimizer::SaveTrial(Picture& work, int step, bool reload) {
+    const auto& [format, bits, quality] = trialFormat_;
+    const int error =
+        reload ? work.SaveAndReload(trial_, format, bits, quality) : work.SaveFile(trial_, format, bits, quality);
+    trialHoldsWork_ = error == kKitOk;
+    if (error != kKitOk && firstError_ == kKitOk) firstError_ = error;
+    Report(work, step, error == kKitOk ? MeasureTrial(-1) : -1);
+    return error;
+}
+
+void ProjectorOptimizer::Report(const Picture& work, int step, std::int64_t bytes) const {
+    if (observer_ != nullptr) observer_->OnTrial({step, int(work.PictureWidth()), int(work.PictureHeight()), bytes});
+}
+
+// A trial file that cannot be measured keeps the last length known.
+std::int64_t ProjectorOptimizer::MeasureTrial(std::int64_t previous) const {
+    std::error_code error;
+    const auto length = std::filesystem::file_size(trial_, error);
+    return error ? previous : std::int64_t(length);
+}
+
+}  // namespace lumeshot::imaging

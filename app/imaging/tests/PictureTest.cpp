@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vips/vips8>
+
+#include "TestPictures.h"
+#include "imaging/FileFormat.h"
+#include "imaging/FileInfo.h"
+#include "imaging/KitError.h"
+#include "imaging/Picture.h"
+#include "imaging/ProjectorTarget.h"
+#include "testsupport/TempDir.h"
+
+namespace lumeshot::imaging {
+namespace {
+
+using test::TempDir;
+
+Picture Flat(int width, int height, Colour colour) {
+    Picture picture;
+    EXPECT_EQ(picture.CreatePicture(float(width), float(height), 24), kKitOk);
+    EXPECT_EQ(picture.FillPicture(colour), kKitOk);
+    return picture;
+}
+
+Picture Noise(const TempDir& dir, int width, int height) {
+    Picture picture;
+    EXPECT_EQ(picture.LoadFile(test::WriteNoisePpm(dir / "noise.ppm", width, height)), kKitOk);
+    return picture;
+}
+
+TEST(Picture, CopiesAreIndependent) {
+    Picture original = Flat(40, 30, {255, 0, 0});
+    Picture copy = original;
+    ASSERT_EQ(copy.ResizePicture(20, 10), kKitOk);
+    EXPECT_EQ(original.PictureWidth(), 40);
+    EXPECT_EQ(original.PictureHeight(), 30);
+    original.Clear();
+    EXPECT_TRUE(original.IsEmpty());
+    EXPECT_EQ(copy.PictureWidth(), 20);
+}
+
+TEST(Picture, SavedFilesAreStandardAndReportTheirFormat) {
+    const TempDir dir;
+    const Picture picture = Noise(dir, 64, 48);
+    const struct {
+        const char* name;
+        SaveFormat save;
+        int format, bits;
+        TargetKind kind;
+    } cases[] = {
+        {"a.pj1", kPj1Save, kFormatGif, 8, TargetKind::Pj1},
+        {"a.jpg", kJpegSave, kFormatJpeg, 24, TargetKind::Jpeg},
+        {"b.jpg", kJpegWorkingCopySave, kFormatJpeg, 24, TargetKind::Jpeg},
+        {"a.bmp", {kFormatBmp, 8, 0}, kFormatBmp, 0, TargetKind::Other},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(picture.SaveFile(dir / c.name, c.save.format, c.save.bits, c.save.quality), kKitOk);
+        FileInfo info;
+        ASSERT_EQ(ReadFileInfo(dir / c.name, info), kKitOk);
+        EXPECT_EQ(info.format, c.format);
+        if (c.bits != 0) {
+            EXPECT_EQ(info.bits, c.bits);
+        }
+        EXPECT_EQ(KindOfFormat(info.format), c.kind);
+        EXPECT_EQ(info.width, 64);
+        EXPECT_EQ(info.height, 48);
+        const QImage read = test::ReadWithQt(dir / c.name);
+        EXPECT_EQ(read.size(), QSize(64, 48));
+    }
+    EXPECT_EQ(test::GifPaletteEntries(test::FileBytes(dir / "a.pj1")), 256);
+    // A baseline JPEG has a start-of-frame 0 marker and no progressive one.
+    const std::string jpeg = test::FileBytes(dir / "a.jpg");
+    EXPECT_NE(jpeg.find("\xFF\xC0"), std::string::npos);
+    EXPECT_EQ(jpeg.find("\xFF\xC2"), std::string::npos);
+    FileInfo info;
+    ReadFileInfo(dir / "a.jpg", info);
+    EXPECT_EQ(info.compression, "baseline");
+}
+
+TEST(Picture, GifSavesRepeatAndReloadingGivesWhatTheFileHolds) {
+    const TempDir dir;
+    Picture picture = Noise(dir, 300, 200);
+    ASSERT_EQ(picture.ResizePicture(250, 170), kKitOk);  // many more colours than a palette holds
+    ASSERT_EQ(picture.SaveFile(dir / "first.pj1", kFormatGif, 8, 0), kKitOk);
+    ASSERT_EQ(picture.SaveFile(dir / "second.pj1", kFormatGif, 8, 0), kKitOk);
+    EXPECT_EQ(test::FileBytes(dir / "first.pj1"), test::FileBytes(dir / "second.pj1"));
+
+    ASSERT_EQ(picture.SaveAndReload(dir / "trial.pj1", kFormatGif, 8, 0), kKitOk);
+    EXPECT_EQ(test::FileBytes(dir / "trial.pj1"), test::FileBytes(dir / "first.pj1"));
+    Picture decoded;
+    ASSERT_EQ(decoded.LoadFile(dir / "trial.pj1"), kKitOk);
+    // Both now hold at most 256 colours, which a GIF keeps exactly.
+    picture.SaveFile(dir / "reloaded.pj1", kFormatGif, 8, 0);
+    decoded.SaveFile(dir / "decoded.pj1", kFormatGif, 8, 0);
+    EXPECT_EQ(test::FileBytes(dir / "reloaded.pj1"), test::FileBytes(dir / "decoded.pj1"));
+}
+
+// The open dialog offers many formats; whatever libvips (or its ImageMagick
+// loader) reads must convert.
+TEST(Picture, LoadsTheFormatsOfTheOpenDialog) {
+    const TempDir dir;
+    const vips::VImage flat =
+        vips::VImage::black(40, 30, vips::VImage::option()->set("bands", 3)).new_from_image({200, 30, 90});
+    flat.tiffsave((dir / "a.tif").c_str(),
+                  vips::VImage::option()->set("compression", VIPS_FOREIGN_TIFF_COMPRESSION_LZW));
+    flat.pngsave((dir / "a.png").c_str());
+    flat.webpsave((dir / "a.webp").c_str());
+    flat.jp2ksave((dir / "a.jp2").c_str());
+    flat.ppmsave((dir / "a.ppm").c_str());
+    flat.cast(VIPS_FORMAT_USHORT)
+        .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_RGB16))
+        .pngsave((dir / "b16.png").c_str());
+    flat.bandjoin_const({128}).pngsave((dir / "alpha.png").c_str());
+    flat.extract_band(0).pngsave((dir / "grey.png").c_str());
+    for (const char* format : {"BMP3", "TGA", "PCX", "ICO", "SGI", "SUN"}) {
+        flat.magicksave((dir / (std::string("a.") + format)).c_str(), vips::VImage::option()->set("format", format));
+    }
+    dir.Write("a.svg",
+              "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='30'>"
+              "<rect width='40' height='30' fill='#c81e5a'/></svg>");
+    const TempDir out;
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        SCOPED_TRACE(entry.path().filename());
+        Picture picture;
+        ASSERT_EQ(picture.LoadFile(entry.path()), kKitOk);
+        EXPECT_EQ(picture.PictureWidth(), 40);
+        EXPECT_EQ(picture.PictureHeight(), 30);
+        EXPECT_EQ(picture.SaveFile(out / entry.path().filename().replace_extension("pj1"), kFormatGif, 8, 0), kKitOk);
+        ++files;
+    }
+    EXPECT_EQ(files, 15);
+}
+
+// Few colours are kept exactly at every depth; long runs of one colour grow
+// the codes to their widest, which other decoders must follow.
+TEST(Picture, GifsOfFewColoursDecodeExactlyElsewhere) {
+    const TempDir dir;
+    for (int bits : {1, 2, 4, 8}) {
+        SCOPED_TRACE(bits);
+        Picture picture = Flat(1600, 1200, {10, 20, 250});
+        RgbaPixels yellow{100, 50, std::vector<std::uint8_t>(100 * 50 * 4, 255)};
+        for (std::size_t i = 2; i < yellow.bytes.size(); i += 4) yellow.bytes[i] = 0;
+        ASSERT_EQ(picture.DrawOverlay(yellow, 700, 1100), kKitOk);
+        const auto file = dir / ("flat" + std::to_string(bits) + ".gif");
+        ASSERT_EQ(picture.SaveFile(file, kFormatGif, bits, 0), kKitOk);
+        EXPECT_EQ(test::GifPaletteEntries(test::FileBytes(file)), 1 << bits);
+        const QImage read = test::ReadWithQt(file);
+        ASSERT_EQ(read.size(), QSize(1600, 1200));
+        EXPECT_EQ(read.pixel(0, 0), qRgb(10, 20, 250));
+        EXPECT_EQ(read.pixel(1599, 1199), qRgb(10, 20, 250));
+        EXPECT_EQ(read.pixel(750, 1120), qRgb(255, 255, 0));
+        EXPECT_EQ(read.pixel(699, 1120), qRgb(10, 20, 250));
+    }
+}
+
+TEST(Picture, RejectsFormatsAndDepthsItCannotWrite) {
+    const TempDir dir;
+    const Picture picture = Flat(8, 8, {});
+    EXPECT_EQ(picture.SaveFile(dir / "x", 99, 8, 0), kKitInvalidArgument);
+    EXPECT_EQ(picture.SaveFile(dir / "x", kFormatGif, 24, 0), kKitInvalidArgument);
+    EXPECT_EQ(picture.SaveFile(dir / "x", kFormatJpegSave, 8, 12), kKitInvalidArgument);
+    EXPECT_EQ(picture.SaveFile(dir / "no-such-folder" / "x.pj1", kFormatGif, 8, 0), kKitWriteFailed);
+    EXPECT_EQ(Picture().SaveFile(dir / "x.pj1", kFormatGif, 8, 0), kKitNoPicture);
+    EXPECT_FALSE(std::filesystem::exists(dir / "x"));
+}
+
+TEST(Picture, UnreadableAndTruncatedFilesLeaveThePictureAsItWas) {
+    const TempDir dir;
+    Flat(300, 200, {10, 200, 30}).SaveFile(dir / "whole.jpg", kFormatJpegSave, 24, 12);
+    Noise(dir, 300, 200).SaveFile(dir / "whole.pj1", kFormatGif, 8, 0);
+    const std::string jpeg = test::FileBytes(dir / "whole.jpg");
+    const std::string gif = test::FileBytes(dir / "whole.pj1");
+    const struct {
+        const char* name;
+        std::string bytes;
+        int code;
+    } cases[] = {
+        {"empty.jpg", "", kKitFormatNotSupported},
+        {"text.jpg", "not a picture at all\n", kKitFormatNotSupported},
+        {"truncated.jpg", jpeg.substr(0, jpeg.size() / 2), kKitFileCorrupt},
+        {"truncated.pj1", gif.substr(0, gif.size() / 2), kKitFileCorrupt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Picture picture = Flat(5, 4, {});
+        EXPECT_EQ(picture.LoadFile(dir.Write(c.name, c.bytes)), c.code);
+        EXPECT_EQ(picture.PictureWidth(), 5);
+    }
+    Picture picture;
+    EXPECT_EQ(picture.LoadFile(dir / "missing.jpg"), kKitFileNotFound);
+    FileInfo info;
+    EXPECT_EQ(ReadFileInfo(dir / "missing.jpg", info), kKitFileNotFound);
+    EXPECT_EQ(ReadFileInfo(dir / "text.jpg", info), kKitFormatNotSupported);
+}
+
+TEST(Picture, ResizeCropAndRotateGiveTheAskedSizes) {
+    Picture picture = Flat(1600, 1200, {});
+    ASSERT_EQ(picture.ResizePicture(1400.9f, 1050.0f), kKitOk);  // cut to whole pixels
+    EXPECT_EQ(picture.PictureWidth(), 1400);
+    EXPECT_EQ(picture.PictureHeight(), 1050);
+    ASSERT_EQ(picture.CropPicture(100, 50, 300, 200), kKitOk);
+    EXPECT_EQ(picture.PictureWidth(), 300);
+    EXPECT_EQ(picture.CropPicture(250, 0, 51, 10), kKitInvalidArgument);
+    EXPECT_EQ(picture.CropPicture(-1, 0, 10, 10), kKitInvalidArgument);
+    ASSERT_EQ(picture.RotatePicture(-9000), kKitOk);
+    EXPECT_EQ(picture.PictureWidth(), 200);
+    EXPECT_EQ(picture.PictureHeight(), 300);
+    ASSERT_EQ(picture.RotatePicture(18000), kKitOk);
+    EXPECT_EQ(picture.PictureWidth(), 200);
+    ASSERT_EQ(picture.RotatePicture(4500), kKitOk);  // the canvas grows to hold the turned picture
+    EXPECT_GT(picture.PictureWidth(), 350);
+}
+
+TEST(Picture, FillReduceAndOverlayChangeThePixels) {
+    const TempDir dir;
+    Picture flat = Flat(30, 20, {200, 100, 50});
+    RgbaPixels red{4, 3, {}};
+    for (int i = 0; i < 12; ++i) red.bytes.insert(red.bytes.end(), {255, 0, 0, 255});
+    ASSERT_EQ(flat.DrawOverlay(red, 28, 2), kKitOk);  // half of it hangs off the right edge
+    ASSERT_EQ(flat.SaveFile(dir / "flat.pj1", kFormatGif, 8, 0), kKitOk);
+    const QImage read = test::ReadWithQt(dir / "flat.pj1");
+    EXPECT_EQ(read.pixel(0, 0), qRgb(200, 100, 50));
+    EXPECT_EQ(read.pixel(29, 3), qRgb(255, 0, 0));
+    EXPECT_EQ(read.pixel(27, 3), qRgb(200, 100, 50));
+
+    Picture noise = Noise(dir, 64, 64);
+    ASSERT_EQ(noise.ReduceColours(2), kKitOk);
+    ASSERT_EQ(noise.SaveFile(dir / "reduced.pj1", kFormatGif, 8, 0), kKitOk);
+    const QImage reduced = test::ReadWithQt(dir / "reduced.pj1").convertToFormat(QImage::Format_RGB32);
+    std::set<QRgb> colours;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) colours.insert(reduced.pixel(x, y));
+    EXPECT_LE(colours.size(), 4u);
+    EXPECT_EQ(noise.ReduceColours(9), kKitInvalidArgument);
+}
+
+TEST(Picture, OrientationSixPhotoTurnsUpright) {
+    const auto photo = test::CorpusFile("photo-large-dragonfly-orient6.jpg");
+    if (photo.empty()) GTEST_SKIP() << "picture corpus not found";
+    FileInfo info;
+    ASSERT_EQ(ReadFileInfo(photo, info), kKitOk);
+    EXPECT_EQ(info.orientation, 6);
+    EXPECT_EQ(info.width, 3168);
+    EXPECT_EQ(info.height, 4224);
+    EXPECT_EQ(info.compression, "progressive");
+
+    Picture picture;
+    ASSERT_EQ(picture.LoadFile(photo), kKitOk);
+    ASSERT_EQ(picture.RotatePicture(-9000), kKitOk);
+    ASSERT_EQ(picture.ResizePicture(96, 72), kKitOk);
+    const TempDir dir;
+    ASSERT_EQ(picture.SaveFile(dir / "ours.jpg", kFormatJpegSave, 24, 2), kKitOk);
+    // libvips' own reading of the EXIF orientation is the reference.
+    const vips::VImage expected = vips::VImage::thumbnail(
+        photo.c_str(), 96, vips::VImage::option()->set("height", 72)->set("size", VIPS_SIZE_FORCE));
+    const vips::VImage ours = vips::VImage::new_from_file((dir / "ours.jpg").c_str());
+    ASSERT_EQ(ours.width(), expected.width());
+    EXPECT_LT((ours.cast(VIPS_FORMAT_INT) - expected.cast(VIPS_FORMAT_INT)).abs().avg(), 12.0);
+}
+
+}  // namespace
+}  // namespace lumeshot::imaging

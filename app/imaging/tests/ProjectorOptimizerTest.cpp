@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "TestPictures.h"
+#include "imaging/FileFormat.h"
+#include "imaging/KitError.h"
+#include "imaging/ProjectorOptimizer.h"
+#include "testsupport/TempDir.h"
+
+namespace lumeshot::imaging {
+namespace {
+
+using test::TempDir;
+
+// Records every trial; optionally rewrites the trial file's length after a
+// step, the way a file of that length would steer the loop.
+class Recorder : public OptimizeObserver {
+public:
+    std::vector<OptimizeStep> steps;
+    std::function<void(const OptimizeStep&)> afterTrial;
+
+    void OnTrial(const OptimizeStep& step) override {
+        steps.push_back(step);
+        if (afterTrial) afterTrial(step);
+    }
+};
+
+Picture Flat(int width, int height) {
+    Picture picture;
+    picture.CreatePicture(float(width), float(height), 24);
+    picture.FillPicture({40, 90, 160});
+    return picture;
+}
+
+TEST(ProjectorOptimizer, LargePj1ThatFitsIsFittedHeightFirst) {
+    const struct {
+        int width, height;
+        int fittedWidth, fittedHeight, steps;
+    } cases[] = {
+        {1600, 1200, 1400, 1050, 1},  // height first already gives 1400 wide
+        {1000, 1400, 750, 1050, 1},
+        {1500, 900, 1400, 840, 1},
+        {3000, 1100, 1400, 513, 2},  // 2863 x 1050, then 1400 wide
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        const TempDir dir;
+        Recorder recorder;
+        ProjectorOptimizer optimizer(dir.Path(), &recorder);
+        Picture picture = Flat(c.width, c.height);
+        const OptimizeResult result = optimizer.OptimizeForProjector(picture, OutputMode::Pj1);
+        EXPECT_EQ(result.error, kKitOk);
+        EXPECT_TRUE(result.shrunk);
+        EXPECT_TRUE(result.sendable);
+        EXPECT_EQ(result.steps, c.steps);
+        EXPECT_EQ(picture.PictureWidth(), c.fittedWidth);
+        EXPECT_EQ(picture.PictureHeight(), c.fittedHeight);
+        EXPECT_EQ(result.bytes, std::int64_t(std::filesystem::file_size(dir / "tmp.pj1")));
+        ASSERT_EQ(recorder.steps.size(), std::size_t(c.steps + 1));
+        EXPECT_EQ(recorder.steps[0].width, c.width);
+    }
+}
+
+TEST(ProjectorOptimizer, SmallPj1IsOnlyReplacedByItsGifCopy) {
+    const TempDir dir;
+    ProjectorOptimizer optimizer(dir.Path());
+    Picture picture = Flat(1400, 1050);
+    const OptimizeResult result = optimizer.OptimizeForProjector(picture, OutputMode::Pj1);
+    EXPECT_FALSE(result.shrunk);
+    EXPECT_EQ(result.steps, 0);
+    EXPECT_EQ(picture.PictureWidth(), 1400);
+    EXPECT_TRUE(std::filesystem::exists(dir / "tmp.pj1"));
+}
+
+TEST(ProjectorOptimizer, JpegUnderTheLimitIsReplacedByItsDecodedCopy) {
+    const TempDir dir;
+    Picture picture;
+    ASSERT_EQ(picture.LoadFile(test::WriteNoisePpm(dir / "noise.ppm", 120, 90)), kKitOk);
+    const Picture original = picture;
+    Recorder recorder;
+    ProjectorOptimizer optimizer(dir.Path(), &recorder);
+    const OptimizeResult result = optimizer.OptimizeForProjector(picture, OutputMode::Jpeg);
+    EXPECT_EQ(result.error, kKitOk);
+    EXPECT_FALSE(result.shrunk);
+    EXPECT_EQ(result.steps, 0);
+    EXPECT_EQ(recorder.steps.size(), 1u);
+    EXPECT_EQ(picture.PictureWidth(), 120);
+
+    // Same pixels as decoding the trial file, and not the original's any more.
+    Picture decoded;
+    ASSERT_EQ(decoded.LoadFile(dir / "tmp.jpg"), kKitOk);
+    const auto gifOf = [&](const Picture& p, const char* name) {
+        p.SaveFile(dir / name, kFormatGif, 8, 0);
+        return test::FileBytes(dir / name);
+    };
+    EXPECT_EQ(gifOf(picture, "result.gif"), gifOf(decoded, "decoded.gif"));
+    EXPECT_NE(gifOf(picture, "result.gif"), gifOf(original, "original.gif"));
+}
+
+TEST(ProjectorOptimizer, EqualLengthsShrinkByOnePixelAndTheLoopEndsAfterTwentySteps) {
+    const TempDir dir;
+    Picture picture;
+    ASSERT_EQ(picture.LoadFile(test::WriteNoisePpm(dir / "noise.ppm", 400, 300)), kKitOk);
+    Recorder recorder;
+    const auto trial = dir / "tmp.pj1";
+    // Every resized trial measures one byte over the limit.
+    recorder.afterTrial = [&](const OptimizeStep& step) {
+        if (step.step > 0) std::filesystem::resize_file(trial, kPj1Limits.sizeLimit + 1);
+    };
+    ProjectorOptimizer optimizer(dir.Path(), &recorder);
+    const OptimizeResult result = optimizer.OptimizeForProjector(picture, OutputMode::Pj1);
+
+    EXPECT_EQ(result.steps, ProjectorOptimizer::kMaxSteps);
+    ASSERT_EQ(recorder.steps.size(), std::size_t(ProjectorOptimizer::kMaxSteps + 1));
+    const double first = std::sqrt(double(kPj1Limits.sizeLimit) / double(recorder.steps[0].bytes));
+    EXPECT_EQ(recorder.steps[1].width, int(float(400 * first) + 1.0f));
+    // Step 2 still compares S1 with S0; from step 3 on the two lengths before are equal.
+    for (int i = 3; i <= ProjectorOptimizer::kMaxSteps; ++i) {
+        EXPECT_EQ(recorder.steps[i].width, recorder.steps[i - 1].width - 1) << "step " << i;
+        EXPECT_EQ(recorder.steps[i].height, recorder.steps[i - 1].height - 1) << "step " << i;
+    }
+    EXPECT_TRUE(result.shrunk);
+    EXPECT_FALSE(result.sendable);
+    EXPECT_EQ(picture.PictureWidth(), recorder.steps.back().width);
+}
+
+TEST(ProjectorOptimizer, ATrialOfExactlyTheLimitEndsTheLoopButIsNotSendable) {
+    const TempDir dir;
+    Picture picture;
+    ASSERT_EQ(picture.LoadFile(test::WriteNoisePpm(dir / "noise.ppm", 400, 300)), kKitOk);
+    Recorder recorder;
+    recorder.afterTrial = [&](const OptimizeStep& step) {
+        if (step.step == 1) std::filesystem::resize_file(dir / "tmp.pj1", kPj1Limits.sizeLimit);
+    };
+    ProjectorOptimizer optimizer(dir.Path(), &recorder);
+    const OptimizeResult result = optimizer.OptimizeForProjector(picture, OutputMode::Pj1);
+    EXPECT_EQ(result.steps, 1);
+    EXPECT_EQ(result.bytes, kPj1Limits.sizeLimit);
+    EXPECT_FALSE(result.sendable);
+}
+
+TEST(ProjectorOptimizer, RealShrinkEndsUnderTheLimit) {
+    const TempDir dir;
+    Picture picture;
+    ASSERT_EQ(picture.LoadFile(test::WriteNoisePpm(dir / "noise.ppm", 900, 600)), kKitOk);
+    ProjectorOptimizer optimizer(dir.Path());
+    for (OutputMode mode : {OutputMode::Pj1, OutputMode::Jpeg}) {
+        Picture work = picture;
+        const OptimizeResult result = optimizer.OptimizeForProjector(work, mode);
+        EXPECT_EQ(result.error, kKitOk);
+        EXPECT_TRUE(result.shrunk);
+        EXPECT_TRUE(result.sendable);
+        EXPECT_GE(result.steps, 1);
+        EXPECT_LT(work.PictureWidth(), 900);
+        EXPECT_EQ(result.bytes, std::int64_t(std::filesystem::file_size(optimizer.TrialFile(mode))));
+    }
+}
+
+TEST(ProjectorOptimizer, UnwritableTrialFolderLeavesThePictureAlone) {
+    const TempDir dir;
+    ProjectorOptimizer optimizer(dir / "missing");
+    Picture picture = Flat(2000, 1500);
+    for (OutputMode mode : {OutputMode::Pj1, OutputMode::Jpeg}) {
+        EXPECT_EQ(optimizer.OptimizeForProjector(picture, mode).error, kKitWriteFailed);
+        EXPECT_EQ(picture.PictureWidth(), 2000);
+    }
+}
+
+}  // namespace
+}  // namespace lumeshot::imaging

@@ -1,0 +1,44 @@
+#include "TestPictures.h"
+
+#include <QImageReader>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace lumeshot::test {
+
+std::filesystem::path WriteNoisePpm(const std::filesystem::path& file, int width, int height, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string palette(256 * 3, '\0');
+    for (char& sample : palette) sample = char(random() & 0xFF);
+    std::string pixels;
+    pixels.reserve(std::size_t(width) * height * 3);
+    for (int i = 0; i < width * height; ++i) pixels.append(palette, (random() & 0xFF) * 3, 3);
+    std::ofstream(file, std::ios::binary) << "P6\n" << width << ' ' << height << "\n255\n" << pixels;
+    return file;
+}
+
+std::filesystem::path CorpusFile(const std::string& name) {
+    const std::filesystem::path file = std::filesystem::path(LUMESHOT_CORPUS_DIR) / name;
+    return std::filesystem::exists(file) ? file : std::filesystem::path();
+}
+
+std::string FileBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+QImage ReadWithQt(const std::filesystem::path& file) {
+    QImageReader reader(QString::fromStdString(file.string()));
+    return reader.read();
+}
+
+int GifPaletteEntries(const std::string& gif) {
+    if (gif.size() < 13 || gif.compare(0, 3, "GIF") != 0) return 0;
+    const auto packed = static_cast<unsigned char>(gif[10]);
+    return (packed & 0x80) ? 1 << ((packed & 7) + 1) : 0;
+}
+
+}  // namespace lumeshot::test

@@ -1,0 +1,61 @@
+#include <cstdio>
+
+#include "CommandLine.h"
+#include "Subcommands.h"
+#include "imaging/FileInfo.h"
+#include "imaging/KitError.h"
+#include "imaging/ProjectorTarget.h"
+
+namespace {
+
+using namespace lumeshot::imaging;
+
+constexpr const char* kUsage =
+    "usage: lumeshot info FILE [--json]\n"
+    "Prints what the imaging kit reads from a picture file's header: format code,\n"
+    "bits per pixel, compression, stored width and height, EXIF orientation, and\n"
+    "the projector kind the format code makes it (PJ1, JPEG or other).\n"
+    "Exit codes: 0 read, 2 FILE cannot be read.\n";
+
+const char* KindName(TargetKind kind) {
+    switch (kind) {
+        case TargetKind::Pj1:
+            return "PJ1";
+        case TargetKind::Jpeg:
+            return "JPEG";
+        case TargetKind::Other:
+            break;
+    }
+    return "other";
+}
+
+}  // namespace
+
+int RunInfo(const std::vector<std::string>& arguments) {
+    const CommandLine args(arguments, {{"--json"}});
+    if (args.WantsHelp()) {
+        std::printf("%s", kUsage);
+        return 0;
+    }
+    args.ExpectAtMost(1);
+    const std::string file = args.Positional(0, "FILE");
+    FileInfo info;
+    if (const int code = ReadFileInfo(file, info)) {
+        std::fprintf(stderr, "lumeshot info: cannot read %s: %s (code %d)\n", file.c_str(), KitErrorText(code).c_str(),
+                     code);
+        return 2;
+    }
+    const char* kind = KindName(KindOfFormat(info.format));
+    if (args.Has("--json")) {
+        std::printf(
+            "{\"format\": %d, \"kind\": %s, \"bits\": %d, \"compression\": %s, \"width\": %d, \"height\": %d, "
+            "\"orientation\": %d}\n",
+            info.format, JsonString(kind).c_str(), info.bits, JsonString(info.compression).c_str(), info.width,
+            info.height, info.orientation);
+    } else {
+        std::printf("format %d (%s)\nbits %d\ncompression %s\nwidth %d\nheight %d\norientation %d\n", info.format, kind,
+                    info.bits, info.compression.empty() ? "-" : info.compression.c_str(), info.width, info.height,
+                    info.orientation);
+    }
+    return 0;
+}

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "ToolRunner.h"
+#include "imaging/FileFormat.h"
+#include "imaging/FileInfo.h"
+#include "imaging/Picture.h"
+#include "testsupport/ScopedEnvironment.h"
+#include "testsupport/TempDir.h"
+
+namespace {
+
+using namespace lumeshot::imaging;
+using lumeshot::test::ScopedEnvironment;
+using lumeshot::test::TempDir;
+
+// Each test keeps its trial files in its own folder.
+class LumeshotImaging : public ::testing::Test {
+protected:
+    TempDir dir_;
+    ScopedEnvironment tmpdir_{"TMPDIR", dir_.Path().string()};
+
+    std::filesystem::path FlatJpeg(const char* name, int width, int height) {
+        Picture picture;
+        picture.CreatePicture(float(width), float(height), 24);
+        picture.FillPicture({30, 120, 220});
+        picture.SaveFile(dir_ / name, kFormatJpegSave, 24, 12);
+        return dir_ / name;
+    }
+};
+
+std::filesystem::path Corpus(const char* name) {
+    const auto file = std::filesystem::path(LUMESHOT_CORPUS_DIR) / name;
+    return std::filesystem::exists(file) ? file : std::filesystem::path();
+}
+
+TEST_F(LumeshotImaging, OptimizeFitsALargePictureIntoPj1InOneStep) {
+    const auto in = FlatJpeg("hall.jpg", 1600, 1200);
+    const ToolResult result = RunLumeshot({"optimize", in.string(), "--pj1", "-o", (dir_ / "hall.pj1").string()});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const long long bytes = std::filesystem::file_size(dir_ / "hall.pj1");
+    EXPECT_EQ(result.out, "1400x1050 " + std::to_string(bytes) + " 1\n");
+    FileInfo info;
+    ASSERT_EQ(ReadFileInfo(dir_ / "hall.pj1", info), 0);
+    EXPECT_EQ(info.format, kFormatGif);
+    // The trial files had a private folder, which is gone again.
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) {
+        EXPECT_EQ(entry.path().filename().string().find("lumeshot-optimize-"), std::string::npos) << entry.path();
+    }
+
+    const ToolResult json =
+        RunLumeshot({"optimize", in.string(), "--pj1", "-o", (dir_ / "again.pj1").string(), "--json"});
+    EXPECT_EQ(json.out, "{\"width\": 1400, \"height\": 1050, \"bytes\": " + std::to_string(bytes) +
+                            ", \"steps\": 1, \"sendable\": true}\n");
+}
+
+TEST_F(LumeshotImaging, OptimizeTurnsAnOrientationSixPhotoUprightIntoASendableJpeg) {
+    const auto photo = Corpus("photo-large-dragonfly-orient6.jpg");
+    if (photo.empty()) GTEST_SKIP() << "picture corpus not found";
+    const auto out = dir_ / "dragonfly.jpg";
+    const ToolResult result = RunLumeshot({"optimize", photo.string(), "--jpeg", "-o", out.string()});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    int width = 0, height = 0, steps = 0;
+    long long bytes = 0;
+    ASSERT_EQ(std::sscanf(result.out.c_str(), "%dx%d %lld %d", &width, &height, &bytes, &steps), 4) << result.out;
+    EXPECT_GT(width, height);  // stored 3168 x 4224, shown lying
+    EXPECT_GE(steps, 1);
+    FileInfo info;
+    ASSERT_EQ(ReadFileInfo(out, info), 0);
+    EXPECT_EQ(info.format, kFormatJpeg);
+    EXPECT_EQ(info.compression, "baseline");
+    EXPECT_EQ(info.orientation, 1);  // turned pixels, so no orientation tag may remain
+    EXPECT_EQ(info.width, width);
+    EXPECT_LT(std::filesystem::file_size(out), 256000u);
+}
+
+TEST_F(LumeshotImaging, OptimizeExitsOneWhenTheResultIsNotSendable) {
+    const struct {
+        const char* name;
+        int width, height;
+        const char* kind;
+    } cases[] = {
+        {"tiny.jpg", 3, 3, "--pj1"},        // under the PJ1 minimum of 4 x 3
+        {"wide.jpg", 12000, 64, "--jpeg"},  // fits in bytes, but wider than 10000
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto out = dir_ / (std::string(c.name) + ".out");
+        const ToolResult result =
+            RunLumeshot({"optimize", FlatJpeg(c.name, c.width, c.height).string(), c.kind, "-o", out.string()});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(std::filesystem::exists(out));
+        EXPECT_EQ(result.out.rfind(std::to_string(c.width) + "x" + std::to_string(c.height) + " ", 0), 0u)
+            << result.out;
+    }
+}
+
+TEST_F(LumeshotImaging, UnreadableInputWritesNothing) {
+    const std::string whole = lumeshot::test::ReadFileText(FlatJpeg("whole.jpg", 200, 100));
+    const struct {
+        std::filesystem::path in;
+        bool headerReadable;  // info reads only the header, so a cut-off file may still pass
+    } cases[] = {
+        {dir_ / "missing.jpg", false},
+        {dir_.Write("notes.jpg", "meeting notes, not a picture\n"), false},
+        {dir_.Write("truncated.jpg", whole.substr(0, whole.size() / 2)), true},
+    };
+    for (const auto& [in, headerReadable] : cases) {
+        SCOPED_TRACE(in.filename());
+        const auto out = dir_ / "out.pj1";
+        const ToolResult result = RunLumeshot({"optimize", in.string(), "--pj1", "-o", out.string()});
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_TRUE(result.out.empty());
+        EXPECT_NE(result.err.find("cannot read " + in.string()), std::string::npos) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_FALSE(std::filesystem::exists(out));
+
+        if (!headerReadable) {
+            EXPECT_EQ(RunLumeshot({"info", in.string()}).exitCode, 2);
+        }
+    }
+}
+
+TEST_F(LumeshotImaging, UsageErrors) {
+    const std::string in = FlatJpeg("a.jpg", 20, 20).string();
+    const std::vector<std::vector<std::string>> bad = {
+        {"optimize", in, "-o", "x.pj1"},
+        {"optimize", in, "--pj1", "--jpeg", "-o", "x.pj1"},
+        {"optimize", in, "--pj1"},
+        {"optimize", "--pj1", "-o", "x.pj1"},
+        {"info"},
+        {"info", in, in},
+    };
+    for (const auto& arguments : bad) {
+        const ToolResult result = RunLumeshot(arguments);
+        EXPECT_EQ(result.exitCode, 2) << arguments.size();
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
+    for (const char* command : {"optimize", "info"}) {
+        EXPECT_NE(RunLumeshot({command, "--help"}).out.find("usage: lumeshot"), std::string::npos);
+    }
+}
+
+TEST_F(LumeshotImaging, InfoPrintsTheStoredHeader) {
+    const auto photo = Corpus("photo-large-dragonfly-orient6.jpg");
+    if (photo.empty()) GTEST_SKIP() << "picture corpus not found";
+    const ToolResult text = RunLumeshot({"info", photo.string()});
+    EXPECT_EQ(text.exitCode, 0);
+    EXPECT_EQ(text.out, "format 10 (JPEG)\nbits 24\ncompression progressive\nwidth 3168\nheight 4224\norientation 6\n");
+    const ToolResult json = RunLumeshot({"info", photo.string(), "--json"});
+    EXPECT_EQ(json.out,
+              "{\"format\": 10, \"kind\": \"JPEG\", \"bits\": 24, \"compression\": \"progressive\", \"width\": 3168, "
+              "\"height\": 4224, \"orientation\": 6}\n");
+}
+
+}  // namespace
