@@ -13,3 +13,4 @@ int RunSend(const std::vector<std::string>& arguments);
 int RunDiscover(const std::vector<std::string>& arguments);
 int RunCtl(const std::vector<std::string>& arguments);
 int RunSim(const std::vector<std::string>& arguments);
+int RunStatus(const std::vector<std::string>& arguments);

@@ -23,6 +23,7 @@ constexpr Subcommand kSubcommands[] = {
     {"discover", "find projectors on the local network", RunDiscover},
     {"ctl", "send one command to a projector over the network or a serial port", RunCtl},
     {"sim", "run simulated projectors for tests and demos", RunSim},
+    {"status", "poll a projector's status; log and mail its changes", RunStatus},
 };
 
 void PrintUsage(std::FILE* out) {
