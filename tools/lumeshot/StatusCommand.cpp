@@ -95,6 +95,13 @@ void PrintStatus(const CProjectorItem& item, bool json) {
     std::fflush(stdout);
 }
 
+// Reached, but not one query was answered.
+bool NothingAnswered(const CProjectorItem& item) {
+    for (std::uint16_t value : item.m_wStatus)
+        if (value != CProjectorItem::kUnknownStatus) return false;
+    return true;
+}
+
 // The projector's record from the options.
 CProjectorItem ItemFromArguments(const CommandLine& args) {
     CProjectorItem item;
@@ -157,6 +164,11 @@ int RunStatus(const std::vector<std::string>& arguments) {
         ifc.GetProjectorStatus(&item, true, &g_stop, nullptr, nullptr);
         if (g_stop) return 0;
         PrintStatus(item, json);
+        if (NothingAnswered(item))
+            std::fprintf(stderr, "lumeshot status: no status value came back%s\n",
+                         item.m_nConnectKind == 1 && item.m_nAuth == 0
+                             ? "; if the projector asks for a password, give --auth"
+                             : "");
         if (!ifc.m_MailSettings.LastSendError().empty())
             std::fprintf(stderr, "lumeshot status: an error mail was not sent: %s\n",
                          ifc.m_MailSettings.LastSendError().c_str());
