@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 
 #include "lumecore/PjtIfc.h"
+#include "testsupport/NetworkNamespace.h"
 #include "testsupport/SimulatedNetworkProjector.h"
 #include "testsupport/SimulatedSerialLine.h"
 #include "testsupport/SmtpServerFixture.h"
@@ -163,6 +165,36 @@ TEST(PjtIfcStatus, AStopFlagEndsThePollBeforeAnyQuery) {
     EXPECT_TRUE(poll.projector.server.Messages().empty());
     poll.ifc.GetProjectorStatus(&poll.item, false, nullptr, &stop, nullptr);  // not abortable: runs
     EXPECT_EQ(poll.item.m_wStatus[CProjectorItem::kPower], 0);
+}
+
+TEST(PjtIfcStatus, AnAddressThatDoesNotAnswerTheEchoIsUnreachable) {
+    const bool ran = lumeshot::test::RunInNewNetworkNamespace([] {
+        // Without a loopback interface nothing answers, not even 127.x.
+        ASSERT_EQ(std::system("ip link set lo down"), 0);
+        lumeshot::test::TempDir dir;
+        std::filesystem::create_directory(dir / "log");
+        CPjtIfc ifc;
+        ifc.m_MailSettings.SetIniPath(dir / "MAILSET.INI");  // none: no mail
+        ifc.m_LogWriter = lumecore::LogWriter(dir / "log/Fleetdesklog.log");
+        ifc.m_PingTimeout = std::chrono::milliseconds(100);
+        EXPECT_EQ(ifc.PjtGetConnection(0x7F056A01), 0);
+
+        CProjectorItem item;  // last seen answering, with error 0
+        item.m_strName = "Hall";
+        item.m_nConnectKind = 1;
+        item.m_nPort = 9715;
+        item.m_dwIPAddress = 0x7F056A01;  // 127.5.106.1
+        item.m_wStatus[CProjectorItem::kErrorStatus] = 0;
+        std::strcpy(item.m_szMACAddress, "00-1b-4c-12-34-56");
+        ifc.GetProjectorStatus(&item, false, nullptr, nullptr, nullptr);
+        ifc.GetProjectorStatus(&item, false, nullptr, nullptr, nullptr);
+        EXPECT_EQ(item.m_wStatus[CProjectorItem::kErrorStatus], CProjectorItem::kUnreachable);
+        EXPECT_STREQ(item.m_szMACAddress, "");
+        const std::string log = lumeshot::test::ReadFileText(dir / "log/Fleetdesklog.log");
+        EXPECT_THAT(log, testing::EndsWith(",Hall,127.5.106.1,,Error status,No connection,\r\n"));
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
+    });
+    if (!ran) GTEST_SKIP() << "no network namespace (not root)";
 }
 
 TEST(PjtIfcStatus, PollsASerialProjector) {

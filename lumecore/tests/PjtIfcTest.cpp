@@ -9,6 +9,7 @@
 #include "common/UniqueFd.h"
 #include "lumecore/PjtIfc.h"
 #include "testsupport/SimulatedNetworkProjector.h"
+#include "testsupport/SimulatedSerialLine.h"
 #include "testsupport/TempDir.h"
 
 namespace {
@@ -118,6 +119,28 @@ TEST(PjtIfc, CommandsAreLoggedWithTheProjectorsName) {
     EXPECT_THAT(log, HasSubstr(",Hall,127.5.112.2,Set,"));
     EXPECT_THAT(log, HasSubstr("(0x6000),1,Failed,-1\r\n"));
     EXPECT_THAT(log, HasSubstr(",Hall,127.5.112.2,Decrement,"));
+}
+
+TEST(PjtIfc, ExecCommandOMLogsOnlyFailures) {
+    lumeshot::test::SimulatedSerialLine line;
+    TempDir dir;
+    std::filesystem::create_directory(dir / "log");
+    CPjtIfc ifc;
+    ifc.m_LogWriter = lumecore::LogWriter(dir / "log/Fleetdesklog.log");
+    CProjectorItem item;
+    item.m_strName = "Lectern";
+    std::uint8_t reply[128] = {};
+    EXPECT_EQ(ifc.ExecCommandOM(1, 0x2003, 30, reply, &item), 0);
+    EXPECT_EQ(reply[0], 0x06);
+    EXPECT_EQ(line.table.Value(0x2003), 30);
+    item.m_nComPort = 250;  // no such port
+    EXPECT_EQ(ifc.ExecCommandOM(1, 0x2003, 31, reply, &item), 0);
+    item.m_nConnectKind = 1;  // network items are not served
+    EXPECT_EQ(ifc.ExecCommandOM(1, 0x2003, 32, reply, &item), 0);
+
+    const std::string log = ReadFileText(dir / "log/Fleetdesklog.log");
+    EXPECT_THAT(log, testing::EndsWith(",Lectern,COM251,Set,Brightness(0x2003),31,Failed,-1\r\n"));
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
 }
 
 TEST(PjtIfc, CustomCommandsGoOutRawOverTcp) {
