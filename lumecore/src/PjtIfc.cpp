@@ -80,25 +80,30 @@ int CPjtIfc::ExecCommandOM(std::uint16_t action, std::uint16_t type, std::uint16
 }
 
 int CPjtIfc::CommandInc(std::uint16_t type, std::uint16_t setting, CProjectorItem* item) {
-    const CProjectorItem& c = *item;
-    // An earlier custom command may have left a transport in raw mode.
-    m_SocketCtrl.m_bBinaryFrame = true;
-    m_ComCtrl.m_bBinaryFrame = true;
-    const int ok = IsNetwork(c) ? m_SocketCtrl.CommandInc(type, setting, c.m_nPort, c.IPAddressText().c_str(),
-                                                          c.m_nAuth, c.m_szPassword)
-                                : m_ComCtrl.CommandInc(type, setting, c.m_nComPort);
-    CommandLogging(lumeframe::kActionIncrement, type, setting, ok == 1, item, -1);
-    return ok;
+    return Step(lumeframe::kActionIncrement, type, setting, *item);
 }
 
 int CPjtIfc::CommandDec(std::uint16_t type, std::uint16_t setting, CProjectorItem* item) {
-    const CProjectorItem& c = *item;
+    return Step(lumeframe::kActionDecrement, type, setting, *item);
+}
+
+int CPjtIfc::Step(std::uint16_t action, std::uint16_t type, std::uint16_t setting, const CProjectorItem& item) {
+    const bool up = action == lumeframe::kActionIncrement;
+    // An earlier custom command may have left a transport in raw mode.
     m_SocketCtrl.m_bBinaryFrame = true;
     m_ComCtrl.m_bBinaryFrame = true;
-    const int ok = IsNetwork(c) ? m_SocketCtrl.CommandDec(type, setting, c.m_nPort, c.IPAddressText().c_str(),
-                                                          c.m_nAuth, c.m_szPassword)
-                                : m_ComCtrl.CommandDec(type, setting, c.m_nComPort);
-    CommandLogging(lumeframe::kActionDecrement, type, setting, ok == 1, item, -1);
+    int ok = 0;
+    if (IsNetwork(item)) {
+        const std::string address = item.IPAddressText();
+        ok = up ? m_SocketCtrl.CommandInc(type, setting, item.m_nPort, address.c_str(), item.m_nAuth,
+                                          item.m_szPassword)
+                : m_SocketCtrl.CommandDec(type, setting, item.m_nPort, address.c_str(), item.m_nAuth,
+                                          item.m_szPassword);
+    } else {
+        ok = up ? m_ComCtrl.CommandInc(type, setting, item.m_nComPort)
+                : m_ComCtrl.CommandDec(type, setting, item.m_nComPort);
+    }
+    CommandLogging(action, type, setting, ok == 1, &item, -1);
     return ok;
 }
 

@@ -86,6 +86,8 @@ public:
     std::chrono::milliseconds m_PingTimeout{500};
 
 private:
+    // One increment or decrement, logged.
+    int Step(std::uint16_t action, std::uint16_t type, std::uint16_t setting, const CProjectorItem& item);
     static bool Stopped(bool abortable, const volatile int* stop1, const volatile int* stop2,
                         const volatile int* stop3);
     // The transport chosen and filled for a command of the item.
