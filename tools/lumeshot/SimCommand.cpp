@@ -4,10 +4,9 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -245,6 +244,16 @@ SimArguments ParseArguments(const std::vector<std::string>& arguments) {
 // Applies the control lines of a script as they come, until the end of the
 // script or until stopEvent is signalled.
 void RunScript(int fd, int stopEvent, projsim::SimulatorControl& control) {
+    const auto apply = [&](const std::string& line) {
+        const std::size_t first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos || line[first] == '#') return;
+        const std::string error = control.Run(line);
+        if (error.empty())
+            std::printf("ok\n");
+        else
+            std::fprintf(stderr, "lumeshot sim: %s\n", error.c_str());
+        std::fflush(stdout);
+    };
     std::string pending;
     for (;;) {
         pollfd fds[2] = {{fd, POLLIN, 0}, {stopEvent, POLLIN, 0}};
@@ -253,19 +262,11 @@ void RunScript(int fd, int stopEvent, projsim::SimulatorControl& control) {
         if (fds[0].revents == 0) continue;
         char buffer[4096];
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n <= 0) return;
+        if (n <= 0) return apply(pending);  // a last line may lack its line end
         pending.append(buffer, std::size_t(n));
         for (std::size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
-            const std::string line = pending.substr(0, end);
+            apply(pending.substr(0, end));
             pending.erase(0, end + 1);
-            const std::size_t first = line.find_first_not_of(" \t\r");
-            if (first == std::string::npos || line[first] == '#') continue;
-            const std::string error = control.Run(line);
-            if (error.empty())
-                std::printf("ok\n");
-            else
-                std::fprintf(stderr, "lumeshot sim: %s\n", error.c_str());
-            std::fflush(stdout);
         }
     }
 }
