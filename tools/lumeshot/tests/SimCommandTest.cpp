@@ -3,6 +3,7 @@
 
 #include "ToolProcess.h"
 #include "ToolRunner.h"
+#include "testsupport/ScopedEnvironment.h"
 #include "testsupport/TempDir.h"
 
 namespace {
@@ -59,13 +60,20 @@ TEST(SimCommand, OneProjectorTakesPicturesAndCommandsAndChangesOnRequest) {
         EXPECT_NE(ended.err.find(complaint), std::string::npos) << complaint << " in " << ended.err;
 }
 
-TEST(SimCommand, ServesASerialProjectorWithoutAddresses) {
-    ToolProcess sim({"sim", "--pty", "--script", "-"}, true);
+TEST(SimCommand, ServesASerialProjectorWithoutAddressesAndRunsAScriptFile) {
+    lumeshot::test::TempDir dir;
+    const auto script = dir.Write("script", "# the serial projector\nset pty input 3\nset pty error 2");
+    ToolProcess sim({"sim", "--pty", "--script", script.string()});
     const std::string pty = sim.ReadLine();
     ASSERT_EQ(pty.rfind("pty /dev/", 0), 0u) << pty;
     ASSERT_EQ(sim.ReadLine(), "ready");
-    sim.Write("set pty input 3\n");
     EXPECT_EQ(sim.ReadLine(), "ok");
+    EXPECT_EQ(sim.ReadLine(), "ok");  // the last line, without its line end
+
+    lumeshot::test::TempDir config;
+    config.Write("ORVALE/ports.ini", "[Ports]\nCOM2=" + pty.substr(4) + "\n");
+    lumeshot::test::ScopedEnvironment environment("XDG_CONFIG_HOME", config.Path().string());
+    EXPECT_EQ(RunLumeshot({"ctl", "--com", "2", "get", "0x6020"}).out, "2\n");
     sim.Signal(SIGINT);
     EXPECT_EQ(sim.Wait().exitCode, 0);
 }
