@@ -34,6 +34,10 @@ bool ProjectorSimulator::Start(std::string& error) {
         auto side = std::make_unique<CommandSide>();
         side->address = projector.address;
         side->table.SetFaultMode(projector.commandFault);
+        // The network unit reports the MAC address that discovery answers carry.
+        std::uint8_t mac[6];
+        std::copy(projector.mac.begin(), projector.mac.end(), mac);
+        side->table.SetMacAddress(mac);
         CommandServer::Options options;
         options.address = FormatAddress(projector.address);
         options.port = *projector.commandPort;
