@@ -64,7 +64,8 @@ public:
     // 1 when the address (first octet highest) answers an echo request.
     int PjtGetConnection(std::uint32_t address);
     // The address's MAC address from the ARP table into out (at least 18
-    // bytes); 1 found, 0 not (out is then empty).
+    // bytes); 1 found, 0 not: out is then empty, or all zeros for an
+    // entry still being resolved.
     int PjtGetMac(char* out, std::uint32_t address);
     // Index of the first "XX-XX-XX-XX-XX-XX" pattern in text, or -1.
     static int SerchMacAddr(const char* text);
