@@ -1,8 +1,6 @@
 #include "lumecore/PjtInterface.h"
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -11,8 +9,10 @@
 #include "common/MessageBoxService.h"
 #include "lumecore/LumecoreCatalog.h"
 #include "lumeframe/LumeFrame.h"
+#include "Printf.h"
 
 using lumecore::LumecoreCatalog;
+using lumecore::Printf;
 
 namespace {
 
@@ -21,19 +21,6 @@ constexpr auto kLogLockWait = std::chrono::seconds(5);
 // Catalog categories of the command log and the parameter names.
 constexpr unsigned kActionNames = 12, kItemNames = 13, kValueNames = 5;
 constexpr unsigned kActionNameBase = 20;
-
-__attribute__((format(printf, 1, 2))) std::string Printf(const char* format, ...) {
-    std::va_list arguments;
-    va_start(arguments, format);
-    std::va_list again;
-    va_copy(again, arguments);
-    std::string text(std::size_t(std::vsnprintf(nullptr, 0, format, arguments)) + 1, '\0');
-    std::vsnprintf(text.data(), text.size(), format, again);
-    va_end(again);
-    va_end(arguments);
-    text.pop_back();
-    return text;
-}
 
 int CopyTable(std::int32_t (&table)[8], int count, const int* values) {
     std::fill(std::begin(table), std::end(table), 0);

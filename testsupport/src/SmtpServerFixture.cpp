@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "common/SocketIo.h"
@@ -135,8 +136,15 @@ std::vector<ReceivedMail> SmtpServerFixture::Mails() const {
     for (const auto& entry : std::filesystem::directory_iterator(dir_ / "maildir" / "new", error)) {
         files.push_back(entry.path());
     }
-    // Maildir names begin with the arrival time.
-    std::sort(files.begin(), files.end());
+    // Maildir names are "SECONDS.MMICROSECONDSPpidQcount.host"; the
+    // microseconds are not zero-padded, so the name's text order is not the
+    // arrival order, but the server's delivery count is.
+    const auto count = [](const std::filesystem::path& file) {
+        const std::string name = file.filename().string();
+        const std::size_t q = name.find('Q');
+        return q == std::string::npos ? 0UL : std::strtoul(name.c_str() + q + 1, nullptr, 10);
+    };
+    std::sort(files.begin(), files.end(), [&](const auto& a, const auto& b) { return count(a) < count(b); });
     std::vector<ReceivedMail> mails;
     for (const auto& file : files) {
         ReceivedMail mail;

@@ -1,39 +1,65 @@
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AddressList.h"
 #include "CommandLine.h"
-#include "SimCommandSide.h"
+#include "PasswordInput.h"
 #include "Subcommands.h"
+#include "common/UniqueFd.h"
 #include "projsim/ProjectorSimulator.h"
+#include "projsim/SimulatorControl.h"
 
 namespace {
 
+using lumeshot::UniqueFd;
 using projsim::SimulatedProjector;
 
 constexpr const char* kUsage =
-    "usage: lumeshot sim --at ADDRESSES [projector options] [--at ADDRESSES [projector options]]...\n"
-    "                    [--store DIR] [--discovery-on IFACE[,IFACE...]]\n"
+    "usage: lumeshot sim [--at ADDRESSES [projector options]]... [--pty] [--store DIR]\n"
+    "                    [--discovery-on IFACE[,IFACE...]] [--auth] [--script FILE]\n"
     "Serves simulated projectors, each on its own address, on the projectors' fixed\n"
-    "ports: picture transfer on 9716 and, with --discovery-on, discovery answers.\n"
-    "Prints \"ready\" once it listens; stops on Ctrl+C or SIGTERM.\n"
+    "ports: picture transfer on 9716, with --discovery-on discovery answers, and with\n"
+    "--command-port the command side. Prints where command sides listen, then\n"
+    "\"ready\"; stops on Ctrl+C or SIGTERM.\n"
     "  --at ADDRESSES      addresses: a comma list of A.B.C.D, ranges A.B.C.D-A.B.C.E\n"
     "                      or A.B.C.D-E; the projector options after it apply to them\n"
+    "  --pty               one more projector, on a pseudo-terminal as on a serial line\n"
+    "                      (prints its path); control scripts call it \"pty\"\n"
     "  --store DIR         keep accepted pictures as DIR/ADDRESS-slotN\n"
     "  --discovery-on IFACES  answer discovery searches heard on these interfaces\n"
+    "  --auth              projectors without --password-file ask for the password from\n"
+    "                      LUMESHOT_PASSWORD or a prompt\n"
+    "  --script FILE       read control lines from FILE (\"-\": standard input) while\n"
+    "                      serving; each applied line prints \"ok\":\n"
+    "                        set TARGET ITEM VALUE   ITEM: power, input, error, lamp-hours,\n"
+    "                                                filter-hours or an item code (0x2003)\n"
+    "                        fault TARGET MODE       as --fault\n"
+    "                        unplug TARGET | plug TARGET   the command port goes away, comes back\n"
+    "                      TARGET: a projector's address, or pty\n"
     "Projector options (before the first --at they apply to every projector):\n"
     "  --name TEXT         name in discovery answers (default SIM-ADDRESS)\n"
     "  --mac XX-XX-XX-XX-XX-XX\n"
     "  --password-file F   ask for authentication with the password in F's first line\n"
+    "                      (picture transfer and command side)\n"
+    "  --command-port N    answer projector commands on TCP port N of the projector's\n"
+    "                      address (0: any free port); 9715 takes the wrapped frame,\n"
+    "                      other ports the plain one\n"
+    "  --fault MODE        answer every command wrongly: ack, refuse, error, silent, garbage\n"
     "  --put-reply R       0 (stored), 1, 2, 3, 9, garbage, none (never answer), close\n"
     "  --stat-reply R      0 (accepted), 1, 9, 4 (slot state 4), none, close\n"
     "  --delay-ms N        wait N ms before each reply\n"
@@ -124,6 +150,15 @@ const ProjectorOption kProjectorOptions[] = {
                                             {"extended", AnswerForm::Extended},
                                             {"none", AnswerForm::Silent}});
      }},
+    {"--command-port",
+     [](SimulatedProjector& p, const std::string& v) {
+         p.commandPort = std::uint16_t(ParseNumber(v, 0, 0xFFFF, "--command-port"));
+     }},
+    {"--fault",
+     [](SimulatedProjector& p, const std::string& v) {
+         if (!projsim::CommandItemTable::ParseFaultMode(v, p.commandFault))
+             throw UsageError("--fault must be one of normal, ack, refuse, error, silent, garbage, not '" + v + "'");
+     }},
     {"--answer-code",
      [](SimulatedProjector& p, const std::string& v) {
          if (v.size() != 2) throw UsageError("--answer-code must be two characters, not '" + v + "'");
@@ -143,14 +178,29 @@ struct Group {
     std::vector<std::pair<const ProjectorOption*, std::string>> options;
 };
 
+struct SimArguments {
+    projsim::SimulatorConfig config;
+    bool askPassword = false;
+    std::optional<std::string> script;
+};
+
 // Reads the arguments in order, because projector options belong to the
 // --at before them.
-projsim::SimulatorConfig ParseArguments(const std::vector<std::string>& arguments) {
-    projsim::SimulatorConfig config;
+SimArguments ParseArguments(const std::vector<std::string>& arguments) {
+    SimArguments parsed;
+    projsim::SimulatorConfig& config = parsed.config;
     Group common;
     std::vector<Group> groups;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string name = arguments[i];
+        if (name == "--pty") {
+            config.serialLine = true;
+            continue;
+        }
+        if (name == "--auth") {
+            parsed.askPassword = true;
+            continue;
+        }
         std::optional<std::string> value;
         if (const auto equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
             value = name.substr(equals + 1);
@@ -165,6 +215,8 @@ projsim::SimulatorConfig ParseArguments(const std::vector<std::string>& argument
             groups.push_back({ParseAddressList(*value, "--at"), {}});
         } else if (name == "--store") {
             config.storeFolder = *value;
+        } else if (name == "--script") {
+            parsed.script = *value;
         } else if (name == "--discovery-on") {
             for (std::size_t start = 0; start <= value->size();) {
                 const std::size_t comma = std::min(value->find(',', start), value->size());
@@ -177,7 +229,7 @@ projsim::SimulatorConfig ParseArguments(const std::vector<std::string>& argument
             throw UsageError("unknown option " + name);
         }
     }
-    if (groups.empty()) throw UsageError("missing --at ADDRESSES");
+    if (groups.empty() && !config.serialLine) throw UsageError("missing --at ADDRESSES (or --pty)");
     for (const Group& group : groups) {
         for (const std::uint32_t address : group.addresses) {
             SimulatedProjector projector = SimulatedProjector::At(address);
@@ -186,7 +238,48 @@ projsim::SimulatorConfig ParseArguments(const std::vector<std::string>& argument
             config.projectors.push_back(std::move(projector));
         }
     }
-    return config;
+    return parsed;
+}
+
+// Applies the control lines of a script as they come, until the end of the
+// script or until stopEvent is signalled.
+void RunScript(int fd, int stopEvent, projsim::SimulatorControl& control) {
+    const auto apply = [&](const std::string& line) {
+        const std::size_t first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos || line[first] == '#') return;
+        const std::string error = control.Run(line);
+        if (error.empty())
+            std::printf("ok\n");
+        else
+            std::fprintf(stderr, "lumeshot sim: %s\n", error.c_str());
+        std::fflush(stdout);
+    };
+    std::string pending;
+    for (;;) {
+        pollfd fds[2] = {{fd, POLLIN, 0}, {stopEvent, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0 && errno != EINTR) return;
+        if (fds[1].revents != 0) return;
+        if (fds[0].revents == 0) continue;
+        char buffer[4096];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0) return apply(pending);  // a last line may lack its line end
+        pending.append(buffer, std::size_t(n));
+        for (std::size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+            apply(pending.substr(0, end));
+            pending.erase(0, end + 1);
+        }
+    }
+}
+
+void PrintCommandSides(const std::vector<SimulatedProjector>& projectors, projsim::ProjectorSimulator& simulator) {
+    for (const SimulatedProjector& projector : projectors) {
+        const projsim::CommandServer* server = simulator.CommandPort(projector.address);
+        if (server == nullptr) continue;
+        std::printf("command port %s:%u (%s frame%s)\n", projsim::FormatAddress(projector.address).c_str(),
+                    unsigned(server->Port()), server->Port() == 9715 ? "wrapped" : "plain",
+                    projector.password ? ", challenge" : "");
+    }
+    if (simulator.Serial() != nullptr) std::printf("pty %s\n", simulator.Serial()->Path().c_str());
 }
 
 }  // namespace
@@ -194,19 +287,22 @@ projsim::SimulatorConfig ParseArguments(const std::vector<std::string>& argument
 int RunSim(const std::vector<std::string>& arguments) {
     for (const std::string& argument : arguments) {
         if (argument == "--help" || argument == "-h") {
-            std::printf("%s\n%s", kUsage, kSimCommandSideUsage);
+            std::printf("%s", kUsage);
             return 0;
         }
     }
-    // A projector's command side runs on its own for now.
-    for (const std::string& argument : arguments) {
-        if (argument.rfind("--command-port", 0) == 0 || argument == "--pty") {
-            const CommandLine args(arguments, SimCommandSideOptions());
-            args.ExpectAtMost(0);
-            return RunSimCommandSide(args);
-        }
+    SimArguments parsed = ParseArguments(arguments);
+    if (parsed.askPassword) {
+        const std::optional<std::string> password = ReadPassword(CommandLine({}, {}));
+        if (!password) throw UsageError("no password: use --password-file or LUMESHOT_PASSWORD");
+        for (SimulatedProjector& projector : parsed.config.projectors)
+            if (!projector.password) projector.password = password;
     }
-    projsim::SimulatorConfig config = ParseArguments(arguments);
+    UniqueFd script;
+    if (parsed.script) {
+        script.Reset(*parsed.script == "-" ? ::dup(STDIN_FILENO) : ::open(parsed.script->c_str(), O_RDONLY | O_CLOEXEC));
+        if (!script) throw UsageError("cannot read the script " + *parsed.script);
+    }
 
     // The servers' threads inherit this mask, so the signals reach sigwait below.
     sigset_t stopSignals;
@@ -215,18 +311,28 @@ int RunSim(const std::vector<std::string>& arguments) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    const std::size_t count = config.projectors.size();
-    projsim::ProjectorSimulator simulator(std::move(config));
+    const std::vector<SimulatedProjector> projectors = parsed.config.projectors;
+    projsim::ProjectorSimulator simulator(std::move(parsed.config));
     std::string error;
     if (!simulator.Start(error)) {
         std::fprintf(stderr, "lumeshot sim: %s\n", error.c_str());
         return 1;
     }
-    std::fprintf(stderr, "lumeshot sim: %zu simulated projector%s\n", count, count == 1 ? "" : "s");
+    std::fprintf(stderr, "lumeshot sim: %zu simulated projector%s\n", projectors.size(),
+                 projectors.size() == 1 ? "" : "s");
+    PrintCommandSides(projectors, simulator);
     std::printf("ready\n");
     std::fflush(stdout);
+
+    projsim::SimulatorControl control(simulator);
+    const UniqueFd stopEvent(::eventfd(0, EFD_CLOEXEC));
+    std::thread reader;
+    if (script) reader = std::thread([&] { RunScript(script.Get(), stopEvent.Get(), control); });
     int signal = 0;
     sigwait(&stopSignals, &signal);
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(stopEvent.Get(), &one, sizeof one);
+    if (reader.joinable()) reader.join();
     simulator.Stop();
     return 0;
 }

@@ -5,13 +5,14 @@
 
 // Every subcommand takes its own arguments (after its name) and returns the
 // exit code: 0 success, 1 the operation failed, 2 usage or input error.
-int RunFrame(const std::vector<std::string>& arguments);
-int RunDemo(const std::vector<std::string>& arguments);
-int RunMailTest(const std::vector<std::string>& arguments);
-int RunUsers(const std::vector<std::string>& arguments);
+int RunOptimize(const std::vector<std::string>& arguments);
+int RunInfo(const std::vector<std::string>& arguments);
 int RunSend(const std::vector<std::string>& arguments);
 int RunDiscover(const std::vector<std::string>& arguments);
 int RunCtl(const std::vector<std::string>& arguments);
+int RunStatus(const std::vector<std::string>& arguments);
 int RunSim(const std::vector<std::string>& arguments);
-int RunOptimize(const std::vector<std::string>& arguments);
-int RunInfo(const std::vector<std::string>& arguments);
+int RunUsers(const std::vector<std::string>& arguments);
+int RunMailTest(const std::vector<std::string>& arguments);
+int RunFrame(const std::vector<std::string>& arguments);
+int RunDemo(const std::vector<std::string>& arguments);

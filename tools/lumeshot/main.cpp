@@ -15,16 +15,17 @@ struct Subcommand {
 };
 
 constexpr Subcommand kSubcommands[] = {
-    {"demo", "show what the tool does, without any projector", RunDemo},
-    {"frame", "print a projector command frame", RunFrame},
-    {"mail-test", "send the test mail with the mail settings", RunMailTest},
-    {"users", "list, add, change, remove and verify the users who may log in", RunUsers},
+    {"optimize", "shrink a picture into a sendable PJ1 or JPEG file", RunOptimize},
+    {"info", "print what a picture file's header says", RunInfo},
     {"send", "send a picture file to projectors", RunSend},
     {"discover", "find projectors on the local network", RunDiscover},
     {"ctl", "send one command to a projector over the network or a serial port", RunCtl},
+    {"status", "poll a projector's status; log and mail its changes", RunStatus},
     {"sim", "run simulated projectors for tests and demos", RunSim},
-    {"optimize", "shrink a picture into a sendable PJ1 or JPEG file", RunOptimize},
-    {"info", "print what a picture file's header says", RunInfo},
+    {"users", "list, add, change, remove and verify the users who may log in", RunUsers},
+    {"mail-test", "send the test mail with the mail settings", RunMailTest},
+    {"frame", "print a projector command frame", RunFrame},
+    {"demo", "show what the tool does, without any projector", RunDemo},
 };
 
 void PrintUsage(std::FILE* out) {

@@ -10,16 +10,18 @@
 
 #include "testsupport/TempDir.h"
 
-ToolProcess::ToolProcess(const std::vector<std::string>& arguments) {
+ToolProcess::ToolProcess(const std::vector<std::string>& arguments, bool withInput) {
     const std::string program = std::string(LUMESHOT_BIN_DIR) + "/lumeshot";
     char pattern[] = "/tmp/lumeshot-tool-err-XXXXXX";
     const int err = ::mkstemp(pattern);
     m_errFile = pattern;
     int pipe[2];
-    if (::pipe2(pipe, O_CLOEXEC) != 0) return;
+    int input[2] = {-1, -1};
+    if (::pipe2(pipe, O_CLOEXEC) != 0 || (withInput && ::pipe2(input, O_CLOEXEC) != 0)) return;
     m_pid = ::fork();
     if (m_pid == 0) {
         ::dup2(pipe[1], STDOUT_FILENO);
+        if (withInput) ::dup2(input[0], STDIN_FILENO);
         ::dup2(err, STDERR_FILENO);
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -30,6 +32,10 @@ ToolProcess::ToolProcess(const std::vector<std::string>& arguments) {
     ::close(pipe[1]);
     ::close(err);
     m_out = pipe[0];
+    if (withInput) {
+        ::close(input[0]);
+        m_in = input[1];
+    }
 }
 
 ToolProcess::~ToolProcess() {
@@ -38,6 +44,7 @@ ToolProcess::~ToolProcess() {
         ::waitpid(m_pid, nullptr, 0);
     }
     if (m_out >= 0) ::close(m_out);
+    if (m_in >= 0) ::close(m_in);
     ::unlink(m_errFile.c_str());
 }
 
@@ -46,6 +53,10 @@ std::string ToolProcess::ReadLine() {
     char c = 0;
     while (::read(m_out, &c, 1) == 1 && c != '\n') line += c;
     return line;
+}
+
+void ToolProcess::Write(const std::string& text) {
+    [[maybe_unused]] const ssize_t written = ::write(m_in, text.data(), text.size());
 }
 
 void ToolProcess::Signal(int signal) { ::kill(m_pid, signal); }

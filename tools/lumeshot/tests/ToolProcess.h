@@ -11,7 +11,8 @@
 // until they are signalled (sim, an interrupted send).
 class ToolProcess {
 public:
-    explicit ToolProcess(const std::vector<std::string>& arguments);
+    // With withInput the program reads its standard input from Write.
+    explicit ToolProcess(const std::vector<std::string>& arguments, bool withInput = false);
     ~ToolProcess();
     ToolProcess(const ToolProcess&) = delete;
     ToolProcess& operator=(const ToolProcess&) = delete;
@@ -19,6 +20,7 @@ public:
     // The next line the program printed on stdout, without its line end;
     // empty when it closed stdout.
     std::string ReadLine();
+    void Write(const std::string& text);
     void Signal(int signal);
     // Waits for the end; out holds the rest of stdout.
     ToolResult Wait();
@@ -26,5 +28,6 @@ public:
 private:
     pid_t m_pid = -1;
     int m_out = -1;
+    int m_in = -1;
     std::string m_errFile;
 };

@@ -43,6 +43,7 @@ CommandServer::~CommandServer() {
 }
 
 bool CommandServer::Start(std::string* error) {
+    if (thread_.joinable()) return true;
     auto fail = [&](const std::string& what) {
         if (error != nullptr) *error = what + ": " + std::strerror(errno);
         listener_.Reset();
@@ -50,7 +51,8 @@ bool CommandServer::Start(std::string* error) {
     };
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_port = htons(options_.port);
+    // Started again after a stop, it comes back on the port it had.
+    address.sin_port = htons(port_ != 0 ? port_ : options_.port);
     if (::inet_pton(AF_INET, options_.address.c_str(), &address.sin_addr) != 1) {
         errno = EINVAL;
         return fail("not an IPv4 address: " + options_.address);
@@ -67,6 +69,7 @@ bool CommandServer::Start(std::string* error) {
     port_ = ntohs(address.sin_port);
     wrapped_ = options_.wrapped.value_or(port_ == kWrappedPort);
     wakeup_.Reset(::eventfd(0, EFD_CLOEXEC));
+    stopping_ = false;
     thread_ = std::thread([this] { Run(); });
     return true;
 }
@@ -77,6 +80,7 @@ void CommandServer::Stop() {
     const std::uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = ::write(wakeup_.Get(), &one, sizeof one);
     thread_.join();
+    listener_.Reset();  // from now on connections are refused, as by a projector that is gone
 }
 
 std::vector<std::vector<std::uint8_t>> CommandServer::Messages() const {

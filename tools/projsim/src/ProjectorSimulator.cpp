@@ -29,12 +29,61 @@ bool ProjectorSimulator::Start(std::string& error) {
         m_discovery = std::make_unique<DiscoveryResponder>(m_config.projectors, m_config.discoveryInterfaces);
         if (!m_discovery->Start(error)) return false;
     }
+    for (const SimulatedProjector& projector : m_config.projectors) {
+        if (!projector.commandPort) continue;
+        auto side = std::make_unique<CommandSide>();
+        side->address = projector.address;
+        side->table.SetFaultMode(projector.commandFault);
+        // The network unit reports the MAC address that discovery answers carry.
+        std::uint8_t mac[6];
+        std::copy(projector.mac.begin(), projector.mac.end(), mac);
+        side->table.SetMacAddress(mac);
+        CommandServer::Options options;
+        options.address = FormatAddress(projector.address);
+        options.port = *projector.commandPort;
+        options.password = projector.password;
+        side->server = std::make_unique<CommandServer>(side->table, options);
+        if (!side->server->Start(&error)) return false;
+        m_commandSides.push_back(std::move(side));
+    }
+    if (m_config.serialLine) {
+        m_serialTable = std::make_unique<CommandItemTable>();
+        m_serial = std::make_unique<SerialProjector>(*m_serialTable);
+        if (!m_serial->Start(&error)) {
+            error = "no pseudo-terminal: " + error;
+            return false;
+        }
+    }
     return true;
 }
 
 void ProjectorSimulator::Stop() {
+    if (m_serial) m_serial->Stop();
+    for (const auto& side : m_commandSides) side->server->Stop();
     if (m_discovery) m_discovery->Stop();
     if (m_transfers) m_transfers->Stop();
+}
+
+ProjectorSimulator::CommandSide* ProjectorSimulator::FindCommandSide(std::uint32_t address) {
+    for (const auto& side : m_commandSides)
+        if (side->address == address) return side.get();
+    return nullptr;
+}
+
+CommandItemTable* ProjectorSimulator::Table(std::uint32_t address) {
+    CommandSide* side = FindCommandSide(address);
+    return side != nullptr ? &side->table : nullptr;
+}
+
+CommandServer* ProjectorSimulator::CommandPort(std::uint32_t address) {
+    CommandSide* side = FindCommandSide(address);
+    return side != nullptr ? side->server.get() : nullptr;
+}
+
+std::vector<std::pair<std::uint32_t, const CommandServer*>> ProjectorSimulator::CommandPorts() const {
+    std::vector<std::pair<std::uint32_t, const CommandServer*>> ports;
+    for (const auto& side : m_commandSides) ports.emplace_back(side->address, side->server.get());
+    return ports;
 }
 
 }  // namespace projsim

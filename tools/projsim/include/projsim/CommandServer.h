@@ -37,7 +37,8 @@ public:
     CommandServer& operator=(const CommandServer&) = delete;
 
     // Binds and starts serving; false (with the reason) when the address
-    // cannot be bound.
+    // cannot be bound. Stop closes the port, so that connecting is refused;
+    // a later Start opens it again on the same port number.
     bool Start(std::string* error = nullptr);
     void Stop();
     std::uint16_t Port() const { return port_; }

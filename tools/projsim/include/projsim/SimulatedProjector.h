@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "projsim/CommandItemTable.h"
+
 namespace projsim {
 
 // How a simulated projector answers a PUT request.
@@ -54,6 +56,11 @@ struct SimulatedProjector {
     std::size_t maxFileSize = 256000;         // larger files get "PUT 3"
     AnswerForm answerForm = AnswerForm::Whole;
     std::string extendedCode = "RN";
+    // With a port the projector also answers the command frame there, on its
+    // own address (0: any free port); the password above is then also the
+    // command side's challenge password.
+    std::optional<std::uint16_t> commandPort;
+    CommandItemTable::FaultMode commandFault = CommandItemTable::FaultMode::Normal;
 
     // A projector at address with a name and a MAC made from the address.
     static SimulatedProjector At(std::uint32_t address);

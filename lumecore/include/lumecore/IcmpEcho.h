@@ -1,0 +1,18 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+namespace lumecore {
+
+// One ICMP echo request to an IPv4 address and the wait for its reply: the
+// reachability test of the status poll. Uses an unprivileged "ping" datagram
+// socket, and a raw socket where the system refuses those.
+class IcmpEcho {
+public:
+    // address: first octet in the highest byte. True when an echo reply came
+    // from that address within the time-out.
+    static bool Ping(std::uint32_t address, std::chrono::milliseconds timeout);
+};
+
+}  // namespace lumecore

@@ -1,0 +1,161 @@
+#include <cstring>
+
+#include "common/FixedText.h"
+#include "lumecore/IcmpEcho.h"
+#include "lumecore/PjtIfc.h"
+#include "lumeframe/LumeFrame.h"
+
+namespace {
+
+constexpr std::uint16_t kPowerType = 0x6000, kInputType = 0x2000, kErrorType = 0x6020, kLampType = 0x1090,
+                        kFilterType = 0x10A0;
+constexpr std::uint16_t kUnknown = CProjectorItem::kUnknownStatus, kUnreachable = CProjectorItem::kUnreachable;
+constexpr std::size_t kMacChars = 17;
+
+// Mail kinds of error values 1 to 8 (cover, fan, lamp, temperature, air
+// flow, lamp time, cooling, filter) follow the two alarm kinds.
+int ErrorMailKind(std::int16_t error) {
+    if (error >= 1 && error <= 8) return error + 2;
+    return error == -2 ? CPjtIfc::kDisconnectMail : CPjtIfc::kOtherErrorMail;
+}
+
+}  // namespace
+
+bool CPjtIfc::Stopped(bool abortable, const volatile int* stop1, const volatile int* stop2,
+                      const volatile int* stop3) {
+    if (!abortable) return false;
+    for (const volatile int* stop : {stop1, stop2, stop3})
+        if (stop != nullptr && *stop == 1) return true;
+    return false;
+}
+
+void CPjtIfc::GetProjectorStatus(CProjectorItem* item, bool abortable, const volatile int* stop1,
+                                 const volatile int* stop2, const volatile int* stop3) {
+    if (item == nullptr || item->m_byFlags[CProjectorItem::kStandardProtocol] == 0) return;
+    CProjectorItem& it = *item;
+    const std::uint16_t previousError = it.m_wStatus[CProjectorItem::kErrorStatus];
+    const std::uint16_t previousLamp = it.m_wStatus[CProjectorItem::kLampTime];
+    const std::uint16_t previousFilter = it.m_wStatus[CProjectorItem::kFilterTime];
+    m_MailSettings.ReadMailIni();  // the alarm thresholds may have changed
+    const auto stopped = [&] { return Stopped(abortable, stop1, stop2, stop3); };
+    if (stopped()) return;
+
+    const bool network = it.m_nConnectKind == 1;
+    bool opened = false;
+    if (network) {
+        if (!PjtGetConnection(it.m_dwIPAddress)) {
+            std::memset(it.m_szMACAddress, 0, sizeof it.m_szMACAddress);
+            MarkUnreachable(it, previousError);
+            return;
+        }
+        if (stopped()) return;
+        PjtGetMac(it.m_szMACAddress, it.m_dwIPAddress);
+        if (stopped()) return;
+        m_SocketCtrl.m_bBinaryFrame = true;
+        opened = m_SocketCtrl.OpenSocket(it.m_nPort, it.IPAddressText().c_str(), it.m_nAuth, it.m_szPassword) == 1;
+    } else {
+        m_ComCtrl.m_bBinaryFrame = true;
+        opened = m_ComCtrl.Open(it.m_nComPort) == 1;
+    }
+    if (!opened) {
+        MarkUnreachable(it, previousError);
+        return;
+    }
+
+    const auto close = [&] {
+        if (network)
+            m_SocketCtrl.CloseSocket();
+        else
+            m_ComCtrl.Close();
+    };
+    if (stopped()) return close();
+    CheckPower(it, Query(kPowerType, it));
+    if (stopped()) return close();
+    it.m_wStatus[CProjectorItem::kInputSource] = Query(kInputType, it);
+    if (stopped()) return close();
+    CheckError(it, Query(kErrorType, it), previousError);
+    if (stopped()) return close();
+    const std::uint16_t lamp = Query(kLampType, it);
+    it.m_wStatus[CProjectorItem::kLampTime] = lamp;
+    CheckAlarm(it, lamp, previousLamp, m_MailSettings.m_nLampTime, kLampAlarmMail, kLampStatus,
+               it.m_byLampAlarmSent);
+    if (stopped()) return close();
+    const std::uint16_t filter = Query(kFilterType, it);
+    it.m_wStatus[CProjectorItem::kFilterTime] = filter;
+    CheckAlarm(it, filter, previousFilter, m_MailSettings.m_nFilterTime, kFilterAlarmMail, kFilterStatus,
+               it.m_byFilterAlarmSent);
+    close();
+}
+
+std::uint16_t CPjtIfc::Query(std::uint16_t type, const CProjectorItem& item) {
+    std::uint8_t reply[kReplySize] = {};
+    if (item.m_nConnectKind == 1)
+        m_SocketCtrl.CommunicatePJT(lumeframe::kActionGet, type, 0, reply, item.m_nPort, item.m_nAuth);
+    else
+        m_ComCtrl.CommunicatePJT(lumeframe::kActionGet, type, 0, reply);
+    return reply[0] == 0x1D ? std::uint16_t(reply[1] | reply[2] << 8) : kUnknown;
+}
+
+// One disconnection mail and line per transition: only when the projector
+// was last seen answering.
+void CPjtIfc::MarkUnreachable(CProjectorItem& item, std::uint16_t previousError) {
+    std::fill(std::begin(item.m_wStatus), std::end(item.m_wStatus), kUnknown);
+    item.m_wStatus[CProjectorItem::kErrorStatus] = kUnreachable;
+    if (previousError >= kUnreachable) return;
+    SendMail(kDisconnectMail, &item);
+    StatusLogging(&item, -2, "", kErrorStatus);
+}
+
+void CPjtIfc::CheckPower(CProjectorItem& item, std::uint16_t value) {
+    item.m_wStatus[CProjectorItem::kPower] = value;
+    const std::int16_t power = std::int16_t(value);
+    if (value != std::uint16_t(m_nLastPower) && std::uint16_t(m_nLastPower) != kUnknown && power >= -1 && power <= 2)
+        StatusLogging(&item, power, "", kPowerStatus);
+    if (value != kUnknown) m_nLastPower = power;
+}
+
+void CPjtIfc::CheckError(CProjectorItem& item, std::uint16_t value, std::uint16_t previous) {
+    item.m_wStatus[CProjectorItem::kErrorStatus] = value;
+    // A failed query is no error report of the projector's.
+    if (value == kUnknown || value == previous || value == 0) return;
+    SendMail(ErrorMailKind(std::int16_t(value)), &item);
+    StatusLogging(&item, std::int16_t(value), "", kErrorStatus);
+}
+
+void CPjtIfc::CheckAlarm(CProjectorItem& item, std::uint16_t value, std::uint16_t previous, int threshold,
+                         int mailKind, int statusKind, std::uint8_t& alarmSent) {
+    if (value == kUnknown) return;  // a failed query passes no threshold
+    const std::uint16_t limit = std::uint16_t(threshold);
+    if (previous < limit && value >= limit) {
+        SendMail(mailKind, &item);
+        if (alarmSent == 0) StatusLogging(&item, value, "", statusKind);
+        alarmSent = 1;
+    }
+    if (value < 1 || value < limit) alarmSent = 0;
+}
+
+int CPjtIfc::PjtGetConnection(std::uint32_t address) {
+    return lumecore::IcmpEcho::Ping(address, m_PingTimeout) ? 1 : 0;
+}
+
+int CPjtIfc::PjtGetMac(char* out, std::uint32_t address) {
+    CProjectorItem probe;
+    probe.m_dwIPAddress = address;
+    const std::string listing = m_ArpTable.Listing(probe.IPAddressText());
+    out[0] = '\0';
+    const int at = SerchMacAddr(listing.c_str());
+    if (at < 0) return 0;
+    std::memcpy(out, listing.data() + at, kMacChars);
+    out[kMacChars] = '\0';
+    return std::strcmp(out, "00-00-00-00-00-00") == 0 ? 0 : 1;
+}
+
+int CPjtIfc::SerchMacAddr(const char* text) {
+    const std::size_t length = std::strlen(text);
+    for (std::size_t at = 0; at + kMacChars <= length; ++at) {
+        bool match = true;
+        for (std::size_t hyphen = 2; hyphen < kMacChars && match; hyphen += 3) match = text[at + hyphen] == '-';
+        if (match) return int(at);
+    }
+    return -1;
+}

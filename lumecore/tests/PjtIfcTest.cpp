@@ -1,0 +1,183 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cstring>
+
+#include "common/SocketIo.h"
+#include "common/UniqueFd.h"
+#include "lumecore/PjtIfc.h"
+#include "testsupport/SimulatedNetworkProjector.h"
+#include "testsupport/SimulatedSerialLine.h"
+#include "testsupport/TempDir.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using lumeshot::test::ReadFileText;
+using lumeshot::test::TempDir;
+using testing::HasSubstr;
+
+TEST(PjtIfc, CustomCommandTextsBecomeBytes) {
+    const struct {
+        const char* text;
+        bool hexadecimal;
+        Bytes bytes;
+    } cases[] = {
+        {"[STX]PON[CR]", false, {0x02, 'P', 'O', 'N', 0x0D}},
+        {"A1B", true, {0xA1, 0xB0}},
+        {"[NUL][US][ESC]x", false, {'[', 'N', 'U', 'L', ']', 0x1F, 0x1B, 'x'}},
+        {"[SOH][SO][SI][DC4]", false, {0x01, 0x0E, 0x0F, 0x14}},
+        {"1Zg7ff", true, {0x01, 0x00, 0xFF}},  // a pair counts for its valid leading digits
+        {"", true, {}},
+        {"", false, {}},
+        {"0123456789abcdef0123456789ABCDEF99", true,  // only the first 32 digits count
+         {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF, 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}},
+    };
+    for (const auto& c : cases) {
+        std::uint8_t out[128] = {};
+        const int count = c.hexadecimal ? CPjtIfc::ConvertToBin(c.text, out) : CPjtIfc::ConvertCtrlCode(c.text, out);
+        EXPECT_EQ(Bytes(out, out + count), c.bytes) << c.text;
+    }
+}
+
+TEST(PjtIfc, SerialIndexesChooseTheRawLineSettings) {
+    CPjtIfc ifc;
+    CProjectorItem item;
+    const struct {
+        std::int32_t indexes[4];
+        int baud, dataBits, parity, stopBits;
+    } cases[] = {
+        {{0, 0, 0, 0}, 75, 4, 2, 0},
+        {{13, 4, 2, 0}, 19200, 8, 0, 0},
+        {{19, 3, 1, 2}, 384000, 7, 1, 2},
+        {{20, 9, -1, 3}, 384000, 7, 1, 2},  // out of the tables: unchanged
+    };
+    for (const auto& c : cases) {
+        std::copy(std::begin(c.indexes), std::end(c.indexes), item.m_nSerialParam);
+        ifc.SetSerialParam(&item);
+        EXPECT_EQ(ifc.m_ComCtrl.m_nBaudRate, c.baud);
+        EXPECT_EQ(ifc.m_ComCtrl.m_nByteSize, c.dataBits);
+        EXPECT_EQ(ifc.m_ComCtrl.m_nParity, c.parity);
+        EXPECT_EQ(ifc.m_ComCtrl.m_nStopBits, c.stopBits);
+        EXPECT_FALSE(ifc.m_ComCtrl.m_bBinaryFrame);
+    }
+}
+
+TEST(PjtIfc, FindsTheMacAddressInTheArpTable) {
+    TempDir dir;
+    const auto table = dir.Write("arp",
+                                 "IP address       HW type     Flags       HW address            Mask     Device\n"
+                                 "127.5.110.7      0x1         0x2         00:1b:4c:12:34:56     *        eth0\n"
+                                 "127.5.110.8      0x1         0x0         00:00:00:00:00:00     *        eth0\n");
+    CPjtIfc ifc;
+    ifc.m_ArpTable = lumecore::ArpTable(table);
+    char mac[18] = "stale";
+    EXPECT_EQ(ifc.PjtGetMac(mac, 0x7F056E07), 1);
+    EXPECT_STREQ(mac, "00-1b-4c-12-34-56");
+    EXPECT_EQ(ifc.PjtGetMac(mac, 0x7F056E08), 0);  // an incomplete entry
+    EXPECT_EQ(ifc.PjtGetMac(mac, 0x7F056E09), 0);
+    EXPECT_STREQ(mac, "");
+
+    EXPECT_EQ(CPjtIfc::SerchMacAddr("ab 00-1b-4c-12-34-56"), 3);
+    EXPECT_EQ(CPjtIfc::SerchMacAddr("00-1b-4c-12-34-5"), -1);
+    EXPECT_EQ(CPjtIfc::SerchMacAddr(""), -1);
+}
+
+TEST(PjtIfc, LoopbackAnswersAnEchoRequest) {
+    CPjtIfc ifc;
+    EXPECT_EQ(ifc.PjtGetConnection(0x7F056F01), 1);  // 127.5.111.1
+}
+
+TEST(PjtIfc, CommandsAreLoggedWithTheProjectorsName) {
+    lumeshot::test::SimulatedNetworkProjector projector("127.5.112.1", 9715);
+    TempDir dir;
+    std::filesystem::create_directory(dir / "log");
+    CPjtIfc ifc;
+    ifc.m_LogWriter = lumecore::LogWriter(dir / "log/Fleetdesklog.log");
+    CProjectorItem item;
+    item.m_strName = "Hall";
+    item.m_nConnectKind = 1;
+    item.m_nPort = 9715;
+    item.m_dwIPAddress = 0x7F057001;
+
+    std::uint8_t reply[128] = {};
+    EXPECT_EQ(ifc.ExecCommand(2, 0x1090, 0, reply, &item), 1);
+    EXPECT_EQ(reply[0], 0x1D);
+    EXPECT_EQ(ifc.CommandInc(0x2003, 0, &item), 1);
+    item.m_dwIPAddress = 0x7F057002;  // nobody there
+    EXPECT_EQ(ifc.ExecCommand(1, 0x6000, 1, reply, &item), 0);
+    EXPECT_EQ(ifc.CommandDec(0x2003, 0, &item), 0);
+
+    const std::string log = ReadFileText(dir / "log/Fleetdesklog.log");
+    EXPECT_THAT(log, testing::MatchesRegex(
+                         "\\[Cmd \\],20[0-9][0-9]/[0-9][0-9]/[0-9][0-9] [0-9:]{8},Hall,127\\.5\\.112\\.1,Get,[^,]+"
+                         "\\(0x1090\\),0,OK,1234\r\n.*"));
+    EXPECT_THAT(log, HasSubstr(",Hall,127.5.112.1,Increment,"));
+    EXPECT_THAT(log, HasSubstr("(0x2003),0,OK,-1\r\n"));
+    EXPECT_THAT(log, HasSubstr(",Hall,127.5.112.2,Set,"));
+    EXPECT_THAT(log, HasSubstr("(0x6000),1,Failed,-1\r\n"));
+    EXPECT_THAT(log, HasSubstr(",Hall,127.5.112.2,Decrement,"));
+}
+
+TEST(PjtIfc, ExecCommandOMLogsOnlyFailures) {
+    lumeshot::test::SimulatedSerialLine line;
+    TempDir dir;
+    std::filesystem::create_directory(dir / "log");
+    CPjtIfc ifc;
+    ifc.m_LogWriter = lumecore::LogWriter(dir / "log/Fleetdesklog.log");
+    CProjectorItem item;
+    item.m_strName = "Lectern";
+    std::uint8_t reply[128] = {};
+    EXPECT_EQ(ifc.ExecCommandOM(1, 0x2003, 30, reply, &item), 0);
+    EXPECT_EQ(reply[0], 0x06);
+    EXPECT_EQ(line.table.Value(0x2003), 30);
+    item.m_nComPort = 250;  // no such port
+    EXPECT_EQ(ifc.ExecCommandOM(1, 0x2003, 31, reply, &item), 0);
+    item.m_nConnectKind = 1;  // network items are not served
+    EXPECT_EQ(ifc.ExecCommandOM(1, 0x2003, 32, reply, &item), 0);
+
+    const std::string log = ReadFileText(dir / "log/Fleetdesklog.log");
+    EXPECT_THAT(log, testing::EndsWith(",Lectern,COM251,Set,Brightness(0x2003),31,Failed,-1\r\n"));
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
+}
+
+TEST(PjtIfc, CustomCommandsGoOutRawOverTcp) {
+    // A projector of another make: it takes the bytes and answers nothing.
+    lumeshot::UniqueFd listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const int on = 1;
+    ::setsockopt(listener.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(9715);
+    address.sin_addr.s_addr = htonl(0x7F057101);  // 127.5.113.1
+    ASSERT_EQ(::bind(listener.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener.Get(), 4), 0);
+
+    TempDir dir;
+    std::filesystem::create_directory(dir / "log");
+    CPjtIfc ifc;
+    ifc.m_LogWriter = lumecore::LogWriter(dir / "log/Fleetdesklog.log");
+    CProjectorItem item;
+    item.m_strName = "Other make";
+    item.m_nConnectKind = 1;
+    item.m_nPort = 9715;
+    item.m_dwIPAddress = 0x7F057101;
+    item.m_byFlags[CProjectorItem::kStandardProtocol] = 0;
+    item.m_byFlags[CProjectorItem::kHexadecimal] = 0;
+    item.m_strPowerOnCmd = "[STX]PON[CR]";
+    std::uint8_t reply[128] = {};
+    EXPECT_EQ(ifc.ExecCommand(1, 0x6000, 1, reply, &item), 1);
+
+    lumeshot::UniqueFd connection(::accept4(listener.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+    ASSERT_TRUE(connection);
+    std::uint8_t received[16] = {};
+    ASSERT_EQ(lumeshot::WaitReadable(connection.Get(), std::chrono::seconds(5)), lumeshot::WaitResult::Ready);
+    EXPECT_EQ(::recv(connection.Get(), received, sizeof received, 0), 5);
+    EXPECT_EQ(Bytes(received, received + 5), (Bytes{0x02, 'P', 'O', 'N', 0x0D}));
+    EXPECT_THAT(ReadFileText(dir / "log/Fleetdesklog.log"),
+                testing::EndsWith(",Other make,127.5.113.1,Set,Custom command(0x6000),1,,0\r\n"));
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+#include <arpa/inet.h>
+#include <signal.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "CommandLine.h"
+#include "PasswordInput.h"
+#include "Subcommands.h"
+#include "common/FixedText.h"
+#include "lumecore/LogWriter.h"
+#include "lumecore/PjtIfc.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: lumeshot status (--ip ADDR [--port N] | --com N) [--auth] [--password-file F]\n"
+    "                       [--name TEXT] [--ini FILE] [--every SECONDS] [--json]\n"
+    "Polls a projector's status: power, input, error status, lamp and filter hours\n"
+    "and MAC address. Status changes are written to log/Fleetdesklog.log (when that\n"
+    "folder exists) and errors, a lost connection and passed lamp or filter alarm\n"
+    "times are mailed with the mail settings, as the control library does.\n"
+    "  --ip ADDR        the projector's IPv4 address\n"
+    "  --port N         its command port (default 9715)\n"
+    "  --com N          serial port COMN (COM1 is the first; see ports.ini)\n"
+    "  --auth           the projector asks for a password (from --password-file,\n"
+    "                   LUMESHOT_PASSWORD or a prompt); --password-file implies it\n"
+    "  --name TEXT      the projector's name in log lines and mails (default: ADDR or COMN)\n"
+    "  --ini FILE       the mail settings (default: MAILSET.INI beside the lumeshot program)\n"
+    "  --every SECONDS  poll again every SECONDS until Ctrl+C; one line per poll\n"
+    "  --json           one JSON object per poll; unknown values are null\n"
+    "Exit codes: 0 the projector answered (always after --every), 1 it could not be\n"
+    "reached, 2 usage error.\n";
+
+// Set by Ctrl+C; the poll reads it as its stop flag.
+volatile sig_atomic_t g_stop = 0;
+
+void OnStopSignal(int) { g_stop = 1; }
+
+const char* PowerText(std::uint16_t power) {
+    switch (power) {
+        case 0: return "off";
+        case 1: return "on";
+        case 2: return "cooling down";
+        default: return "unknown";
+    }
+}
+
+// The error status in words; 0 is no error.
+std::string ErrorText(std::uint16_t error) {
+    static constexpr const char* kErrors[] = {"none",      "cover error",  "fan error",     "lamp error",
+                                              "temperature error", "air flow error", "lamp time error",
+                                              "cooling error",     "filter error"};
+    if (error < std::size(kErrors)) return kErrors[error];
+    if (error == CProjectorItem::kUnknownStatus) return "unknown";
+    return "other error " + std::to_string(error);
+}
+
+std::string Known(std::uint16_t value, const std::string& text) {
+    return value == CProjectorItem::kUnknownStatus ? "unknown" : text;
+}
+
+std::string JsonNumber(std::uint16_t value) {
+    return value == CProjectorItem::kUnknownStatus ? "null" : std::to_string(value);
+}
+
+void PrintStatus(const CProjectorItem& item, bool json) {
+    const std::uint16_t* s = item.m_wStatus;
+    const bool reachable = s[CProjectorItem::kErrorStatus] != CProjectorItem::kUnreachable;
+    const std::string mac = lumeshot::FieldText(item.m_szMACAddress, sizeof item.m_szMACAddress);
+    const std::string time = lumecore::LogWriter::Timestamp();
+    if (json) {
+        std::printf("{\"time\": %s, \"reachable\": %s, \"power\": %s, \"input\": %s, \"error\": %s, "
+                    "\"lamp_hours\": %s, \"filter_hours\": %s, \"mac\": %s}\n",
+                    JsonString(time).c_str(), reachable ? "true" : "false",
+                    JsonNumber(s[CProjectorItem::kPower]).c_str(), JsonNumber(s[CProjectorItem::kInputSource]).c_str(),
+                    reachable ? JsonNumber(s[CProjectorItem::kErrorStatus]).c_str() : "null",
+                    JsonNumber(s[CProjectorItem::kLampTime]).c_str(), JsonNumber(s[CProjectorItem::kFilterTime]).c_str(),
+                    mac.empty() ? "null" : JsonString(mac).c_str());
+    } else if (!reachable) {
+        std::printf("%s  not reachable\n", time.c_str());
+    } else {
+        std::printf("%s  power %s, input %s, error %s, lamp %s, filter %s, MAC %s\n", time.c_str(),
+                    PowerText(s[CProjectorItem::kPower]),
+                    Known(s[CProjectorItem::kInputSource], std::to_string(s[CProjectorItem::kInputSource])).c_str(),
+                    ErrorText(s[CProjectorItem::kErrorStatus]).c_str(),
+                    Known(s[CProjectorItem::kLampTime], std::to_string(s[CProjectorItem::kLampTime]) + " h").c_str(),
+                    Known(s[CProjectorItem::kFilterTime], std::to_string(s[CProjectorItem::kFilterTime]) + " h")
+                        .c_str(),
+                    mac.empty() ? "unknown" : mac.c_str());
+    }
+    std::fflush(stdout);
+}
+
+// Reached, but not one query was answered.
+bool NothingAnswered(const CProjectorItem& item) {
+    for (std::uint16_t value : item.m_wStatus)
+        if (value != CProjectorItem::kUnknownStatus) return false;
+    return true;
+}
+
+// The projector's record from the options.
+CProjectorItem ItemFromArguments(const CommandLine& args) {
+    CProjectorItem item;
+    if (args.Has("--com")) {
+        const int com = int(ParseNumber(*args.Value("--com"), 1, 256, "--com"));
+        item.m_nConnectKind = 0;
+        item.m_nComPort = com - 1;
+        item.m_strName = "COM" + std::to_string(com);
+    } else {
+        const std::string address = *args.Value("--ip");
+        in_addr parsed{};
+        if (::inet_pton(AF_INET, address.c_str(), &parsed) != 1)
+            throw UsageError("--ip needs an IPv4 address like 192.168.1.20, not '" + address + "'");
+        item.m_nConnectKind = 1;
+        item.m_dwIPAddress = ntohl(parsed.s_addr);
+        item.m_nPort = int(ParseNumber(args.Value("--port").value_or("9715"), 1, 0xFFFF, "--port"));
+        item.m_strName = address;
+        if (args.Has("--auth") || args.Has("--password-file")) {
+            const auto password = ReadPassword(args);
+            if (!password) throw UsageError("no password: use --password-file or LUMESHOT_PASSWORD");
+            item.m_nAuth = 1;
+            lumeshot::CopyToField(item.m_szPassword, sizeof item.m_szPassword, *password);
+        }
+    }
+    if (const auto name = args.Value("--name")) item.m_strName = *name;
+    return item;
+}
+
+}  // namespace
+
+int RunStatus(const std::vector<std::string>& arguments) {
+    const CommandLine args(arguments, {{"--ip", true},
+                                       {"--port", true},
+                                       {"--com", true},
+                                       {"--auth"},
+                                       {"--password-file", true},
+                                       {"--name", true},
+                                       {"--ini", true},
+                                       {"--every", true},
+                                       {"--json"}});
+    if (args.WantsHelp()) {
+        std::printf("%s", kUsage);
+        return 0;
+    }
+    args.ExpectAtMost(0);
+    if (args.Has("--ip") == args.Has("--com")) throw UsageError("give either --ip ADDR or --com N");
+    if (args.Has("--port") && !args.Has("--ip")) throw UsageError("--port goes with --ip");
+    const long every = args.Has("--every") ? ParseNumber(*args.Value("--every"), 1, 86400, "--every") : 0;
+    CProjectorItem item = ItemFromArguments(args);
+
+    CPjtIfc ifc;
+    if (const auto ini = args.Value("--ini")) ifc.m_MailSettings.SetIniPath(*ini);
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+
+    const bool json = args.Has("--json");
+    for (;;) {
+        ifc.GetProjectorStatus(&item, true, &g_stop, nullptr, nullptr);
+        if (g_stop) return 0;
+        PrintStatus(item, json);
+        if (NothingAnswered(item))
+            std::fprintf(stderr, "lumeshot status: no status value came back%s\n",
+                         item.m_nConnectKind == 1 && item.m_nAuth == 0
+                             ? "; if the projector asks for a password, give --auth"
+                             : "");
+        if (!ifc.m_MailSettings.LastSendError().empty())
+            std::fprintf(stderr, "lumeshot status: an error mail was not sent: %s\n",
+                         ifc.m_MailSettings.LastSendError().c_str());
+        if (every == 0) return item.m_wStatus[CProjectorItem::kErrorStatus] == CProjectorItem::kUnreachable ? 1 : 0;
+        const auto next = std::chrono::steady_clock::now() + std::chrono::seconds(every);
+        while (!g_stop && std::chrono::steady_clock::now() < next)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (g_stop) return 0;
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+
+#include "projsim/ProjectorSimulator.h"
+
+namespace projsim {
+
+// Changes running simulated projectors by one-line commands, so that a
+// demo or a script can make a status poll see something happen:
+//   set TARGET ITEM VALUE   ITEM: power, input, error, lamp-hours,
+//                           filter-hours or an item code like 0x2003
+//   fault TARGET MODE       normal, ack, refuse, error, silent, garbage
+//   unplug TARGET           the command port goes away (connections refused)
+//   plug TARGET             and comes back
+// TARGET is the address of a projector with a command port, or "pty".
+// Empty lines and lines starting with '#' do nothing.
+class SimulatorControl {
+public:
+    explicit SimulatorControl(ProjectorSimulator& simulator) : m_simulator(simulator) {}
+
+    // Empty when done, else what was wrong with the line.
+    std::string Run(const std::string& line);
+
+private:
+    CommandItemTable* Table(const std::string& target);
+
+    ProjectorSimulator& m_simulator;
+    std::mutex m_mutex;
+};
+
+}  // namespace projsim

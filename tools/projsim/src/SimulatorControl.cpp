@@ -1,0 +1,92 @@
+#include "projsim/SimulatorControl.h"
+
+#include <arpa/inet.h>
+
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <vector>
+
+namespace projsim {
+namespace {
+
+bool ParseAddress(const std::string& text, std::uint32_t& address) {
+    in_addr parsed{};
+    if (::inet_pton(AF_INET, text.c_str(), &parsed) != 1) return false;
+    address = ntohl(parsed.s_addr);
+    return true;
+}
+
+// A 16-bit value in decimal or 0x-hexadecimal; negative values are taken as
+// their 16-bit form (error status -2 is 0xFFFE).
+bool ParseValue(const std::string& text, std::uint16_t& value) {
+    char* end = nullptr;
+    const long number = std::strtol(text.c_str(), &end, 0);
+    if (text.empty() || *end != '\0' || number < -32768 || number > 0xFFFF) return false;
+    value = std::uint16_t(number);
+    return true;
+}
+
+bool ParseItem(const std::string& text, std::uint16_t& item) {
+    static const std::map<std::string, std::uint16_t> names = {{"power", CommandItemTable::kPower},
+                                                               {"input", CommandItemTable::kInputSource},
+                                                               {"error", CommandItemTable::kErrorStatus},
+                                                               {"lamp-hours", CommandItemTable::kLampTime},
+                                                               {"filter-hours", CommandItemTable::kFilterTime}};
+    const auto found = names.find(text);
+    if (found != names.end()) {
+        item = found->second;
+        return true;
+    }
+    return text.rfind("0x", 0) == 0 && ParseValue(text, item);
+}
+
+}  // namespace
+
+CommandItemTable* SimulatorControl::Table(const std::string& target) {
+    if (target == "pty") return m_simulator.SerialTable();
+    std::uint32_t address = 0;
+    return ParseAddress(target, address) ? m_simulator.Table(address) : nullptr;
+}
+
+std::string SimulatorControl::Run(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) words.push_back(word);
+    if (words.empty() || words[0][0] == '#') return {};
+
+    std::lock_guard lock(m_mutex);
+    const std::string& verb = words[0];
+    const std::size_t expected = verb == "set" ? 4 : verb == "fault" ? 3 : verb == "plug" || verb == "unplug" ? 2 : 0;
+    if (expected == 0) return "unknown command '" + verb + "' (set, fault, unplug, plug)";
+    if (words.size() != expected) return "'" + verb + "' takes " + std::to_string(expected - 1) + " arguments";
+    CommandItemTable* table = Table(words[1]);
+    if (table == nullptr) return "no projector with a command side at '" + words[1] + "'";
+
+    if (verb == "set") {
+        std::uint16_t item = 0, value = 0;
+        if (!ParseItem(words[2], item))
+            return "unknown item '" + words[2] + "' (power, input, error, lamp-hours, filter-hours or 0xNNNN)";
+        if (!ParseValue(words[3], value)) return "'" + words[3] + "' is not a 16-bit value";
+        table->SetValue(item, value);
+        return {};
+    }
+    if (verb == "fault") {
+        CommandItemTable::FaultMode mode;
+        if (!CommandItemTable::ParseFaultMode(words[2], mode))
+            return "unknown fault '" + words[2] + "' (normal, ack, refuse, error, silent, garbage)";
+        table->SetFaultMode(mode);
+        return {};
+    }
+    std::uint32_t address = 0;
+    if (!ParseAddress(words[1], address)) return "only network projectors can be unplugged";
+    CommandServer* server = m_simulator.CommandPort(address);
+    if (verb == "unplug") {
+        server->Stop();
+        return {};
+    }
+    std::string error;
+    return server->Start(&error) ? std::string() : error;
+}
+
+}  // namespace projsim
