@@ -154,4 +154,21 @@ TEST(LumeshotDiscover, ListsEachProjectorOnceInOrderFound) {
               "127.3.56.2\t02-00-7F-03-38-02\tSIM-127.3.56.2\n");
 }
 
+TEST(LumeshotDiscover, NamesCannotForgeLines) {
+    // A name is whatever a device on the network says; a line end or tab in it
+    // must not give scripts a projector that never answered.
+    ToolResult result;
+    const bool ran = lumeshot::test::RunInNewNetworkNamespace([&] {
+        ASSERT_TRUE(lumeshot::test::AddAdapter("lsa", "10.3.101.1/24"));
+        SimulatedProjector forger = SimulatedProjector::At(Loopback(101, 1));
+        forger.name = "Hall\n10.9.9.9\t02-00-00-00-00-09\tFake\x1b[2J";
+        auto simulator = StartSimulator({{forger}, {}, {"lsa"}});
+        ASSERT_TRUE(simulator);
+        result = RunLumeshot({"discover", "--timeout-ms", "200"});
+    });
+    if (!ran) GTEST_SKIP() << "cannot create a network namespace (needs root)";
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "127.3.101.1\t02-00-7F-03-65-01\tHall?10.9.9.9?02-00-00-00-00-09?Fake?[2J\n");
+}
+
 }  // namespace
