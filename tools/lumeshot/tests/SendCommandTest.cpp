@@ -136,6 +136,16 @@ TEST(LumeshotSim, UsageErrors) {
     }
 }
 
+TEST(LumeshotSim, UnusableStoreFolderIsReported) {
+    lumeshot::test::TempDir dir;
+    const auto file = dir.Write("plain", "not a folder");
+    const ToolResult result = RunLumeshot({"sim", "--store", (file / "store").string(), "--at", "127.3.102.1"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.out.empty());
+    EXPECT_NE(result.err.find("cannot create the store folder"), std::string::npos) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+}
+
 TEST(LumeshotDiscover, ListsEachProjectorOnceInOrderFound) {
     ToolResult result;
     const bool ran = lumeshot::test::RunInNewNetworkNamespace([&] {
