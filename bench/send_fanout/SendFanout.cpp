@@ -131,8 +131,10 @@ int main() {
                 (64.0 * double(kFileSize)) / (1024.0 * 1024.0) + 32.0);
     std::printf("%-9s %5s %8s %9s %9s %6s %9s\n", "mode", "count", "stored", "wall s", "ideal s", "ratio",
                 "peak MiB");
-    Measure("open", file, 0x7F1E0001u, "", "");               // 127.30.0.1 on
-    Measure("password", file, 0x7F1F0001u, "bench", passwordFile);  // 127.31.0.1 on
+    // Inside the send library's own loopback block 127.3.0.0/16, clear of the
+    // tests' /24s: 127.3.200.1 to 127.3.203.232 and 127.3.210.1 to 127.3.213.232.
+    Measure("open", file, 0x7F03C801u, "", "");
+    Measure("password", file, 0x7F03D201u, "bench", passwordFile);
     std::filesystem::remove_all(folder);
     return 0;
 }

@@ -21,9 +21,11 @@ namespace {
 using lumeshot::UniqueFd;
 
 // Opens the picture for reading; an invalid descriptor when that fails or
-// when it is not a regular file.
+// when it is not a regular file. Without O_NONBLOCK a FIFO would hold the
+// worker in open() until a writer came, out of reach of a stop request; for
+// a regular file the flag changes nothing.
 UniqueFd OpenPicture(const std::string& path, std::size_t& size) {
-    UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat info {};
     if (!file || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
     size = std::size_t(info.st_size);

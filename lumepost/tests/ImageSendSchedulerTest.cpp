@@ -5,6 +5,7 @@
 #include "lumepost/ImageSendScheduler.h"
 #include "TestSimulator.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/Wait.h"
 
 namespace lumepost {
 namespace {
@@ -60,7 +61,9 @@ TEST(ImageSendScheduler, SeventyProjectorsRunSixtyFourAtATime) {
         EXPECT_EQ(shown[i].front(), 64u);
         EXPECT_EQ(shown[i].back(), 66u);
     }
-    EXPECT_EQ(simulator->Transfers().Records().size(), 70u);
+    // The simulator records a connection once the client has closed it, which
+    // may come after the run has ended.
+    EXPECT_TRUE(lumeshot::test::WaitUntil([&] { return simulator->Transfers().Records().size() == 70; }));
 }
 
 TEST(ImageSendScheduler, StopCancelsOnlyUnfinishedItems) {

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <thread>
+
 #include "common/Md5.h"
+#include "common/UniqueFd.h"
 #include "lumepost/ImageSendWork.h"
 #include "lumepost/TransferProtocol.h"
 #include "TestSimulator.h"
@@ -121,6 +128,22 @@ TEST(ImageSendWork, FailuresBeforeTheExchange) {
     EXPECT_TRUE(simulator->Transfers().Records().empty());  // no connection for those
     EXPECT_EQ(Send(Loopback(13, 9), picture.string()), kStateConnectFailed);  // nobody listens there
     EXPECT_EQ(Send(Loopback(13, 1), picture.string()), kStateFileSizeOver);
+}
+
+TEST(ImageSendWork, AFifoIsNotAPicture) {
+    // Opening a FIFO for reading waits for a writer; the worker must not wait
+    // there, where no stop request reaches it.
+    lumeshot::test::TempDir dir;
+    const auto fifo = dir / "pipe.pj1";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::atomic<int> state{-1};
+    std::thread worker([&] { state = Send(Loopback(100, 1), fifo.string()); });
+    const bool prompt = lumeshot::test::WaitUntil([&] { return state != -1; }, std::chrono::seconds(2));
+    // Frees a worker that is stuck in open, so that the test can end.
+    if (!prompt) lumeshot::UniqueFd writer(::open(fifo.c_str(), O_WRONLY));
+    worker.join();
+    EXPECT_TRUE(prompt);
+    EXPECT_EQ(state, kStateFileOpenFailed);
 }
 
 }  // namespace

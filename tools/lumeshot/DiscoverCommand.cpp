@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <string>
 
 #include "CommandLine.h"
 #include "Subcommands.h"
@@ -17,6 +18,15 @@ constexpr const char* kUsage =
     "                  answer (default 1000)\n"
     "  --extended      expect the 186-byte answers of projectors that take JPEG\n"
     "  --json          print a JSON array of {address, mac, name}\n";
+
+// A name comes from whatever answered on the network: a line end or tab in it
+// would forge lines or columns for scripts, escapes would drive the terminal.
+std::string PrintableName(std::string name) {
+    for (char& c : name) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    return name;
+}
 
 }  // namespace
 
@@ -53,7 +63,8 @@ int RunDiscover(const std::vector<std::string>& arguments) {
                     ", \"mac\": " + JsonString(event.answer.MacText()) + ", \"name\": " + JsonString(event.answer.name) +
                     "}";
         } else {
-            std::printf("%s\t%s\t%s\n", address.c_str(), event.answer.MacText().c_str(), event.answer.name.c_str());
+            std::printf("%s\t%s\t%s\n", address.c_str(), event.answer.MacText().c_str(),
+                        PrintableName(event.answer.name).c_str());
             std::fflush(stdout);
         }
     }

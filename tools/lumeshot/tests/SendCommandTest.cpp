@@ -136,6 +136,16 @@ TEST(LumeshotSim, UsageErrors) {
     }
 }
 
+TEST(LumeshotSim, UnusableStoreFolderIsReported) {
+    lumeshot::test::TempDir dir;
+    const auto file = dir.Write("plain", "not a folder");
+    const ToolResult result = RunLumeshot({"sim", "--store", (file / "store").string(), "--at", "127.3.102.1"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.out.empty());
+    EXPECT_NE(result.err.find("cannot create the store folder"), std::string::npos) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+}
+
 TEST(LumeshotDiscover, ListsEachProjectorOnceInOrderFound) {
     ToolResult result;
     const bool ran = lumeshot::test::RunInNewNetworkNamespace([&] {
@@ -152,6 +162,23 @@ TEST(LumeshotDiscover, ListsEachProjectorOnceInOrderFound) {
     EXPECT_EQ(result.out,
               "127.3.56.1\t02-00-7F-03-38-01\tHall\n"
               "127.3.56.2\t02-00-7F-03-38-02\tSIM-127.3.56.2\n");
+}
+
+TEST(LumeshotDiscover, NamesCannotForgeLines) {
+    // A name is whatever a device on the network says; a line end or tab in it
+    // must not give scripts a projector that never answered.
+    ToolResult result;
+    const bool ran = lumeshot::test::RunInNewNetworkNamespace([&] {
+        ASSERT_TRUE(lumeshot::test::AddAdapter("lsa", "10.3.101.1/24"));
+        SimulatedProjector forger = SimulatedProjector::At(Loopback(101, 1));
+        forger.name = "Hall\n10.9.9.9\t02-00-00-00-00-09\tFake\x1b[2J";
+        auto simulator = StartSimulator({{forger}, {}, {"lsa"}});
+        ASSERT_TRUE(simulator);
+        result = RunLumeshot({"discover", "--timeout-ms", "200"});
+    });
+    if (!ran) GTEST_SKIP() << "cannot create a network namespace (needs root)";
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "127.3.101.1\t02-00-7F-03-65-01\tHall?10.9.9.9?02-00-00-00-00-09?Fake?[2J\n");
 }
 
 }  // namespace

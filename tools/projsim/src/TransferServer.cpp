@@ -96,7 +96,12 @@ bool TransferServer::Start(std::string& error) {
         }
         m_listeners.push_back(std::move(listener));
     }
-    if (!m_store.empty()) std::filesystem::create_directories(m_store);
+    std::error_code failure;
+    if (!m_store.empty() && !std::filesystem::create_directories(m_store, failure) && failure) {
+        error = "cannot create the store folder " + m_store.string() + ": " + failure.message();
+        m_listeners.clear();
+        return false;
+    }
     m_acceptor = std::thread([this] { AcceptLoop(); });
     return true;
 }
