@@ -137,8 +137,9 @@ void CUserEditDialog::OnOK() {
     using namespace lumeshot;
     const std::string name = m_nameEdit->text().toStdString();
     const std::string description = m_descriptionEdit->text().toStdString();
-    // The user list separates its fields by commas and cannot carry one.
-    if (name.find(',') != std::string::npos || description.find(',') != std::string::npos) {
+    // The user list separates fields by commas and users by lines, so it can
+    // carry neither; a pasted line break would turn into a user of its own.
+    if (name.find_first_of(",\r\n") != std::string::npos || description.find_first_of(",\r\n") != std::string::npos) {
         ShowGateMessage(125, MB_OK | MB_ICONWARNING);
         return;
     }

@@ -66,15 +66,21 @@ TEST_F(UserEditDialogTest, OkNeedsAName) {
     EXPECT_FALSE(ok->isEnabled());
 }
 
-TEST_F(UserEditDialogTest, CommaInNameOrDescriptionIsRefused) {
-    for (const auto& [name, description] : {std::pair<QString, QString>{"a,b", ""}, {"cid", "desk, 2nd floor"}}) {
+TEST_F(UserEditDialogTest, CommaOrLineBreakInNameOrDescriptionIsRefused) {
+    // A pasted line break would split the user's line in two on the next load.
+    for (const auto& [name, description] : {std::pair<QString, QString>{"a,b", ""},
+                                            {"cid", "desk, 2nd floor"},
+                                            {"a\nb", ""},
+                                            {"cid", "desk\r\nroom 2"}}) {
         CUserEditDialog dialog(*list_, false);
         dialog.SetUserData(list_->GetAt(0));
         dialog.show();
+        const std::size_t before = boxes_->Boxes().size();
         Type(&dialog, "nameEdit", name);
         Type(&dialog, "descriptionEdit", description);
         Click(&dialog, "okButton");
         EXPECT_TRUE(dialog.isVisible());
+        ASSERT_EQ(boxes_->Boxes().size(), before + 1);
         EXPECT_EQ(boxes_->Texts().back(), Text(125));
     }
 }
