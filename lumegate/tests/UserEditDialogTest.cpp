@@ -55,6 +55,17 @@ TEST_F(UserEditDialogTest, SelectAllThenOkGivesFifteen) {
     EXPECT_EQ(dialog.GetCheckedRightsVal(), 0);
 }
 
+TEST_F(UserEditDialogTest, LongerTextsFromTheFileAreKeptWhole) {
+    // Only typing is limited: cutting the name would rename the user on OK.
+    const CUserData user{std::string(25, 'n'), "N", 4, std::string(60, 'd')};
+    CUserEditDialog dialog(*list_, false);
+    dialog.SetUserData(user);
+    dialog.show();
+    Click(&dialog, "okButton");
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.GetUserData(), user);
+}
+
 TEST_F(UserEditDialogTest, OkNeedsAName) {
     CUserEditDialog dialog(*list_, true);
     auto* ok = Find<QPushButton>(&dialog, "okButton");
