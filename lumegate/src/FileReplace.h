@@ -11,8 +11,8 @@
 // Writes content as the whole of file; false when that was not possible.
 bool WriteFileReplacing(const std::string& file, const std::string& content);
 
-// Copies source over target and gives the copy the source's last-write time,
-// as the Windows copy did: both files then count as equally new.
+// Copies source over target and gives the copy the source's last-write time:
+// both files then count as equally new, so the next open copies nothing back.
 bool CopyFileOver(const std::string& source, const std::string& target);
 
 // The last-write time to the whole second, or nothing when the file cannot

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "LumegateCatalog.h"
 #include "common/MessageBoxService.h"
@@ -30,6 +31,14 @@ QPushButton* Button(QWidget* parent, const char* text, const char* objectName) {
     button->setObjectName(objectName);
     button->setAutoDefault(false);
     return button;
+}
+
+// The limits are for typing. A longer text from the file is shown whole:
+// cutting it would rename the user, or shorten the description, on OK.
+void SetTextBeyondLimit(QLineEdit* edit, const std::string& text, int limit) {
+    const QString value = QString::fromStdString(text);
+    edit->setMaxLength(std::max(limit, int(value.size())));
+    edit->setText(value);
 }
 
 }  // namespace
@@ -95,8 +104,8 @@ CUserEditDialog::CUserEditDialog(const CUserList& userList, bool isNewUser, QWid
 int CUserEditDialog::SetUserData(const CUserData& user) {
     m_user = user;
     m_strOldName = user.m_strName;
-    m_nameEdit->setText(QString::fromStdString(user.m_strName));
-    m_descriptionEdit->setText(QString::fromStdString(user.m_strDescription));
+    SetTextBeyondLimit(m_nameEdit, user.m_strName, kMaxNameLength);
+    SetTextBeyondLimit(m_descriptionEdit, user.m_strDescription, kMaxDescriptionLength);
     UserRightsListSet();
     return 0;
 }
@@ -137,8 +146,9 @@ void CUserEditDialog::OnOK() {
     using namespace lumeshot;
     const std::string name = m_nameEdit->text().toStdString();
     const std::string description = m_descriptionEdit->text().toStdString();
-    // The user list separates its fields by commas and cannot carry one.
-    if (name.find(',') != std::string::npos || description.find(',') != std::string::npos) {
+    // The user list separates fields by commas and users by lines, so it can
+    // carry neither; a pasted line break would turn into a user of its own.
+    if (name.find_first_of(",\r\n") != std::string::npos || description.find_first_of(",\r\n") != std::string::npos) {
         ShowGateMessage(125, MB_OK | MB_ICONWARNING);
         return;
     }

@@ -55,6 +55,17 @@ TEST_F(UserEditDialogTest, SelectAllThenOkGivesFifteen) {
     EXPECT_EQ(dialog.GetCheckedRightsVal(), 0);
 }
 
+TEST_F(UserEditDialogTest, LongerTextsFromTheFileAreKeptWhole) {
+    // Only typing is limited: cutting the name would rename the user on OK.
+    const CUserData user{std::string(25, 'n'), "N", 4, std::string(60, 'd')};
+    CUserEditDialog dialog(*list_, false);
+    dialog.SetUserData(user);
+    dialog.show();
+    Click(&dialog, "okButton");
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.GetUserData(), user);
+}
+
 TEST_F(UserEditDialogTest, OkNeedsAName) {
     CUserEditDialog dialog(*list_, true);
     auto* ok = Find<QPushButton>(&dialog, "okButton");
@@ -66,15 +77,21 @@ TEST_F(UserEditDialogTest, OkNeedsAName) {
     EXPECT_FALSE(ok->isEnabled());
 }
 
-TEST_F(UserEditDialogTest, CommaInNameOrDescriptionIsRefused) {
-    for (const auto& [name, description] : {std::pair<QString, QString>{"a,b", ""}, {"cid", "desk, 2nd floor"}}) {
+TEST_F(UserEditDialogTest, CommaOrLineBreakInNameOrDescriptionIsRefused) {
+    // A pasted line break would split the user's line in two on the next load.
+    for (const auto& [name, description] : {std::pair<QString, QString>{"a,b", ""},
+                                            {"cid", "desk, 2nd floor"},
+                                            {"a\nb", ""},
+                                            {"cid", "desk\r\nroom 2"}}) {
         CUserEditDialog dialog(*list_, false);
         dialog.SetUserData(list_->GetAt(0));
         dialog.show();
+        const std::size_t before = boxes_->Boxes().size();
         Type(&dialog, "nameEdit", name);
         Type(&dialog, "descriptionEdit", description);
         Click(&dialog, "okButton");
         EXPECT_TRUE(dialog.isVisible());
+        ASSERT_EQ(boxes_->Boxes().size(), before + 1);
         EXPECT_EQ(boxes_->Texts().back(), Text(125));
     }
 }

@@ -23,7 +23,8 @@ public:
     int Load();
     // Writes every user to the working file, then refreshes the mirror. The
     // old file is replaced only once the new one is complete. False when the
-    // working file could not be written (the design's callers ignore this).
+    // working file could not be written (the dialogs ignore this, so their
+    // changes are then lost without a word).
     bool Save();
 
     // The rights of the first user whose name matches ignoring letter case,
