@@ -135,6 +135,9 @@ SmtpResult SmtpClient::Send(const SmtpMail& mail) const {
     const std::string url = ServerUrl(mail.server);
     CURL* handle = curl.get();
     curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    // The server setting may carry a scheme; any other than SMTP's would "succeed"
+    // (reading a file:// path, posting to http://) without mailing anything.
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     curl_easy_setopt(handle, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
     const std::string sender = OneLine(mail.from);
     curl_easy_setopt(handle, CURLOPT_MAIL_FROM, sender.c_str());

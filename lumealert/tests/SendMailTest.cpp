@@ -203,6 +203,17 @@ TEST(SendMail2, AFailedExchangeIsAFailure) {
     EXPECT_EQ(server.Mails().size(), 1u);
 }
 
+TEST(SendMail2, AServerSettingOfAnotherProtocolIsAFailure) {
+    TempDir dir;
+    CMailSettings settings(dir / "MAILSET.INI");
+    settings.ReadMailIni();
+    settings.m_stMailAddr[0] = Destination("ops@example.org", kSendTo, kAllNotices);
+    // libcurl would read this file and call that a success, though no mail went anywhere.
+    const std::string notAServer = "file://" + dir.Write("notes.txt", "no mail here\n").string();
+    EXPECT_EQ(settings.SendTestMail(notAServer, "a@example.org", "s", ""), -1);
+    EXPECT_THAT(settings.LastSendError(), HasSubstr(notAServer));
+}
+
 TEST(SendMail2, UsesStartTlsWhenOfferedAndRefusesAnUnverifiedServer) {
     TempDir dir;
     const std::string key = (dir / "key.pem").string(), cert = (dir / "cert.pem").string();
