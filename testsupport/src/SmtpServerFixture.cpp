@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "common/SocketIo.h"
@@ -48,6 +49,15 @@ std::vector<std::string> SplitList(const std::string& text) {
         start = end + 1;
     }
     return items;
+}
+
+// Maildir names are "<seconds>.M<microseconds>P<pid>Q<count>.<host>" with
+// unpadded numbers, so they do not sort by time; the server's own count of
+// the mails it stored gives their order.
+unsigned long ArrivalCount(const std::filesystem::path& file) {
+    const std::string name = file.filename().string();
+    const std::size_t count = name.find('Q');
+    return count == std::string::npos ? 0 : std::strtoul(name.c_str() + count + 1, nullptr, 10);
 }
 
 }  // namespace
@@ -135,8 +145,9 @@ std::vector<ReceivedMail> SmtpServerFixture::Mails() const {
     for (const auto& entry : std::filesystem::directory_iterator(dir_ / "maildir" / "new", error)) {
         files.push_back(entry.path());
     }
-    // Maildir names begin with the arrival time.
-    std::sort(files.begin(), files.end());
+    std::sort(files.begin(), files.end(), [](const std::filesystem::path& a, const std::filesystem::path& b) {
+        return ArrivalCount(a) < ArrivalCount(b);
+    });
     std::vector<ReceivedMail> mails;
     for (const auto& file : files) {
         ReceivedMail mail;
