@@ -143,6 +143,36 @@ TEST(SendMail2, AttachesTheFileAndEncodesAChineseSubject) {
     EXPECT_THAT(mail.raw, HasSubstr("Message : Disconnected !!!"));
 }
 
+TEST(SendMail2, ALongChineseSubjectGoesInEncodedWordsOfAtMost75Characters) {
+    TempDir dir;
+    SmtpServerFixture server("127.5.8.1");
+    CMailSettings settings = MailingSettings(dir, server);
+    settings.m_stMailAddr[0] = Destination("ops@example.org", kSendTo, kAllNotices);
+    settings.m_strSubject.clear();
+    for (int i = 0; i < 80; ++i) settings.m_strSubject += "\xE6\x8A\x95";  // 240 bytes
+
+    EXPECT_EQ(settings.SendErrMail2(3, "COM1", "Hall A", "M"), 1);
+    ASSERT_TRUE(server.WaitForMails(1));
+    const std::string subject = server.Mails().at(0).Header("Subject");
+    const std::regex word("=\\?UTF-8\\?B\\?([A-Za-z0-9+/]*)\\?=");
+    std::string payload;
+    int words = 0;
+    for (std::sregex_iterator it(subject.begin(), subject.end(), word), end; it != end; ++it, ++words) {
+        EXPECT_LE(it->length(), 75) << it->str();
+        payload += (*it)[1];
+    }
+    EXPECT_GT(words, 1) << subject;
+    // Every piece holds whole characters, so the pieces' Base64 joins to that of the whole subject.
+    std::string whole;
+    for (int i = 0; i < 80; ++i) whole += "5oqV";
+    EXPECT_EQ(payload, whole);
+
+    // Bytes that are not UTF-8 (Latin-1 here) still go out.
+    settings.m_strSubject = std::string(50, '\xA0');
+    EXPECT_EQ(settings.SendErrMail2(3, "COM1", "Hall A", "M"), 1);
+    EXPECT_TRUE(server.WaitForMails(2));
+}
+
 // A server that refuses every mail at its greeting.
 class RefusingServer {
 public:
