@@ -304,4 +304,28 @@ TEST(SendErrMail, HandsTheMailToXdgEmailWithoutAShell) {
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "pwned"));
 }
 
+// The real xdg-email hands its mailto: address to xdg-email-hook.sh when one is
+// on the PATH; this one records it.
+TEST(SendErrMail, TheRealXdgEmailTakesAnEmptySubjectAndAnAddressWithoutAnAt) {
+    TempDir dir;
+    const auto hook = dir.Write("bin/xdg-email-hook.sh", "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.url\"\n");
+    std::filesystem::permissions(hook, std::filesystem::perms::owner_all);
+    lumeshot::test::ScopedEnvironment path("PATH", (dir / "bin").string() + ":/usr/bin:/bin");
+
+    CMailSettings settings(dir / "MAILSET.INI");
+    settings.ReadMailIni();
+    settings.m_nSendMail = 1;  // the subject stays empty, as without a file
+    settings.m_stMailAddr[0] = Destination("root", kSendTo, kAllNotices);  // a local mailbox
+    settings.m_stMailAddr[1] = Destination("cc@example.org", kSendCc, kAllNotices);
+    EXPECT_EQ(settings.SendErrMail(4, "COM3", "Hall A"), 1);
+
+    ASSERT_TRUE(std::filesystem::exists(dir / "bin/xdg-email-hook.sh.url"));
+    const std::string url = ReadFileText(dir / "bin/xdg-email-hook.sh.url");
+    EXPECT_THAT(url, testing::StartsWith("mailto:"));
+    EXPECT_THAT(url, HasSubstr("to=root"));
+    EXPECT_THAT(url, HasSubstr("cc=cc@example.org"));
+    EXPECT_THAT(url, HasSubstr("Message%20%3A%20Fan%20Error"));
+    EXPECT_THAT(url, testing::Not(HasSubstr("subject=")));
+}
+
 }  // namespace
