@@ -89,9 +89,20 @@ void CMailSettings::ReadMailIni() {
     }
 }
 
-void CMailSettings::WriteMailIni() const {
+bool CMailSettings::WriteMailIni() const {
+    // Every key rewrites the file, and the status poll of another program
+    // reads it afresh at each poll: the keys go into a copy of the file, which
+    // then takes its place in one step.
+    std::filesystem::path staged = m_iniPath;
+    staged += ".new";
+    std::error_code error;
+    if (std::filesystem::exists(m_iniPath, error)) {
+        std::filesystem::copy_file(m_iniPath, staged, std::filesystem::copy_options::overwrite_existing, error);
+        if (error) return false;
+    }
+    bool written = true;
     const auto write = [&](const std::string& section, const char* key, const std::string& value) {
-        IniProfile::WriteString(m_iniPath, section, key, value);
+        written = IniProfile::WriteString(staged, section, key, value) && written;
     };
     write(kInfoSection, "Send Mail", std::to_string(m_nSendMail));
     write(kInfoSection, "SMTP Server", m_strSmtpServer);
@@ -112,6 +123,12 @@ void CMailSettings::WriteMailIni() const {
     for (int notice = 0; notice < kNoticeCount; ++notice) {
         write(kMessageSection, NoticeIniKey(notice), m_strMessage[notice]);
     }
+    if (written) std::filesystem::rename(staged, m_iniPath, error);
+    if (!written || error) {
+        std::filesystem::remove(staged, error);
+        return false;
+    }
+    return true;
 }
 
 int CMailSettings::DestinationCount() const {
