@@ -213,6 +213,11 @@ void CMailSettingDlg::accept() {
     m_strAttachFile = Stored(m_attachFile, 259);
     m_nLampTime = m_lampTime->text().toInt();
     m_nFilterTime = m_filterTime->text().toInt();
-    WriteMailIni();
+    // Closing as if saved would lose the user's settings without a word; the
+    // dialog stays open, and Cancel keeps them in memory.
+    if (!WriteMailIni()) {
+        ShowError(LumealertCatalog().LookupMessage(kMailTextCategory, 46, IniPath().string()));
+        return;
+    }
     QDialog::accept();
 }

@@ -253,4 +253,18 @@ TEST_F(MailSettingDlgTest, SendsTheTestMailWithTheFieldsAsTheyStand) {
     EXPECT_EQ(boxes_->Boxes()[3].type & lumeshot::MB_ICON_MASK, lumeshot::MB_ICONERROR);
 }
 
+TEST_F(MailSettingDlgTest, OkSaysWhenTheFileCannotBeWritten) {
+    const auto unwritable = dir_ / "missing" / "MAILSET.INI";
+    CMailSettingDlg dialog(nullptr, unwritable);
+    dialog.ReadMailIni();
+    dialog.show();
+    Child<QLineEdit>(&dialog, "subject")->setText("Projector notice");
+    Click(&dialog, "ok");
+    ASSERT_EQ(boxes_->Boxes().size(), 1u);
+    EXPECT_THAT(boxes_->Boxes()[0].text, testing::HasSubstr(unwritable.string()));
+    EXPECT_EQ(boxes_->Boxes()[0].type & lumeshot::MB_ICON_MASK, lumeshot::MB_ICONERROR);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.m_strSubject, "Projector notice");
+}
+
 }  // namespace
