@@ -267,4 +267,18 @@ TEST_F(MailSettingDlgTest, OkSaysWhenTheFileCannotBeWritten) {
     EXPECT_EQ(dialog.m_strSubject, "Projector notice");
 }
 
+TEST_F(MailSettingDlgTest, KeepsAlarmTimesLongerThanTheFieldsTake) {
+    // Lamps of 20000 hours exist; the fields only stop typing beyond 4 digits.
+    IniProfile::WriteString(ini_, "MAIL INFOMATION", "Lamp Time", "20000");
+    IniProfile::WriteString(ini_, "MAIL INFOMATION", "Filter Time", "10000");
+    CMailSettingDlg dialog(nullptr, ini_);
+    dialog.ReadMailIni();
+    dialog.show();
+    EXPECT_EQ(Child<QLineEdit>(&dialog, "lampTime")->text(), "20000");
+    EXPECT_EQ(Child<QLineEdit>(&dialog, "filterTime")->text(), "10000");
+    Click(&dialog, "ok");
+    EXPECT_EQ(IniProfile::GetInt(ini_, "MAIL INFOMATION", "Lamp Time", 0), 20000);
+    EXPECT_EQ(IniProfile::GetInt(ini_, "MAIL INFOMATION", "Filter Time", 0), 10000);
+}
+
 }  // namespace
