@@ -5,6 +5,7 @@
 
 #include "common/IniProfile.h"
 #include "lumealert/MailSettings.h"
+#include "TestDestination.h"
 #include "testsupport/TempDir.h"
 
 namespace {
@@ -12,14 +13,6 @@ namespace {
 using lumeshot::IniProfile;
 using lumeshot::test::ReadFileText;
 using lumeshot::test::TempDir;
-
-CMailDestination Destination(const std::string& address, int sendType, std::initializer_list<int> notices) {
-    CMailDestination destination;
-    destination.m_strAddress = address;
-    destination.m_nSendType = sendType;
-    for (int notice : notices) destination.m_nNotify[notice] = 1;
-    return destination;
-}
 
 TEST(MailSettings, DefaultsWithoutAFile) {
     TempDir dir;

@@ -13,6 +13,7 @@
 #include "common/UniqueFd.h"
 #include "lumealert/AlertCatalog.h"
 #include "lumealert/MailSettings.h"
+#include "TestDestination.h"
 #include "testsupport/RecordingMessageBoxService.h"
 #include "testsupport/ScopedEnvironment.h"
 #include "testsupport/SmtpServerFixture.h"
@@ -27,16 +28,6 @@ using lumeshot::test::TempDir;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::UnorderedElementsAre;
-
-CMailDestination Destination(const std::string& address, int sendType, std::initializer_list<int> notices) {
-    CMailDestination destination;
-    destination.m_strAddress = address;
-    destination.m_nSendType = sendType;
-    for (int notice : notices) destination.m_nNotify[notice] = 1;
-    return destination;
-}
-
-constexpr std::initializer_list<int> kAllNotices = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
 
 // Settings that mail through the server, as ReadMailIni leaves them without a file.
 CMailSettings MailingSettings(const TempDir& dir, const SmtpServerFixture& server) {
