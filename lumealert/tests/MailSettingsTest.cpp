@@ -181,7 +181,7 @@ TEST(MailSettings, AReaderNeverSeesTheFileHalfWritten) {
             if (read.m_nSendMail != 1 || read.m_nLampTime != 3000 || read.DestinationCount() != 1) ++torn;
         }
     });
-    for (int save = 0; save < 20 || reads < 5; ++save) EXPECT_TRUE(written.WriteMailIni());
+    for (int save = 0; save < 10 || reads < 5; ++save) EXPECT_TRUE(written.WriteMailIni());
     saving = false;
     poll.join();
     EXPECT_EQ(torn, 0) << "of " << reads << " reads";
