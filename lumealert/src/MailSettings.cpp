@@ -92,13 +92,20 @@ void CMailSettings::ReadMailIni() {
 bool CMailSettings::WriteMailIni() const {
     // Every key rewrites the file, and the status poll of another program
     // reads it afresh at each poll: the keys go into a copy of the file, which
-    // then takes its place in one step.
-    std::filesystem::path staged = m_iniPath;
-    staged += ".new";
+    // then takes its place in one step. A link to a file elsewhere stays a
+    // link; the file it names is replaced.
     std::error_code error;
-    if (std::filesystem::exists(m_iniPath, error)) {
-        std::filesystem::copy_file(m_iniPath, staged, std::filesystem::copy_options::overwrite_existing, error);
-        if (error) return false;
+    std::filesystem::path target = std::filesystem::weakly_canonical(m_iniPath, error);
+    if (error) target = m_iniPath;
+    std::filesystem::path staged = target;
+    staged += ".new";
+    std::filesystem::remove(staged, error);  // left over from an interrupted write
+    if (std::filesystem::exists(target, error)) {
+        std::filesystem::copy_file(target, staged, error);
+        if (error) {
+            std::filesystem::remove(staged, error);
+            return false;
+        }
     }
     bool written = true;
     const auto write = [&](const std::string& section, const char* key, const std::string& value) {
@@ -123,7 +130,7 @@ bool CMailSettings::WriteMailIni() const {
     for (int notice = 0; notice < kNoticeCount; ++notice) {
         write(kMessageSection, NoticeIniKey(notice), m_strMessage[notice]);
     }
-    if (written) std::filesystem::rename(staged, m_iniPath, error);
+    if (written) std::filesystem::rename(staged, target, error);
     if (!written || error) {
         std::filesystem::remove(staged, error);
         return false;

@@ -187,6 +187,19 @@ TEST(MailSettings, AReaderNeverSeesTheFileHalfWritten) {
     EXPECT_EQ(torn, 0) << "of " << reads << " reads";
 }
 
+TEST(MailSettings, ALinkToTheFileStaysALink) {
+    TempDir dir;
+    const auto shared = dir.Write("etc/MAILSET.INI", "[MAIL INFOMATION]\nSend Mail=0\n");
+    std::filesystem::create_directory(dir / "bin");
+    std::filesystem::create_symlink(shared, dir / "bin" / "MAILSET.INI");
+    CMailSettings settings(dir / "bin" / "MAILSET.INI");
+    settings.ReadMailIni();
+    settings.m_nSendMail = 1;
+    ASSERT_TRUE(settings.WriteMailIni());
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "bin" / "MAILSET.INI"));
+    EXPECT_EQ(IniProfile::GetInt(shared, "MAIL INFOMATION", "Send Mail", -1), 1);
+}
+
 TEST(MailSettings, WritingIntoAMissingFolderFails) {
     TempDir dir;
     CMailSettings settings(dir / "missing" / "MAILSET.INI");
