@@ -136,7 +136,7 @@ TEST(SendMail2, AttachesTheFileAndEncodesAChineseSubject) {
 
 TEST(SendMail2, ALongChineseSubjectGoesInEncodedWordsOfAtMost75Characters) {
     TempDir dir;
-    SmtpServerFixture server("127.5.8.1");
+    SmtpServerFixture server("127.5.50.1");
     CMailSettings settings = MailingSettings(dir, server);
     settings.m_stMailAddr[0] = Destination("ops@example.org", kSendTo, kAllNotices);
     settings.m_strSubject.clear();
