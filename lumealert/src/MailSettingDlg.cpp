@@ -1,5 +1,7 @@
 #include "lumealert/MailSettingDlg.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
@@ -40,6 +42,14 @@ QPushButton* Button(QWidget* parent, const char* name, const char* text) {
 
 std::string Stored(const QLineEdit* field, std::size_t limit) {
     return std::string(lumeshot::Utf8Prefix(field->text().toStdString(), limit));
+}
+
+// The alarm time fields take 4 digits as typed, but a longer value from the
+// file is shown whole: cut to 4, OK would write a different threshold.
+void ShowHours(QLineEdit* field, int hours) {
+    const QString text = QString::number(hours);
+    field->setMaxLength(std::max(4, int(text.size())));
+    field->setText(text);
 }
 
 void ShowError(const std::string& text) {
@@ -127,8 +137,8 @@ void CMailSettingDlg::DispMailSettingData() {
     m_fromAddress->setText(QString::fromStdString(m_strFromAddress));
     m_subject->setText(QString::fromStdString(m_strSubject));
     m_attachFile->setText(QString::fromStdString(m_strAttachFile));
-    m_lampTime->setText(QString::number(m_nLampTime));
-    m_filterTime->setText(QString::number(m_nFilterTime));
+    ShowHours(m_lampTime, m_nLampTime);
+    ShowHours(m_filterTime, m_nFilterTime);
     DispSendAddrList();
 }
 
@@ -213,6 +223,11 @@ void CMailSettingDlg::accept() {
     m_strAttachFile = Stored(m_attachFile, 259);
     m_nLampTime = m_lampTime->text().toInt();
     m_nFilterTime = m_filterTime->text().toInt();
-    WriteMailIni();
+    // Closing as if saved would lose the user's settings without a word; the
+    // dialog stays open, and Cancel keeps them in memory.
+    if (!WriteMailIni()) {
+        ShowError(LumealertCatalog().LookupMessage(kMailTextCategory, 46, IniPath().string()));
+        return;
+    }
     QDialog::accept();
 }

@@ -89,9 +89,27 @@ void CMailSettings::ReadMailIni() {
     }
 }
 
-void CMailSettings::WriteMailIni() const {
+bool CMailSettings::WriteMailIni() const {
+    // Every key rewrites the file, and the status poll of another program
+    // reads it afresh at each poll: the keys go into a copy of the file, which
+    // then takes its place in one step. A link to a file elsewhere stays a
+    // link; the file it names is replaced.
+    std::error_code error;
+    std::filesystem::path target = std::filesystem::weakly_canonical(m_iniPath, error);
+    if (error) target = m_iniPath;
+    std::filesystem::path staged = target;
+    staged += ".new";
+    std::filesystem::remove(staged, error);  // left over from an interrupted write
+    if (std::filesystem::exists(target, error)) {
+        std::filesystem::copy_file(target, staged, error);
+        if (error) {
+            std::filesystem::remove(staged, error);
+            return false;
+        }
+    }
+    bool written = true;
     const auto write = [&](const std::string& section, const char* key, const std::string& value) {
-        IniProfile::WriteString(m_iniPath, section, key, value);
+        written = IniProfile::WriteString(staged, section, key, value) && written;
     };
     write(kInfoSection, "Send Mail", std::to_string(m_nSendMail));
     write(kInfoSection, "SMTP Server", m_strSmtpServer);
@@ -112,6 +130,12 @@ void CMailSettings::WriteMailIni() const {
     for (int notice = 0; notice < kNoticeCount; ++notice) {
         write(kMessageSection, NoticeIniKey(notice), m_strMessage[notice]);
     }
+    if (written) std::filesystem::rename(staged, target, error);
+    if (!written || error) {
+        std::filesystem::remove(staged, error);
+        return false;
+    }
+    return true;
 }
 
 int CMailSettings::DestinationCount() const {

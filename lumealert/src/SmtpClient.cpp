@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -9,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "common/FixedText.h"
 #include "lumealert/RecipientList.h"
 
 namespace {
@@ -46,13 +48,20 @@ std::string Base64(const std::string& bytes) {
     return text;
 }
 
-// Subjects in other scripts travel as an RFC 2047 encoded word.
+// Subjects in other scripts travel as RFC 2047 encoded words. A word may be
+// at most 75 characters long, so the text goes in pieces of whole characters
+// of at most 45 bytes (60 in Base64), which readers join again.
 std::string SubjectHeader(const std::string& subject) {
     const std::string text = OneLine(subject);
-    for (unsigned char c : text) {
-        if (c >= 0x80) return "Subject: =?UTF-8?B?" + Base64(text) + "?=";
+    if (std::all_of(text.begin(), text.end(), [](unsigned char c) { return c < 0x80; })) return "Subject: " + text;
+    std::string header = "Subject:";
+    for (std::string_view rest = text; !rest.empty();) {
+        std::string_view piece = lumeshot::Utf8Prefix(rest, 45);
+        if (piece.empty()) piece = rest.substr(0, 45);  // not UTF-8: no character to keep whole
+        header += " =?UTF-8?B?" + Base64(std::string(piece)) + "?=";
+        rest.remove_prefix(piece.size());
     }
-    return "Subject: " + text;
+    return header;
 }
 
 // RFC 5322 date; written by hand because strftime follows the locale.
@@ -135,6 +144,9 @@ SmtpResult SmtpClient::Send(const SmtpMail& mail) const {
     const std::string url = ServerUrl(mail.server);
     CURL* handle = curl.get();
     curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    // The server setting may carry a scheme; any other than SMTP's would "succeed"
+    // (reading a file:// path, posting to http://) without mailing anything.
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     curl_easy_setopt(handle, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
     const std::string sender = OneLine(mail.from);
     curl_easy_setopt(handle, CURLOPT_MAIL_FROM, sender.c_str());

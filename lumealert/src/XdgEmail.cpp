@@ -10,11 +10,16 @@ extern char** environ;
 
 int XdgEmail::Compose(const MailRecipients& recipients, const std::string& subject, const std::string& body,
                       const std::string& attachment) {
-    std::vector<std::string> arguments = {"xdg-email", "--utf8", "--subject", subject, "--body", body};
+    // xdg-email refuses an option with an empty text, and takes a bare address
+    // only when it holds an "@" (one that starts with "mailto:" even unencoded),
+    // so empty texts are left out and every address goes with its option.
+    std::vector<std::string> arguments = {"xdg-email", "--utf8"};
+    if (!subject.empty()) arguments.insert(arguments.end(), {"--subject", subject});
+    if (!body.empty()) arguments.insert(arguments.end(), {"--body", body});
     if (!attachment.empty()) arguments.insert(arguments.end(), {"--attach", attachment});
     for (const std::string& address : recipients.cc) arguments.insert(arguments.end(), {"--cc", address});
     for (const std::string& address : recipients.bcc) arguments.insert(arguments.end(), {"--bcc", address});
-    arguments.insert(arguments.end(), recipients.to.begin(), recipients.to.end());
+    for (const std::string& address : recipients.to) arguments.insert(arguments.end(), {"--to", address});
 
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());

@@ -253,4 +253,32 @@ TEST_F(MailSettingDlgTest, SendsTheTestMailWithTheFieldsAsTheyStand) {
     EXPECT_EQ(boxes_->Boxes()[3].type & lumeshot::MB_ICON_MASK, lumeshot::MB_ICONERROR);
 }
 
+TEST_F(MailSettingDlgTest, OkSaysWhenTheFileCannotBeWritten) {
+    const auto unwritable = dir_ / "missing" / "MAILSET.INI";
+    CMailSettingDlg dialog(nullptr, unwritable);
+    dialog.ReadMailIni();
+    dialog.show();
+    Child<QLineEdit>(&dialog, "subject")->setText("Projector notice");
+    Click(&dialog, "ok");
+    ASSERT_EQ(boxes_->Boxes().size(), 1u);
+    EXPECT_THAT(boxes_->Boxes()[0].text, testing::HasSubstr(unwritable.string()));
+    EXPECT_EQ(boxes_->Boxes()[0].type & lumeshot::MB_ICON_MASK, lumeshot::MB_ICONERROR);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.m_strSubject, "Projector notice");
+}
+
+TEST_F(MailSettingDlgTest, KeepsAlarmTimesLongerThanTheFieldsTake) {
+    // Lamps of 20000 hours exist; the fields only stop typing beyond 4 digits.
+    IniProfile::WriteString(ini_, "MAIL INFOMATION", "Lamp Time", "20000");
+    IniProfile::WriteString(ini_, "MAIL INFOMATION", "Filter Time", "10000");
+    CMailSettingDlg dialog(nullptr, ini_);
+    dialog.ReadMailIni();
+    dialog.show();
+    EXPECT_EQ(Child<QLineEdit>(&dialog, "lampTime")->text(), "20000");
+    EXPECT_EQ(Child<QLineEdit>(&dialog, "filterTime")->text(), "10000");
+    Click(&dialog, "ok");
+    EXPECT_EQ(IniProfile::GetInt(ini_, "MAIL INFOMATION", "Lamp Time", 0), 20000);
+    EXPECT_EQ(IniProfile::GetInt(ini_, "MAIL INFOMATION", "Filter Time", 0), 10000);
+}
+
 }  // namespace

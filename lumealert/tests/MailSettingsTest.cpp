@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "common/IniProfile.h"
 #include "lumealert/MailSettings.h"
+#include "TestDestination.h"
 #include "testsupport/TempDir.h"
 
 namespace {
@@ -9,14 +13,6 @@ namespace {
 using lumeshot::IniProfile;
 using lumeshot::test::ReadFileText;
 using lumeshot::test::TempDir;
-
-CMailDestination Destination(const std::string& address, int sendType, std::initializer_list<int> notices) {
-    CMailDestination destination;
-    destination.m_strAddress = address;
-    destination.m_nSendType = sendType;
-    for (int notice : notices) destination.m_nNotify[notice] = 1;
-    return destination;
-}
 
 TEST(MailSettings, DefaultsWithoutAFile) {
     TempDir dir;
@@ -162,6 +158,54 @@ TEST(MailSettings, HoursChecks) {
         int refusal;
     } cases[] = {{"", 40}, {"12a", 41}, {" 12", 41}, {"-5", 41}, {"1950", 0}, {"0", 0}};
     for (const auto& c : cases) EXPECT_EQ(CMailSettings::CheckHours(c.text, 40, 41), c.refusal) << c.text;
+}
+
+TEST(MailSettings, AReaderNeverSeesTheFileHalfWritten) {
+    TempDir dir;
+    CMailSettings written(dir / "MAILSET.INI");
+    written.ReadMailIni();
+    written.m_nSendMail = 1;
+    written.m_nLampTime = 3000;
+    written.m_stMailAddr[0] = Destination("ops@example.org", kSendTo, {0});
+    ASSERT_TRUE(written.WriteMailIni());
+
+    // The status poll of another program reads the file afresh at every poll,
+    // while the dialog may be saving the same settings again.
+    std::atomic<bool> saving{true};
+    std::atomic<int> reads{0}, torn{0};
+    std::thread poll([&] {
+        CMailSettings read(dir / "MAILSET.INI");
+        while (saving) {
+            read.ReadMailIni();
+            ++reads;
+            if (read.m_nSendMail != 1 || read.m_nLampTime != 3000 || read.DestinationCount() != 1) ++torn;
+        }
+    });
+    for (int save = 0; save < 10 || reads < 5; ++save) EXPECT_TRUE(written.WriteMailIni());
+    saving = false;
+    poll.join();
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+}
+
+TEST(MailSettings, ALinkToTheFileStaysALink) {
+    TempDir dir;
+    const auto shared = dir.Write("etc/MAILSET.INI", "[MAIL INFOMATION]\nSend Mail=0\n");
+    std::filesystem::create_directory(dir / "bin");
+    std::filesystem::create_symlink(shared, dir / "bin" / "MAILSET.INI");
+    CMailSettings settings(dir / "bin" / "MAILSET.INI");
+    settings.ReadMailIni();
+    settings.m_nSendMail = 1;
+    ASSERT_TRUE(settings.WriteMailIni());
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "bin" / "MAILSET.INI"));
+    EXPECT_EQ(IniProfile::GetInt(shared, "MAIL INFOMATION", "Send Mail", -1), 1);
+}
+
+TEST(MailSettings, WritingIntoAMissingFolderFails) {
+    TempDir dir;
+    CMailSettings settings(dir / "missing" / "MAILSET.INI");
+    settings.ReadMailIni();
+    EXPECT_FALSE(settings.WriteMailIni());
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "common/UniqueFd.h"
 #include "lumealert/AlertCatalog.h"
 #include "lumealert/MailSettings.h"
+#include "TestDestination.h"
 #include "testsupport/RecordingMessageBoxService.h"
 #include "testsupport/ScopedEnvironment.h"
 #include "testsupport/SmtpServerFixture.h"
@@ -27,16 +28,6 @@ using lumeshot::test::TempDir;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::UnorderedElementsAre;
-
-CMailDestination Destination(const std::string& address, int sendType, std::initializer_list<int> notices) {
-    CMailDestination destination;
-    destination.m_strAddress = address;
-    destination.m_nSendType = sendType;
-    for (int notice : notices) destination.m_nNotify[notice] = 1;
-    return destination;
-}
-
-constexpr std::initializer_list<int> kAllNotices = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
 
 // Settings that mail through the server, as ReadMailIni leaves them without a file.
 CMailSettings MailingSettings(const TempDir& dir, const SmtpServerFixture& server) {
@@ -143,6 +134,36 @@ TEST(SendMail2, AttachesTheFileAndEncodesAChineseSubject) {
     EXPECT_THAT(mail.raw, HasSubstr("Message : Disconnected !!!"));
 }
 
+TEST(SendMail2, ALongChineseSubjectGoesInEncodedWordsOfAtMost75Characters) {
+    TempDir dir;
+    SmtpServerFixture server("127.5.50.1");
+    CMailSettings settings = MailingSettings(dir, server);
+    settings.m_stMailAddr[0] = Destination("ops@example.org", kSendTo, kAllNotices);
+    settings.m_strSubject.clear();
+    for (int i = 0; i < 80; ++i) settings.m_strSubject += "\xE6\x8A\x95";  // 240 bytes
+
+    EXPECT_EQ(settings.SendErrMail2(3, "COM1", "Hall A", "M"), 1);
+    ASSERT_TRUE(server.WaitForMails(1));
+    const std::string subject = server.Mails().at(0).Header("Subject");
+    const std::regex word("=\\?UTF-8\\?B\\?([A-Za-z0-9+/]*)\\?=");
+    std::string payload;
+    int words = 0;
+    for (std::sregex_iterator it(subject.begin(), subject.end(), word), end; it != end; ++it, ++words) {
+        EXPECT_LE(it->length(), 75) << it->str();
+        payload += (*it)[1];
+    }
+    EXPECT_GT(words, 1) << subject;
+    // Every piece holds whole characters, so the pieces' Base64 joins to that of the whole subject.
+    std::string whole;
+    for (int i = 0; i < 80; ++i) whole += "5oqV";
+    EXPECT_EQ(payload, whole);
+
+    // Bytes that are not UTF-8 (Latin-1 here) still go out.
+    settings.m_strSubject = std::string(50, '\xA0');
+    EXPECT_EQ(settings.SendErrMail2(3, "COM1", "Hall A", "M"), 1);
+    EXPECT_TRUE(server.WaitForMails(2));
+}
+
 // A server that refuses every mail at its greeting.
 class RefusingServer {
 public:
@@ -203,6 +224,17 @@ TEST(SendMail2, AFailedExchangeIsAFailure) {
     EXPECT_EQ(server.Mails().size(), 1u);
 }
 
+TEST(SendMail2, AServerSettingOfAnotherProtocolIsAFailure) {
+    TempDir dir;
+    CMailSettings settings(dir / "MAILSET.INI");
+    settings.ReadMailIni();
+    settings.m_stMailAddr[0] = Destination("ops@example.org", kSendTo, kAllNotices);
+    // libcurl would read this file and call that a success, though no mail went anywhere.
+    const std::string notAServer = "file://" + dir.Write("notes.txt", "no mail here\n").string();
+    EXPECT_EQ(settings.SendTestMail(notAServer, "a@example.org", "s", ""), -1);
+    EXPECT_THAT(settings.LastSendError(), HasSubstr(notAServer));
+}
+
 TEST(SendMail2, UsesStartTlsWhenOfferedAndRefusesAnUnverifiedServer) {
     TempDir dir;
     const std::string key = (dir / "key.pem").string(), cert = (dir / "cert.pem").string();
@@ -261,6 +293,30 @@ TEST(SendErrMail, HandsTheMailToXdgEmailWithoutAShell) {
     EXPECT_THAT(arguments, testing::Not(HasSubstr("bcc@example.org")));
     EXPECT_THAT(arguments, testing::EndsWith("to@example.org\n"));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "pwned"));
+}
+
+// The real xdg-email hands its mailto: address to xdg-email-hook.sh when one is
+// on the PATH; this one records it.
+TEST(SendErrMail, TheRealXdgEmailTakesAnEmptySubjectAndAnAddressWithoutAnAt) {
+    TempDir dir;
+    const auto hook = dir.Write("bin/xdg-email-hook.sh", "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.url\"\n");
+    std::filesystem::permissions(hook, std::filesystem::perms::owner_all);
+    lumeshot::test::ScopedEnvironment path("PATH", (dir / "bin").string() + ":/usr/bin:/bin");
+
+    CMailSettings settings(dir / "MAILSET.INI");
+    settings.ReadMailIni();
+    settings.m_nSendMail = 1;  // the subject stays empty, as without a file
+    settings.m_stMailAddr[0] = Destination("root", kSendTo, kAllNotices);  // a local mailbox
+    settings.m_stMailAddr[1] = Destination("cc@example.org", kSendCc, kAllNotices);
+    EXPECT_EQ(settings.SendErrMail(4, "COM3", "Hall A"), 1);
+
+    ASSERT_TRUE(std::filesystem::exists(dir / "bin/xdg-email-hook.sh.url"));
+    const std::string url = ReadFileText(dir / "bin/xdg-email-hook.sh.url");
+    EXPECT_THAT(url, testing::StartsWith("mailto:"));
+    EXPECT_THAT(url, HasSubstr("to=root"));
+    EXPECT_THAT(url, HasSubstr("cc=cc@example.org"));
+    EXPECT_THAT(url, HasSubstr("Message%20%3A%20Fan%20Error"));
+    EXPECT_THAT(url, testing::Not(HasSubstr("subject=")));
 }
 
 }  // namespace

@@ -51,6 +51,15 @@ std::vector<std::string> SplitList(const std::string& text) {
     return items;
 }
 
+// Maildir names are "<seconds>.M<microseconds>P<pid>Q<count>.<host>" with
+// unpadded numbers, so they do not sort by time; the server's own count of
+// the mails it stored gives their order.
+unsigned long ArrivalCount(const std::filesystem::path& file) {
+    const std::string name = file.filename().string();
+    const std::size_t count = name.find('Q');
+    return count == std::string::npos ? 0 : std::strtoul(name.c_str() + count + 1, nullptr, 10);
+}
+
 }  // namespace
 
 std::string ReceivedMail::Header(const std::string& name) const {
@@ -136,15 +145,9 @@ std::vector<ReceivedMail> SmtpServerFixture::Mails() const {
     for (const auto& entry : std::filesystem::directory_iterator(dir_ / "maildir" / "new", error)) {
         files.push_back(entry.path());
     }
-    // Maildir names are "SECONDS.MMICROSECONDSPpidQcount.host"; the
-    // microseconds are not zero-padded, so the name's text order is not the
-    // arrival order, but the server's delivery count is.
-    const auto count = [](const std::filesystem::path& file) {
-        const std::string name = file.filename().string();
-        const std::size_t q = name.find('Q');
-        return q == std::string::npos ? 0UL : std::strtoul(name.c_str() + q + 1, nullptr, 10);
-    };
-    std::sort(files.begin(), files.end(), [&](const auto& a, const auto& b) { return count(a) < count(b); });
+    std::sort(files.begin(), files.end(), [](const std::filesystem::path& a, const std::filesystem::path& b) {
+        return ArrivalCount(a) < ArrivalCount(b);
+    });
     std::vector<ReceivedMail> mails;
     for (const auto& file : files) {
         ReceivedMail mail;

@@ -12,8 +12,9 @@ class QTreeWidget;
 // The Mail Settings dialog. It is the mail settings (ReadMailIni, the
 // sending calls and every member come from CMailSettings) with a window to
 // edit them: call ReadMailIni, then exec(). OK checks the alarm times, stores
-// the fields and writes MAILSET.INI; Cancel drops the field edits, while
-// changes made in the destination and text dialogs stay in memory.
+// the fields and writes MAILSET.INI (when it cannot, it says so and the
+// dialog stays open); Cancel drops the field edits, while changes made in the
+// destination and text dialogs stay in memory.
 class CMailSettingDlg : public QDialog, public CMailSettings {
     Q_OBJECT
 public:

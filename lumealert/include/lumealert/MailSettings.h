@@ -23,9 +23,10 @@ public:
 
     // Loads every setting from the file anew; without a file, the defaults.
     void ReadMailIni();
-    // Writes every key of every section; a file that cannot be written is
-    // left as it is.
-    void WriteMailIni() const;
+    // Writes every key of every section; false when the file could not be
+    // written, which then is left as it was. Readers see the old file or the
+    // new one, never one half written.
+    bool WriteMailIni() const;
 
     // Rules of the dialogs.
     // The number of destinations before the first unused slot.

@@ -5,7 +5,7 @@
 
 // One mail for the SMTP server, as the sending calls hand it over.
 struct SmtpMail {
-    std::string server;         // host name or address, optionally ":port" (default 25)
+    std::string server;         // host name or address, optionally ":port" (default 25), or an smtp:// or smtps:// URL
     std::string recipientList;  // the tab list with "cc" and "bcc" markers (BuildRecipientList)
     std::string from;
     std::string subject;
