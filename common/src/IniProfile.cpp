@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <vector>
 
@@ -96,7 +97,10 @@ std::string IniProfile::GetString(const std::filesystem::path& file, std::string
 int IniProfile::GetInt(const std::filesystem::path& file, std::string_view section, std::string_view key,
                        int defaultValue) {
     const auto value = Find(file, section, key);
-    return value ? std::atoi(value->c_str()) : defaultValue;
+    if (!value) return defaultValue;
+    // strtol rather than atoi: a number too large for an int must not be undefined.
+    const long number = std::strtol(value->c_str(), nullptr, 10);
+    return int(std::clamp<long>(number, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 bool IniProfile::WriteString(const std::filesystem::path& file, std::string_view section, std::string_view key,

@@ -16,6 +16,7 @@ TEST(IniProfile, ReadsWithWindowsRules) {
                                 "  SMTP Server = mail.example.org \r\n"
                                 "Quoted=\"  spaced  \"\r\n"
                                 "Number=42abc\r\n"
+                                "Huge=99999999999999999999\r\n"
                                 "; Hidden=1\r\n"
                                 "[Other]\r\n"
                                 "SMTP Server=other\r\n");
@@ -27,6 +28,7 @@ TEST(IniProfile, ReadsWithWindowsRules) {
     EXPECT_EQ(IniProfile::GetInt(file, "Mail Server", "Number", 7), 42);
     EXPECT_EQ(IniProfile::GetInt(file, "Mail Server", "SMTP Server", 7), 0);
     EXPECT_EQ(IniProfile::GetInt(file, "Mail Server", "Absent", 7), 7);
+    EXPECT_EQ(IniProfile::GetInt(file, "Mail Server", "Huge", 7), 2147483647);
     EXPECT_EQ(IniProfile::GetString(dir / "none.ini", "A", "B", "d"), "d");
 }
 
