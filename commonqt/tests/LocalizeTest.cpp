@@ -12,6 +12,7 @@
 #include "common/MessageCatalog.h"
 #include "commonqt/Localize.h"
 #include "testsupport/ScopedEnvironment.h"
+#include "testsupport/TestApplication.h"
 #include "testsupport/TempDir.h"
 
 namespace {
@@ -22,12 +23,7 @@ using lumeshot::test::TempDir;
 
 class LocalizeTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "commonqt_tests";
-        static char* argv[] = {name, nullptr};
-        static QApplication app(argc, argv);
-    }
+    static void SetUpTestSuite() { lumeshot::test::EnsureApplication(); }
 
     LocalizeTest() {
         dir_.Write("lumetext.cat",

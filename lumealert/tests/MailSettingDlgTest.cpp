@@ -16,6 +16,7 @@
 #include "lumealert/MailSettingDlg.h"
 #include "testsupport/RecordingMessageBoxService.h"
 #include "testsupport/ScopedEnvironment.h"
+#include "testsupport/TestApplication.h"
 #include "testsupport/SmtpServerFixture.h"
 #include "testsupport/TempDir.h"
 
@@ -27,12 +28,7 @@ using lumeshot::test::TempDir;
 
 class MailSettingDlgTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "lumealertqt_tests";
-        static char* argv[] = {name, nullptr};
-        static QApplication app(argc, argv);
-    }
+    static void SetUpTestSuite() { lumeshot::test::EnsureApplication(); }
 
     template <typename Widget>
     static Widget* Child(QWidget* parent, const char* name) {

@@ -12,6 +12,7 @@
 
 #include "common/MessageCatalog.h"
 #include "testsupport/RecordingMessageBoxService.h"
+#include "testsupport/TestApplication.h"
 #include "testsupport/ScopedEnvironment.h"
 #include "testsupport/TempDir.h"
 
@@ -21,12 +22,7 @@
 class DialogFixture : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "lumegate_tests";
-        static char* argv[] = {name, nullptr};
-        // Never destroyed: Qt's input device registry, created later on the
-        // first mouse event, would be gone before a static application's end.
-        [[maybe_unused]] static QApplication* app = new QApplication(argc, argv);
+        lumeshot::test::EnsureApplication();
         QApplication::setApplicationDisplayName("Lumeshot");
     }
 
