@@ -37,6 +37,17 @@ TEST(StatusCommand, PrintsOnePoll) {
     EXPECT_THAT(result.out, HasSubstr("\"reachable\": false, \"power\": null"));
 }
 
+// Connected, yet no query came back with a value: the poll failed.
+TEST(StatusCommand, AProjectorThatAnswersNoQueryFails) {
+    lumeshot::test::SimulatedNetworkProjector projector("127.4.200.1", 9715);
+    projector.table.SetFaultMode(projsim::CommandItemTable::FaultMode::AlwaysAck);
+    lumeshot::test::TempDir dir;
+    const ToolResult result = RunLumeshot({"status", "--ip", "127.4.200.1", "--ini", (dir / "none.ini").string()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_THAT(result.out, HasSubstr("power unknown, input unknown, error unknown"));
+    EXPECT_THAT(result.err, HasSubstr("no status value came back"));
+}
+
 TEST(StatusCommand, PollsASerialProjector) {
     lumeshot::test::SimulatedSerialLine line;
     lumeshot::test::TempDir dir;
