@@ -72,6 +72,28 @@ TEST(StatusCommand, UsageErrors) {
     }
 }
 
+// A mail that could not be sent is told once, by the poll that sent it.
+TEST(StatusCommand, AFailedMailIsReportedByItsOwnPollOnly) {
+    lumeshot::test::SimulatedNetworkProjector projector("127.4.203.1", 9715);
+    lumeshot::test::TempDir dir;
+    const auto ini = dir.Write("MAILSET.INI", "[MAIL INFOMATION]\nSend Mail=1\nSMTP Server=127.4.203.2:9\n"
+                                              "From Address=fleet@example.org\nSubject=Projector notice\n"
+                                              "[MAIL ADDRESS 0]\nSend Address=ops@example.org\nSend Type=0\n"
+                                              "Disconnect=1\n");
+    ToolProcess status({"status", "--ip", "127.4.203.1", "--ini", ini.string(), "--every", "1"});
+    EXPECT_THAT(status.ReadLine(), HasSubstr("error none"));
+    projector.server.Stop();
+    EXPECT_THAT(status.ReadLine(), HasSubstr("not reachable"));  // the disconnection mail fails
+    EXPECT_THAT(status.ReadLine(), HasSubstr("not reachable"));  // no mail this time
+    status.Signal(SIGINT);
+    const ToolResult ended = status.Wait();
+    EXPECT_EQ(ended.exitCode, 0);
+    const std::string told = "an error mail was not sent";
+    const std::size_t first = ended.err.find(told);
+    EXPECT_NE(first, std::string::npos) << ended.err;
+    EXPECT_EQ(ended.err.find(told, first + 1), std::string::npos) << ended.err;
+}
+
 // The README's walk-through: the simulator changes, the poll every second
 // sees it, logs it and the mail arrives.
 TEST(StatusCommand, EverySecondSeesAChangeAndMailsIt) {
