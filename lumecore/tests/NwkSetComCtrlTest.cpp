@@ -108,6 +108,15 @@ TEST_F(NwkSetComCtrlTest, LostExtendedFrameIsResentAfterTheSettingModeAgain) {
     EXPECT_EQ(std::string(contact.begin(), contact.end()), "desk");
 }
 
+TEST_F(NwkSetComCtrlTest, GarbledLengthDoesNotSilenceTheUnit) {
+    unit.m_nReopenRounds = 1;
+    const std::uint8_t data[] = {1};
+    unit.MakeCmdString(1, 0x0002, data, 1);
+    unit.m_FrameBuffer[3] = 0xFF;  // the length no longer matches its complement
+    EXPECT_EQ(unit.CommunicatePJT(nullptr), -3);
+    EXPECT_EQ(unit.TestCmd(), 0);
+}
+
 TEST(NwkSetComCtrl, ClosedPortIsReported) {
     CNwkSetComCtrl unit;
     EXPECT_EQ(unit.TestCmd(), -1);

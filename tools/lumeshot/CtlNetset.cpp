@@ -154,6 +154,8 @@ Operation ParseOperation(const CommandLine& args, bool json) {
         }
         args.ExpectAtMost(5);
         const std::string text = args.Positional(4, "NAME");
+        // The projector keeps 16 bytes; a longer name would be cut without a word.
+        if (text.size() > 16) throw UsageError("NAME takes at most 16 bytes, not " + std::to_string(text.size()));
         return [source, text](CNwkSetComCtrl& unit) { return unit.SetSourceName(text.c_str(), source); };
     }
     for (const NetItem& item : Items()) {

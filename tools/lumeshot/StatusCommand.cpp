@@ -33,7 +33,7 @@ constexpr const char* kUsage =
     "  --every SECONDS  poll again every SECONDS until Ctrl+C; one line per poll\n"
     "  --json           one JSON object per poll; unknown values are null\n"
     "Exit codes: 0 the projector answered (always after --every), 1 it could not be\n"
-    "reached, 2 usage error.\n";
+    "reached or answered no query, 2 usage error.\n";
 
 // Set by Ctrl+C; the poll reads it as its stop flag.
 volatile sig_atomic_t g_stop = 0;
@@ -172,7 +172,10 @@ int RunStatus(const std::vector<std::string>& arguments) {
         if (!ifc.m_MailSettings.LastSendError().empty())
             std::fprintf(stderr, "lumeshot status: an error mail was not sent: %s\n",
                          ifc.m_MailSettings.LastSendError().c_str());
-        if (every == 0) return item.m_wStatus[CProjectorItem::kErrorStatus] == CProjectorItem::kUnreachable ? 1 : 0;
+        if (every == 0) {
+            const bool unreachable = item.m_wStatus[CProjectorItem::kErrorStatus] == CProjectorItem::kUnreachable;
+            return unreachable || NothingAnswered(item) ? 1 : 0;
+        }
         const auto next = std::chrono::steady_clock::now() + std::chrono::seconds(every);
         while (!g_stop && std::chrono::steady_clock::now() < next)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));

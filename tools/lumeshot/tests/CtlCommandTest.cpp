@@ -106,6 +106,7 @@ TEST(CtlCommand, DrivesASerialProjectorAndItsNetworkUnit) {
         {{"netset", "set", "dhcp", "maybe"}, 2, ""},
         {{"netset", "set", "mac", "00-00-00-00-00-00"}, 2, ""},
         {{"netset", "get", "colour"}, 2, ""},
+        {{"netset", "set", "source-name", "1", "Lectern and lobby"}, 2, ""},
     };
     for (const auto& c : cases) {
         const ToolResult result = RunLumeshot(With({"ctl", "--com", "1"}, c.command));

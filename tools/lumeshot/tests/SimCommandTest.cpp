@@ -62,11 +62,14 @@ TEST(SimCommand, OneProjectorTakesPicturesAndCommandsAndChangesOnRequest) {
 
 TEST(SimCommand, ServesASerialProjectorWithoutAddressesAndRunsAScriptFile) {
     lumeshot::test::TempDir dir;
-    const auto script = dir.Write("script", "# the serial projector\nset pty input 3\nset pty error 2");
+    // A leading zero is no octal prefix: 0100 hours are a hundred.
+    const auto script = dir.Write("script", "# the serial projector\nset pty input 3\nset pty lamp-hours 0100\n"
+                                            "set pty error 2");
     ToolProcess sim({"sim", "--pty", "--script", script.string()});
     const std::string pty = sim.ReadLine();
     ASSERT_EQ(pty.rfind("pty /dev/", 0), 0u) << pty;
     ASSERT_EQ(sim.ReadLine(), "ready");
+    EXPECT_EQ(sim.ReadLine(), "ok");
     EXPECT_EQ(sim.ReadLine(), "ok");
     EXPECT_EQ(sim.ReadLine(), "ok");  // the last line, without its line end
 
@@ -74,6 +77,7 @@ TEST(SimCommand, ServesASerialProjectorWithoutAddressesAndRunsAScriptFile) {
     config.Write("ORVALE/ports.ini", "[Ports]\nCOM2=" + pty.substr(4) + "\n");
     lumeshot::test::ScopedEnvironment environment("XDG_CONFIG_HOME", config.Path().string());
     EXPECT_EQ(RunLumeshot({"ctl", "--com", "2", "get", "0x6020"}).out, "2\n");
+    EXPECT_EQ(RunLumeshot({"ctl", "--com", "2", "get", "0x1090"}).out, "100\n");
     sim.Signal(SIGINT);
     EXPECT_EQ(sim.Wait().exitCode, 0);
 }

@@ -37,6 +37,17 @@ TEST(StatusCommand, PrintsOnePoll) {
     EXPECT_THAT(result.out, HasSubstr("\"reachable\": false, \"power\": null"));
 }
 
+// Connected, yet no query came back with a value: the poll failed.
+TEST(StatusCommand, AProjectorThatAnswersNoQueryFails) {
+    lumeshot::test::SimulatedNetworkProjector projector("127.4.200.1", 9715);
+    projector.table.SetFaultMode(projsim::CommandItemTable::FaultMode::AlwaysAck);
+    lumeshot::test::TempDir dir;
+    const ToolResult result = RunLumeshot({"status", "--ip", "127.4.200.1", "--ini", (dir / "none.ini").string()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_THAT(result.out, HasSubstr("power unknown, input unknown, error unknown"));
+    EXPECT_THAT(result.err, HasSubstr("no status value came back"));
+}
+
 TEST(StatusCommand, PollsASerialProjector) {
     lumeshot::test::SimulatedSerialLine line;
     lumeshot::test::TempDir dir;
@@ -59,6 +70,28 @@ TEST(StatusCommand, UsageErrors) {
         EXPECT_EQ(result.exitCode, 2) << arguments.back();
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     }
+}
+
+// A mail that could not be sent is told once, by the poll that sent it.
+TEST(StatusCommand, AFailedMailIsReportedByItsOwnPollOnly) {
+    lumeshot::test::SimulatedNetworkProjector projector("127.4.203.1", 9715);
+    lumeshot::test::TempDir dir;
+    const auto ini = dir.Write("MAILSET.INI", "[MAIL INFOMATION]\nSend Mail=1\nSMTP Server=127.4.203.2:9\n"
+                                              "From Address=fleet@example.org\nSubject=Projector notice\n"
+                                              "[MAIL ADDRESS 0]\nSend Address=ops@example.org\nSend Type=0\n"
+                                              "Disconnect=1\n");
+    ToolProcess status({"status", "--ip", "127.4.203.1", "--ini", ini.string(), "--every", "1"});
+    EXPECT_THAT(status.ReadLine(), HasSubstr("error none"));
+    projector.server.Stop();
+    EXPECT_THAT(status.ReadLine(), HasSubstr("not reachable"));  // the disconnection mail fails
+    EXPECT_THAT(status.ReadLine(), HasSubstr("not reachable"));  // no mail this time
+    status.Signal(SIGINT);
+    const ToolResult ended = status.Wait();
+    EXPECT_EQ(ended.exitCode, 0);
+    const std::string told = "an error mail was not sent";
+    const std::size_t first = ended.err.find(told);
+    EXPECT_NE(first, std::string::npos) << ended.err;
+    EXPECT_EQ(ended.err.find(told, first + 1), std::string::npos) << ended.err;
 }
 
 // The README's walk-through: the simulator changes, the poll every second

@@ -74,11 +74,6 @@ void CommandItemTable::DropNextFrames(int count) {
     framesToDrop_ = count;
 }
 
-CommandItemTable::FaultMode CommandItemTable::GetFaultMode() const {
-    std::lock_guard lock(mutex_);
-    return fault_;
-}
-
 bool CommandItemTable::ParseFaultMode(const std::string& text, FaultMode& mode) {
     static const std::map<std::string, FaultMode> names = {
         {"normal", FaultMode::Normal}, {"ack", FaultMode::AlwaysAck}, {"refuse", FaultMode::Refuse},

@@ -106,7 +106,14 @@ void SerialProjector::Consume() {
             size = lumeframe::kFrameSize;
         } else if (pending_[2] == 0xEE) {
             if (pending_.size() < kExtendedHeader) return;
-            size = (std::size_t(pending_[3]) << 8 | pending_[4]) + kExtendedHeader;
+            const std::uint16_t length = std::uint16_t(pending_[3] << 8 | pending_[4]);
+            // A garbled length would swallow every frame after it: take it
+            // only with its complement, else look for the next frame start.
+            if (std::uint16_t(~length) != std::uint16_t(pending_[5] << 8 | pending_[6])) {
+                pending_.erase(pending_.begin());
+                continue;
+            }
+            size = std::size_t(length) + kExtendedHeader;
         } else {
             pending_.erase(pending_.begin());
             continue;

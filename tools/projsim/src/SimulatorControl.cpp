@@ -20,8 +20,10 @@ bool ParseAddress(const std::string& text, std::uint32_t& address) {
 // A 16-bit value in decimal or 0x-hexadecimal; negative values are taken as
 // their 16-bit form (error status -2 is 0xFFFE).
 bool ParseValue(const std::string& text, std::uint16_t& value) {
+    // Base 16 only after "0x": a leading zero is no octal prefix here.
+    const bool hex = text.rfind("0x", 0) == 0 || text.rfind("0X", 0) == 0;
     char* end = nullptr;
-    const long number = std::strtol(text.c_str(), &end, 0);
+    const long number = std::strtol(text.c_str(), &end, hex ? 16 : 10);
     if (text.empty() || *end != '\0' || number < -32768 || number > 0xFFFF) return false;
     value = std::uint16_t(number);
     return true;

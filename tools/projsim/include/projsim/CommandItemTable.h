@@ -29,7 +29,6 @@ public:
     void SetFaultMode(FaultMode mode);
     // The next count frames go unanswered, as if lost on the line.
     void DropNextFrames(int count);
-    FaultMode GetFaultMode() const;
     // Parses "normal", "ack", "refuse", "error", "silent", "garbage".
     static bool ParseFaultMode(const std::string& text, FaultMode& mode);
 
