@@ -172,6 +172,21 @@ TEST_F(PjtInterfaceTest, KeystoneResetsShareTheCommandButNotTheirTexts) {
     EXPECT_EQ(boxes->Boxes()[2].type, lumeshot::MB_OKCANCEL | lumeshot::MB_ICONQUESTION);
 }
 
+// The horizontal reset's table row gave its question as its error text too;
+// a failure must not show a question, so it has an error text of its own.
+TEST_F(PjtInterfaceTest, HorizontalKeystoneResetFailsWithAnErrorNotItsQuestion) {
+    SimulatedNetworkProjector simulator("127.4.202.1", 0);
+    simulator.table.SetFaultMode(FaultMode::Refuse);
+    Connect(simulator, "127.4.202.1");
+    EXPECT_EQ(projector.ExecKeyStoneHReset(), -1);
+    EXPECT_EQ(simulator.server.Messages(), std::vector<Bytes>{FrameBytes(6, 0x7020, 0)});
+    const auto shown = boxes->Boxes();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].type, lumeshot::MB_OKCANCEL | lumeshot::MB_ICONQUESTION);
+    EXPECT_EQ(shown[1].type, lumeshot::MB_OK | lumeshot::MB_ICONERROR);
+    EXPECT_NE(shown[1].text, shown[0].text);
+}
+
 TEST_F(PjtInterfaceTest, OneConnectionCanCarryASeriesOfExchanges) {
     SimulatedNetworkProjector simulator("127.4.16.1", 0);
     Connect(simulator, "127.4.16.1");
