@@ -19,7 +19,8 @@ function(lumeshot_add_test name)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  # Every test program carries the leak checker's suppressions (sanitizer builds).
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/testsupport/src/LeakSuppressions.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} lumeshot_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   # Tests that run the built programs find them here.
