@@ -5,8 +5,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <limits>
-#include <sstream>
 #include <vector>
+
+#include "common/FileReplace.h"
 
 namespace lumeshot {
 namespace {
@@ -126,11 +127,9 @@ bool IniProfile::WriteString(const std::filesystem::path& file, std::string_view
         }
     }
 
-    std::ostringstream text;
-    for (const Line& line : ini.lines) text << line.raw << ini.lineEnd;
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text.str();
-    return bool(out.flush());
+    std::string text;
+    for (const Line& line : ini.lines) text += line.raw + ini.lineEnd;
+    return WriteFileReplacing(file, text);
 }
 
 }  // namespace lumeshot

@@ -6,7 +6,8 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "FileReplace.h"
+#include "UserListFiles.h"
+#include "common/FileReplace.h"
 #include "common/Md5.h"
 #include "common/SettingsStore.h"
 
@@ -120,7 +121,7 @@ bool CUserList::Save() {
         content += user.m_strName + "," + user.m_strPassword + "," + std::to_string(user.m_nRights) + "," +
                    user.m_strDescription + "\r\n";
     }
-    if (!WriteFileReplacing(m_strWorkPath, content)) return false;
+    if (!lumeshot::WriteFileReplacing(m_strWorkPath, content)) return false;
     if (m_bMirrorSet && m_strMirrorPath != m_strWorkPath) CopyFileOver(m_strWorkPath, m_strMirrorPath);
     return true;
 }

@@ -10,7 +10,8 @@ namespace lumeshot {
 // Private-profile INI files, read and written key by key as Windows does:
 // section and key names match without regard to case, spaces inside a key
 // are kept, blanks around keys and values are dropped, and a value in
-// matching quotes loses them. Each call reads (and a write rewrites) the file.
+// matching quotes loses them. Each call reads the file; a write replaces it
+// whole, so a reader never sees it half-written.
 class IniProfile {
 public:
     static std::string GetString(const std::filesystem::path& file, std::string_view section,

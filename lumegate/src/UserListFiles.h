@@ -4,12 +4,8 @@
 #include <optional>
 #include <string>
 
-// File operations of the user list. Every write goes to a temporary file in
-// the target's folder that is renamed over the target once complete, so a
-// crash or a full disk never leaves a half-written list behind.
-
-// Writes content as the whole of file; false when that was not possible.
-bool WriteFileReplacing(const std::string& file, const std::string& content);
+// File operations of the user list and its mirror. Writes replace whole
+// files (common/FileReplace.h), so a crash never leaves a half-written list.
 
 // Copies source over target and gives the copy the source's last-write time:
 // both files then count as equally new, so the next open copies nothing back.

@@ -1,4 +1,4 @@
-#include "FileReplace.h"
+#include "common/FileReplace.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,12 +6,10 @@
 
 #include <atomic>
 #include <cerrno>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "common/UniqueFd.h"
 
+namespace lumeshot {
 namespace {
 
 std::string TemporaryNameBeside(const std::string& target) {
@@ -19,12 +17,12 @@ std::string TemporaryNameBeside(const std::string& target) {
     return target + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
 }
 
-// A list that is a link to a shared file stays a link: the file it names is replaced.
-std::string ResolvedTarget(const std::string& target) {
+// A file that is a link to a shared file stays a link: the file it names is replaced.
+std::string ResolvedTarget(const std::filesystem::path& target) {
     std::error_code error;
-    if (!std::filesystem::is_symlink(target, error)) return target;
+    if (!std::filesystem::is_symlink(target, error)) return target.string();
     const auto resolved = std::filesystem::weakly_canonical(target, error);
-    return error ? target : resolved.string();
+    return error ? target.string() : resolved.string();
 }
 
 bool WriteAll(int fd, const std::string& content) {
@@ -42,12 +40,12 @@ bool WriteAll(int fd, const std::string& content) {
 
 }  // namespace
 
-bool WriteFileReplacing(const std::string& file, const std::string& content) {
+bool WriteFileReplacing(const std::filesystem::path& file, const std::string& content) {
     const std::string target = ResolvedTarget(file);
     const std::string temporary = TemporaryNameBeside(target);
-    // 0666 less the umask, as a plain create would give; an existing list
+    // 0666 less the umask, as a plain create would give; an existing file
     // keeps its own permissions.
-    lumeshot::UniqueFd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    UniqueFd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!fd) return false;
     struct stat existing {};
     if (::stat(target.c_str(), &existing) == 0) ::fchmod(fd.Get(), existing.st_mode & 07777);
@@ -60,21 +58,4 @@ bool WriteFileReplacing(const std::string& file, const std::string& content) {
     return true;
 }
 
-bool CopyFileOver(const std::string& source, const std::string& target) {
-    std::ifstream in(source, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad() || !WriteFileReplacing(target, content.str())) return false;
-    std::error_code error;
-    const auto time = std::filesystem::last_write_time(source, error);
-    if (!error) std::filesystem::last_write_time(target, time, error);
-    return true;
-}
-
-std::optional<std::time_t> ReadableFileTime(const std::string& file) {
-    lumeshot::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat info {};
-    if (!fd || ::fstat(fd.Get(), &info) != 0) return std::nullopt;
-    return info.st_mtim.tv_sec;
-}
+}  // namespace lumeshot

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace lumeshot {
+
+// Writes content as the whole of file through a temporary file in the same
+// folder that is renamed over it once complete, so a crash or a full disk
+// never leaves a half-written file and readers see the old or the new file,
+// never a mix. False when that was not possible (nothing is changed then).
+bool WriteFileReplacing(const std::filesystem::path& file, const std::string& content);
+
+}  // namespace lumeshot
