@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
+#include <thread>
 #include <vips/vips8>
 
 #include "TestPictures.h"
@@ -38,6 +40,28 @@ TEST(Picture, CopiesAreIndependent) {
     original.Clear();
     EXPECT_TRUE(original.IsEmpty());
     EXPECT_EQ(copy.PictureWidth(), 20);
+}
+
+// A copy is independent on any thread: e.g. the view keeps drawing the main
+// picture while Optimize resizes its own copy elsewhere.
+TEST(Picture, CopiesResizeOnSeveralThreadsAtOnce) {
+    const Picture original = Flat(1200, 900, {90, 140, 30});
+    std::vector<std::thread> threads;
+    std::atomic<int> wrongSizes{0};
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 40; ++i) {
+                // Every thread asks for other shrink levels than the one before.
+                const int width = 40 + 13 * ((t + i) % 7);
+                Picture copy = original;
+                if (copy.ResizePicture(float(width), float(width)) != kKitOk || copy.PictureWidth() != width) {
+                    ++wrongSizes;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(wrongSizes, 0);
 }
 
 TEST(Picture, SavedFilesAreStandardAndReportTheirFormat) {
