@@ -76,7 +76,7 @@ TEST(Picture, SavedFilesAreStandardAndReportTheirFormat) {
         {"a.pj1", kPj1Save, kFormatGif, 8, TargetKind::Pj1},
         {"a.jpg", kJpegSave, kFormatJpeg, 24, TargetKind::Jpeg},
         {"b.jpg", kJpegWorkingCopySave, kFormatJpeg, 24, TargetKind::Jpeg},
-        {"a.bmp", {kFormatBmp, 8, 0}, kFormatBmp, 0, TargetKind::Other},
+        {"a.bmp", {kFormatBmp, 8, 0}, kFormatBmp, 8, TargetKind::Other},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,9 +84,7 @@ TEST(Picture, SavedFilesAreStandardAndReportTheirFormat) {
         FileInfo info;
         ASSERT_EQ(ReadFileInfo(dir / c.name, info), kKitOk);
         EXPECT_EQ(info.format, c.format);
-        if (c.bits != 0) {
-            EXPECT_EQ(info.bits, c.bits);
-        }
+        EXPECT_EQ(info.bits, c.bits);
         EXPECT_EQ(KindOfFormat(info.format), c.kind);
         EXPECT_EQ(info.width, 64);
         EXPECT_EQ(info.height, 48);
