@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <random>
 #include <set>
 #include <thread>
 #include <vips/vips8>
@@ -175,6 +176,51 @@ TEST(Picture, GifsOfFewColoursDecodeExactlyElsewhere) {
         EXPECT_EQ(read.pixel(1599, 1199), qRgb(10, 20, 250));
         EXPECT_EQ(read.pixel(750, 1120), qRgb(255, 255, 0));
         EXPECT_EQ(read.pixel(699, 1120), qRgb(10, 20, 250));
+    }
+}
+
+// Tiny and odd sizes, and noise of a full palette, whose codes reach 12 bits
+// and need clear codes in every band of rows; pictures of no more colours
+// than the palette holds must come back from other decoders pixel for pixel.
+TEST(Picture, GifsOfAnySizeDecodeExactlyElsewhere) {
+    const TempDir dir;
+    const struct {
+        int width, height, colours, bits;
+    } cases[] = {
+        {1, 1, 1, 1}, {1, 1, 1, 8}, {2, 1, 2, 1}, {1, 3, 2, 1}, {7, 5, 3, 2}, {333, 129, 256, 8}, {4099, 2, 16, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " bits " + std::to_string(c.bits));
+        std::mt19937 random(unsigned(c.width * 31 + c.height));
+        std::vector<QRgb> palette(c.colours);
+        for (QRgb& colour : palette) colour = qRgb(random() & 0xFF, random() & 0xFF, random() & 0xFF);
+        QImage source(c.width, c.height, QImage::Format_RGB32);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) source.setPixel(x, y, palette[random() % c.colours]);
+        ASSERT_TRUE(source.save(QString::fromStdString((dir / "source.ppm").string())));
+
+        Picture picture;
+        ASSERT_EQ(picture.LoadFile(dir / "source.ppm"), kKitOk);
+        ASSERT_EQ(picture.SaveFile(dir / "out.gif", kFormatGif, c.bits, 0), kKitOk);
+        const QImage byQt = test::ReadWithQt(dir / "out.gif").convertToFormat(QImage::Format_RGB32);
+        const vips::VImage byVips = vips::VImage::new_from_file((dir / "out.gif").c_str()).extract_band(
+            0, vips::VImage::option()->set("n", 3));
+        ASSERT_EQ(byQt.size(), source.size());
+        ASSERT_EQ(byVips.width(), c.width);
+        ASSERT_EQ(byVips.height(), c.height);
+        const auto* vipsPixels = static_cast<const std::uint8_t*>(byVips.write_to_memory(nullptr));
+        int wrongQt = 0, wrongVips = 0;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const QRgb expected = source.pixel(x, y);
+                wrongQt += byQt.pixel(x, y) != expected;
+                const std::uint8_t* pixel = vipsPixels + (std::size_t(y) * c.width + x) * 3;
+                wrongVips += qRgb(pixel[0], pixel[1], pixel[2]) != expected;
+            }
+        }
+        g_free(const_cast<std::uint8_t*>(vipsPixels));
+        EXPECT_EQ(wrongQt, 0);
+        EXPECT_EQ(wrongVips, 0);
     }
 }
 
