@@ -203,8 +203,8 @@ TEST(Picture, GifsOfAnySizeDecodeExactlyElsewhere) {
         ASSERT_EQ(picture.LoadFile(dir / "source.ppm"), kKitOk);
         ASSERT_EQ(picture.SaveFile(dir / "out.gif", kFormatGif, c.bits, 0), kKitOk);
         const QImage byQt = test::ReadWithQt(dir / "out.gif").convertToFormat(QImage::Format_RGB32);
-        const vips::VImage byVips = vips::VImage::new_from_file((dir / "out.gif").c_str()).extract_band(
-            0, vips::VImage::option()->set("n", 3));
+        const vips::VImage byVips =
+            vips::VImage::new_from_file((dir / "out.gif").c_str()).extract_band(0, vips::VImage::option()->set("n", 3));
         ASSERT_EQ(byQt.size(), source.size());
         ASSERT_EQ(byVips.width(), c.width);
         ASSERT_EQ(byVips.height(), c.height);
