@@ -1,5 +1,6 @@
 #include "imaging/FileInfo.h"
 
+#include <fstream>
 #include <map>
 #include <string_view>
 
@@ -48,6 +49,17 @@ int BitsPerSample(VipsBandFormat format) {
     }
 }
 
+// The bits per pixel a BMP header stores (1, 4 and 8 are palette pictures),
+// which the loader does not pass on; 0 when the header cannot be read.
+int BmpBits(const std::filesystem::path& file) {
+    unsigned char header[30] = {};
+    std::ifstream in(file, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return 0;
+    // The OS/2 header of 12 bytes keeps the count 4 bytes earlier than the Windows ones.
+    const int at = header[14] == 12 && header[15] == 0 ? 24 : 28;
+    return header[at] | header[at + 1] << 8;
+}
+
 bool Has(const vips::VImage& image, const char* field) {
     return image.get_typeof(field) != 0;
 }
@@ -76,6 +88,8 @@ int ReadFileInfo(const std::filesystem::path& file, FileInfo& info) {
     info.height = image.height();
     if (format.format == kFormatGif)
         info.bits = 8;
+    else if (const int bmpBits = format.format == kFormatBmp ? BmpBits(file) : 0; bmpBits > 0)
+        info.bits = bmpBits;
     else if (Has(image, "palette-bit-depth"))
         info.bits = image.get_int("palette-bit-depth");
     else

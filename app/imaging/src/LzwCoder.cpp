@@ -56,7 +56,8 @@ int LzwCoder::CodeRun(const std::uint8_t* indices, std::size_t count, PackedBits
     if (count == 0) return width;
     const auto emit = [&](int code) {
         out.Put(std::uint32_t(code), width);
-        if (nextCode >= (1 << width) && code <= kMaxCode) ++width;
+        // Never past 12 bits: the dictionary is cleared before code 4095 is given out.
+        if (nextCode >= (1 << width)) ++width;
     };
 
     std::uint32_t prefix = indices[0];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "GifFileWriter.h"
 #include "PaletteQuantiser.h"
@@ -72,7 +73,9 @@ VImage FromIndexed(IndexedPixels&& indexed) {
 
 }  // namespace
 
+// Copies on other threads may ask for another level at the same time.
 struct Picture::Shrunk {
+    std::mutex mutex;
     int xshrink = 0;
     int yshrink = 0;
     VImage image;
@@ -154,7 +157,7 @@ int Picture::ResizePicture(float width, float height) {
     const int xshrink = std::max(1, image_->width() / (2 * targetWidth));
     const int yshrink = std::max(1, image_->height() / (2 * targetHeight));
     return Evaluate([&] {
-        const VImage& source = BoxShrunk(xshrink, yshrink);
+        const VImage source = BoxShrunk(xshrink, yshrink);
         return source.resize(double(targetWidth) / source.width(),
                              VImage::option()
                                  ->set("vscale", double(targetHeight) / source.height())
@@ -162,11 +165,14 @@ int Picture::ResizePicture(float width, float height) {
     });
 }
 
-const VImage& Picture::BoxShrunk(int xshrink, int yshrink) const {
+VImage Picture::BoxShrunk(int xshrink, int yshrink) const {
     if (xshrink == 1 && yshrink == 1) return *image_;
     // Copies share the cache object, so the picture this one was copied from gets the level too.
+    const std::lock_guard lock(shrunk_->mutex);
     if (shrunk_->xshrink != xshrink || shrunk_->yshrink != yshrink) {
-        *shrunk_ = Shrunk{xshrink, yshrink, image_->shrink(xshrink, yshrink).copy_memory()};
+        shrunk_->image = image_->shrink(xshrink, yshrink).copy_memory();
+        shrunk_->xshrink = xshrink;
+        shrunk_->yshrink = yshrink;
     }
     return shrunk_->image;
 }

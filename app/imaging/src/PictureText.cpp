@@ -32,23 +32,30 @@ int PictureText::DrawTextInRect(Picture& picture, const std::string& text) const
     const int width = int(TextRect.width), height = int(TextRect.height);
     if (width < 1 || height < 1) return kKitInvalidArgument;
 
+    // Only the part of the box on the picture is rasterised, so a box far
+    // larger than the picture costs no more memory than the picture itself.
+    const QRect box(int(TextRect.left), int(TextRect.top), width, height);
+    const QRect visible = box & QRect(0, 0, int(picture.PictureWidth()), int(picture.PictureHeight()));
+    if (visible.isEmpty()) return kKitOk;
     // Straight (not premultiplied) RGBA, the layout the kit's overlay takes.
-    QImage layer(width, height, QImage::Format_RGBA8888);
+    QImage layer(visible.size(), QImage::Format_RGBA8888);
+    if (layer.isNull()) return kKitInvalidArgument;
     layer.fill(Qt::transparent);
     {
         QPainter painter(&layer);
+        painter.translate(box.topLeft() - visible.topLeft());
         painter.setFont(ToQFont(Font));
         painter.setPen(QColor(TextColour.red, TextColour.green, TextColour.blue));
         painter.drawText(QRectF(0, 0, width, height), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                          QString::fromStdString(text));
     }
-    RgbaPixels overlay{width, height, {}};
-    overlay.bytes.reserve(std::size_t(width) * height * 4);
-    for (int y = 0; y < height; ++y) {
+    RgbaPixels overlay{layer.width(), layer.height(), {}};
+    overlay.bytes.reserve(std::size_t(layer.width()) * layer.height() * 4);
+    for (int y = 0; y < layer.height(); ++y) {
         const auto* row = layer.constScanLine(y);
-        overlay.bytes.insert(overlay.bytes.end(), row, row + width * 4);
+        overlay.bytes.insert(overlay.bytes.end(), row, row + layer.width() * 4);
     }
-    return picture.DrawOverlay(overlay, int(TextRect.left), int(TextRect.top));
+    return picture.DrawOverlay(overlay, visible.left(), visible.top());
 }
 
 }  // namespace lumeshot::imaging

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <random>
 #include <set>
+#include <thread>
 #include <vips/vips8>
 
 #include "TestPictures.h"
@@ -40,6 +43,28 @@ TEST(Picture, CopiesAreIndependent) {
     EXPECT_EQ(copy.PictureWidth(), 20);
 }
 
+// A copy is independent on any thread: e.g. the view keeps drawing the main
+// picture while Optimize resizes its own copy elsewhere.
+TEST(Picture, CopiesResizeOnSeveralThreadsAtOnce) {
+    const Picture original = Flat(1200, 900, {90, 140, 30});
+    std::vector<std::thread> threads;
+    std::atomic<int> wrongSizes{0};
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 40; ++i) {
+                // Every thread asks for other shrink levels than the one before.
+                const int width = 40 + 13 * ((t + i) % 7);
+                Picture copy = original;
+                if (copy.ResizePicture(float(width), float(width)) != kKitOk || copy.PictureWidth() != width) {
+                    ++wrongSizes;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(wrongSizes, 0);
+}
+
 TEST(Picture, SavedFilesAreStandardAndReportTheirFormat) {
     const TempDir dir;
     const Picture picture = Noise(dir, 64, 48);
@@ -52,7 +77,7 @@ TEST(Picture, SavedFilesAreStandardAndReportTheirFormat) {
         {"a.pj1", kPj1Save, kFormatGif, 8, TargetKind::Pj1},
         {"a.jpg", kJpegSave, kFormatJpeg, 24, TargetKind::Jpeg},
         {"b.jpg", kJpegWorkingCopySave, kFormatJpeg, 24, TargetKind::Jpeg},
-        {"a.bmp", {kFormatBmp, 8, 0}, kFormatBmp, 0, TargetKind::Other},
+        {"a.bmp", {kFormatBmp, 8, 0}, kFormatBmp, 8, TargetKind::Other},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -60,9 +85,7 @@ TEST(Picture, SavedFilesAreStandardAndReportTheirFormat) {
         FileInfo info;
         ASSERT_EQ(ReadFileInfo(dir / c.name, info), kKitOk);
         EXPECT_EQ(info.format, c.format);
-        if (c.bits != 0) {
-            EXPECT_EQ(info.bits, c.bits);
-        }
+        EXPECT_EQ(info.bits, c.bits);
         EXPECT_EQ(KindOfFormat(info.format), c.kind);
         EXPECT_EQ(info.width, 64);
         EXPECT_EQ(info.height, 48);
@@ -153,6 +176,51 @@ TEST(Picture, GifsOfFewColoursDecodeExactlyElsewhere) {
         EXPECT_EQ(read.pixel(1599, 1199), qRgb(10, 20, 250));
         EXPECT_EQ(read.pixel(750, 1120), qRgb(255, 255, 0));
         EXPECT_EQ(read.pixel(699, 1120), qRgb(10, 20, 250));
+    }
+}
+
+// Tiny and odd sizes, and noise of a full palette, whose codes reach 12 bits
+// and need clear codes in every band of rows; pictures of no more colours
+// than the palette holds must come back from other decoders pixel for pixel.
+TEST(Picture, GifsOfAnySizeDecodeExactlyElsewhere) {
+    const TempDir dir;
+    const struct {
+        int width, height, colours, bits;
+    } cases[] = {
+        {1, 1, 1, 1}, {1, 1, 1, 8}, {2, 1, 2, 1}, {1, 3, 2, 1}, {7, 5, 3, 2}, {333, 129, 256, 8}, {4099, 2, 16, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " bits " + std::to_string(c.bits));
+        std::mt19937 random(unsigned(c.width * 31 + c.height));
+        std::vector<QRgb> palette(c.colours);
+        for (QRgb& colour : palette) colour = qRgb(random() & 0xFF, random() & 0xFF, random() & 0xFF);
+        QImage source(c.width, c.height, QImage::Format_RGB32);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) source.setPixel(x, y, palette[random() % c.colours]);
+        ASSERT_TRUE(source.save(QString::fromStdString((dir / "source.ppm").string())));
+
+        Picture picture;
+        ASSERT_EQ(picture.LoadFile(dir / "source.ppm"), kKitOk);
+        ASSERT_EQ(picture.SaveFile(dir / "out.gif", kFormatGif, c.bits, 0), kKitOk);
+        const QImage byQt = test::ReadWithQt(dir / "out.gif").convertToFormat(QImage::Format_RGB32);
+        const vips::VImage byVips =
+            vips::VImage::new_from_file((dir / "out.gif").c_str()).extract_band(0, vips::VImage::option()->set("n", 3));
+        ASSERT_EQ(byQt.size(), source.size());
+        ASSERT_EQ(byVips.width(), c.width);
+        ASSERT_EQ(byVips.height(), c.height);
+        const auto* vipsPixels = static_cast<const std::uint8_t*>(byVips.write_to_memory(nullptr));
+        int wrongQt = 0, wrongVips = 0;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const QRgb expected = source.pixel(x, y);
+                wrongQt += byQt.pixel(x, y) != expected;
+                const std::uint8_t* pixel = vipsPixels + (std::size_t(y) * c.width + x) * 3;
+                wrongVips += qRgb(pixel[0], pixel[1], pixel[2]) != expected;
+            }
+        }
+        g_free(const_cast<std::uint8_t*>(vipsPixels));
+        EXPECT_EQ(wrongQt, 0);
+        EXPECT_EQ(wrongVips, 0);
     }
 }
 

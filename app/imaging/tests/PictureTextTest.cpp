@@ -83,6 +83,26 @@ TEST_F(PictureTextTest, WrapsAtSpacesInsideTheBox) {
     }
 }
 
+// A box reaching far beyond the picture (a large picture's crop region, or
+// one partly off the picture) draws what lies on the picture.
+TEST_F(PictureTextTest, DrawsTheVisiblePartOfABoxLargerThanThePicture) {
+    PictureText text;
+    text.Font.pointSize = 20;
+    text.TextColour = {0, 0, 0};
+    Picture picture;
+    picture.CreatePicture(300, 100, 24);
+    picture.FillPicture({255, 255, 255});
+    text.TextRect = {40, 30, 100000, 100000};
+    ASSERT_EQ(text.DrawTextInRect(picture, "Welcome to the hall"), kKitOk);
+    EXPECT_EQ(picture.PictureWidth(), 300);
+    int minX = 0, maxX = 0;
+    const std::vector<int> rows = InkedRows(picture, minX, maxX);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(Bands(rows), 1);
+    EXPECT_GE(minX, 40);
+    EXPECT_GE(rows.front(), 30);
+}
+
 TEST_F(PictureTextTest, RefusesAnEmptyBoxOrPicture) {
     PictureText text;
     Picture picture;

@@ -34,7 +34,7 @@ struct RgbaPixels {
 // picture (the pixels are shared until one side changes, which replaces its
 // own pixels and never touches the other's). Operations return a kit code
 // (KitError.h), 0 on success; a failed operation leaves the picture as it was.
-// A picture and its copies belong to one thread at a time.
+// A picture belongs to one thread at a time; its copies may be used on others.
 class Picture {
 public:
     Picture();
@@ -73,7 +73,7 @@ public:
 
 private:
     int SaveGif(const std::filesystem::path& file, int bits, IndexedPixels& indexed) const;
-    const vips::VImage& BoxShrunk(int xshrink, int yshrink) const;
+    vips::VImage BoxShrunk(int xshrink, int yshrink) const;
     // Runs make and keeps its result, decoded into memory unless make gives a
     // cheap view of pixels already in memory; a libvips failure gives
     // failureCode and keeps the old picture.
