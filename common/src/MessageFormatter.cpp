@@ -21,16 +21,16 @@ std::string FormatMessageText(std::string_view text, const std::vector<MessageIn
             std::size_t end = i + 2;
             if (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
             const int number = std::stoi(std::string(text.substr(i + 1, end - i - 1)));
-            std::string_view spec;
+            std::string_view printfFormat;
             if (end < text.size() && text[end] == '!') {
                 const std::size_t close = text.find('!', end + 1);
                 if (close != std::string_view::npos) {
-                    spec = text.substr(end + 1, close - end - 1);
+                    printfFormat = text.substr(end + 1, close - end - 1);
                     end = close + 1;
                 }
             }
             if (number >= 1 && std::size_t(number) <= inserts.size()) {
-                out += inserts[std::size_t(number) - 1].Format(spec);
+                out += inserts[std::size_t(number) - 1].Format(printfFormat);
             } else {
                 out += text.substr(i, end - i);
             }

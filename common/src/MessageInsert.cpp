@@ -39,7 +39,7 @@ std::string AsText(const MessageInsert::Value& value) {
 }  // namespace
 
 std::string MessageInsert::Format(std::string_view printfSpec) const {
-    // The caller's spec may carry Windows length prefixes (l, h, I64); the
+    // The caller's format may carry Windows length prefixes (l, h, I64); the
     // value decides the width, so they are dropped and the conversion kept.
     if (printfSpec.empty()) return AsText(value_);
     const char conversion = printfSpec.back();
