@@ -2,15 +2,15 @@
 
 #include "lumepost/DiscoveredProjectors.h"
 #include "lumepost/DiscoverySearch.h"
-#include "TestSimulator.h"
+#include "testsupport/TransferSimulator.h"
 #include "testsupport/NetworkNamespace.h"
 
 namespace lumepost {
 namespace {
 
 using Kind = DiscoveryEvent::Kind;
-using lumepost::test::Loopback;
-using lumepost::test::StartSimulator;
+using lumeshot::test::Loopback;
+using lumeshot::test::StartSimulator;
 using projsim::SimulatedProjector;
 
 constexpr const char* kNoNamespace = "cannot create a network namespace (needs root)";

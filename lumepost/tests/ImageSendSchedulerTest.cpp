@@ -3,15 +3,15 @@
 #include <map>
 
 #include "lumepost/ImageSendScheduler.h"
-#include "TestSimulator.h"
+#include "testsupport/TransferSimulator.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/Wait.h"
 
 namespace lumepost {
 namespace {
 
-using lumepost::test::Loopback;
-using lumepost::test::StartSimulator;
+using lumeshot::test::Loopback;
+using lumeshot::test::StartSimulator;
 using projsim::SimulatedProjector;
 
 TransferTimings Quick() {

@@ -10,15 +10,15 @@
 #include "common/UniqueFd.h"
 #include "lumepost/ImageSendWork.h"
 #include "lumepost/TransferProtocol.h"
-#include "TestSimulator.h"
+#include "testsupport/TransferSimulator.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/Wait.h"
 
 namespace lumepost {
 namespace {
 
-using lumepost::test::Loopback;
-using lumepost::test::StartSimulator;
+using lumeshot::test::Loopback;
+using lumeshot::test::StartSimulator;
 using projsim::SimulatedProjector;
 
 TransferTimings Quick() {

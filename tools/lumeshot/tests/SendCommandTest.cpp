@@ -7,24 +7,14 @@
 #include "projsim/ProjectorSimulator.h"
 #include "testsupport/NetworkNamespace.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/TransferSimulator.h"
 #include "testsupport/Wait.h"
 
 namespace {
 
+using lumeshot::test::Loopback;
+using lumeshot::test::StartSimulator;
 using projsim::SimulatedProjector;
-
-// 127.3.block.host: each test its own block.
-constexpr std::uint32_t Loopback(unsigned block, unsigned host) { return 0x7F030000u | (block << 8) | host; }
-
-std::unique_ptr<projsim::ProjectorSimulator> StartSimulator(projsim::SimulatorConfig config) {
-    auto simulator = std::make_unique<projsim::ProjectorSimulator>(std::move(config));
-    std::string error;
-    if (!simulator->Start(error)) {
-        ADD_FAILURE() << error;
-        return nullptr;
-    }
-    return simulator;
-}
 
 TEST(LumeshotSend, PrintsEveryProjectorsStateInOrder) {
     lumeshot::test::TempDir dir;

@@ -8,7 +8,10 @@
 
 #include "projsim/ProjectorSimulator.h"
 
-namespace lumepost::test {
+namespace lumeshot::test {
+
+// Picture-transfer and discovery tests of the send library and of
+// `lumeshot send` run simulated projectors in their own process.
 
 // 127.3.block.host: every test uses its own block.
 constexpr std::uint32_t Loopback(unsigned block, unsigned host) { return 0x7F030000u | (block << 8) | host; }
@@ -23,4 +26,4 @@ inline std::unique_ptr<projsim::ProjectorSimulator> StartSimulator(projsim::Simu
     return simulator;
 }
 
-}  // namespace lumepost::test
+}  // namespace lumeshot::test
