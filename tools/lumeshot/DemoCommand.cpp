@@ -1,12 +1,73 @@
+#include <stdlib.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <string>
 
 #include "CommandLine.h"
 #include "Subcommands.h"
 #include "common/MessageCatalog.h"
-#include "common/Md5.h"
+#include "common/Paths.h"
+#include "imaging/Picture.h"
 #include "lumeframe/LumeFrame.h"
+#include "projsim/ProjectorSimulator.h"
 
 namespace {
+
+namespace fs = std::filesystem;
+using lumeshot::imaging::Picture;
+
+constexpr const char* kUsage =
+    "usage: lumeshot demo\n"
+    "A short tour that needs no projector: turns a photo into a PJ1 file, sends it\n"
+    "to three simulated projectors on loopback (127.0.1.1-3, port 9716) and shows\n"
+    "the command frames.\n";
+
+// A folder of the demo's own, removed at the end.
+class DemoFolder {
+public:
+    DemoFolder() {
+        std::string pattern = (fs::temp_directory_path() / "lumeshot-demo-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    }
+    ~DemoFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) fs::remove_all(path_, ignored);
+    }
+    DemoFolder(const DemoFolder&) = delete;
+    DemoFolder& operator=(const DemoFolder&) = delete;
+    const fs::path& Path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// The shared test photos lie beside the source tree; without them the demo
+// paints a picture of its own.
+fs::path DemoPicture(const fs::path& folder) {
+    const fs::path corpusPhoto =
+        lumeshot::ProgramDirectory() / ".." / ".." / ".." / "shared" / "corpus" / "photo-large-nuthatch.jpg";
+    std::error_code error;
+    if (fs::exists(corpusPhoto, error)) return corpusPhoto.lexically_normal();
+
+    constexpr int kWidth = 1600, kHeight = 1200;
+    lumeshot::imaging::RgbaPixels gradient{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 4)};
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            std::uint8_t* pixel = &gradient.bytes[std::size_t(y * kWidth + x) * 4];
+            pixel[0] = std::uint8_t(x * 255 / kWidth);
+            pixel[1] = std::uint8_t(y * 255 / kHeight);
+            pixel[2] = std::uint8_t((x ^ y) & 0xFF);
+            pixel[3] = 255;
+        }
+    }
+    Picture picture;
+    picture.CreatePicture(kWidth, kHeight, 24);
+    picture.DrawOverlay(gradient, 0, 0);
+    const fs::path painted = folder / "painted.jpg";
+    picture.SaveFile(painted, 10, 24, 12);
+    return painted;
+}
 
 void PrintFrame(const char* what, int action, int type, int setting) {
     const auto frame = lumeframe::BuildFrame(action, type, setting);
@@ -15,13 +76,36 @@ void PrintFrame(const char* what, int action, int type, int setting) {
     std::printf("\n");
 }
 
+void SendToSimulatedProjectors(const fs::path& slide, const fs::path& folder) {
+    projsim::SimulatorConfig config;
+    for (std::uint32_t host = 1; host <= 3; ++host) {
+        config.projectors.push_back(projsim::SimulatedProjector::At(0x7F000100u | host));
+    }
+    config.storeFolder = folder / "projectors";
+    projsim::ProjectorSimulator simulator(config);
+    std::string error;
+    if (!simulator.Start(error)) {
+        std::printf("  (skipped: the simulated projectors cannot listen: %s)\n", error.c_str());
+        return;
+    }
+    std::printf("$ lumeshot send %s --to 127.0.1.1-3\n", slide.filename().c_str());
+    std::fflush(stdout);
+    RunSend({slide.string(), "--to", "127.0.1.1-3"});
+    simulator.Stop();
+    std::printf("  the simulated projectors stored:");
+    std::error_code listError;
+    for (const auto& entry : fs::directory_iterator(config.storeFolder, listError)) {
+        std::printf(" %s", entry.path().filename().c_str());
+    }
+    std::printf("\n");
+}
+
 }  // namespace
 
-// A short tour of what the tool can do, runnable without any projector.
 int RunDemo(const std::vector<std::string>& arguments) {
     const CommandLine args(arguments, {});
     if (args.WantsHelp()) {
-        std::printf("usage: lumeshot demo\nShows the catalog, the command frames and the digest at work.\n");
+        std::printf("%s", kUsage);
         return 0;
     }
     args.ExpectAtMost(0);
@@ -31,12 +115,23 @@ int RunDemo(const std::vector<std::string>& arguments) {
     std::printf("%s - projector fleet tools\n", catalog.LookupMessage(9, 58).c_str());
     std::printf("Message catalog: %s\n\n", loaded ? "loaded" : "not found (texts read \"No Message Catalog\")");
 
+    const DemoFolder folder;
+    if (!folder.Path().empty()) {
+        const fs::path picture = DemoPicture(folder.Path());
+        const fs::path slide = folder.Path() / "slide.pj1";
+        std::printf("$ lumeshot optimize %s --pj1 -o slide.pj1\n", picture.filename().c_str());
+        std::fflush(stdout);
+        if (RunOptimize({picture.string(), "--pj1", "-o", slide.string()}) == 0) {
+            std::printf("\n");
+            SendToSimulatedProjectors(slide, folder.Path());
+        }
+        std::printf("\n");
+    }
+
     std::printf("Command frames (lumeshot frame ACTION TYPE SETTING):\n");
     PrintFrame("power on  (set 0x6000 = 1)", 1, 0x6000, 1);
     PrintFrame("power off (set 0x6000 = 0)", 1, 0x6000, 0);
     PrintFrame("power state (get 0x6000)", 2, 0x6000, 0);
-
-    std::printf("\nMD5 of \"abc\": %s\n", lumeshot::Md5::HexUpper("abc").c_str());
-    std::printf("\nRun 'lumeshot --help' for every subcommand.\n");
+    std::printf("\nRun 'lumeshot --help' for every subcommand; README.md shows each at work.\n");
     return 0;
 }

@@ -57,10 +57,13 @@ TEST(LumeshotTool, HelpOnEveryLevel) {
     }
 }
 
-TEST(LumeshotTool, DemoFindsTheCatalogBesideTheProgram) {
+TEST(LumeshotTool, DemoConvertsAndSendsToSimulatedProjectors) {
     const ToolResult result = RunLumeshot({"demo"});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out.rfind("Lumeshot - projector fleet tools\nMessage catalog: loaded", 0), 0u) << result.out;
+    for (const char* line : {"127.0.1.1\t7\tCompleted\n", "127.0.1.2\t7\tCompleted\n", "127.0.1.3\t7\tCompleted\n"}) {
+        EXPECT_NE(result.out.find(line), std::string::npos) << result.out;
+    }
 }
 
 }  // namespace
