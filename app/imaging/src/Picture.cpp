@@ -134,29 +134,25 @@ int Picture::LoadFile(const std::filesystem::path& file) {
 
 int Picture::SaveFile(const std::filesystem::path& file, int format, int bits, int quality) const {
     if (IsEmpty()) return kKitNoPicture;
-    return Save(*image_, file, format, bits, quality);
-}
-
-int Picture::Save(const VImage& image, const std::filesystem::path& file, int format, int bits, int quality) {
     try {
         switch (format) {
             case kFormatGif: {
                 IndexedPixels indexed;
-                return SaveGif(image, file, bits, indexed);
+                return SaveGif(file, bits, indexed);
             }
             case kFormatBmp:
                 if (bits != 8) return kKitInvalidArgument;
-                image.magicksave(file.c_str(),
-                                 VImage::option()->set("format", "BMP3")->set("bitdepth", 8)->set("strip", true));
+                image_->magicksave(file.c_str(),
+                                   VImage::option()->set("format", "BMP3")->set("bitdepth", 8)->set("strip", true));
                 return kKitOk;
             case kFormatJpeg:
             case kFormatJpegSave:
                 if (bits != 24) return kKitInvalidArgument;
-                image.jpegsave(file.c_str(), VImage::option()
-                                                 ->set("Q", EncoderQuality(quality))
-                                                 ->set("interlace", false)
-                                                 ->set("optimize_coding", true)
-                                                 ->set("strip", true));
+                image_->jpegsave(file.c_str(), VImage::option()
+                                                   ->set("Q", EncoderQuality(quality))
+                                                   ->set("interlace", false)
+                                                   ->set("optimize_coding", true)
+                                                   ->set("strip", true));
                 return kKitOk;
         }
     } catch (const vips::VError&) {
@@ -167,31 +163,20 @@ int Picture::Save(const VImage& image, const std::filesystem::path& file, int fo
 
 int Picture::ResizePicture(float width, float height) {
     if (IsEmpty()) return kKitNoPicture;
-    return Evaluate([&] { return Resized(width, height); });
-}
-
-int Picture::SaveResized(const std::filesystem::path& file, float width, float height, int format, int bits,
-                         int quality) const {
-    if (IsEmpty()) return kKitNoPicture;
-    try {
-        return Save(Resized(width, height), file, format, bits, quality);
-    } catch (const vips::VError&) {
-        return kKitInvalidArgument;
-    }
-}
-
-// As libvips' own resize does: a box shrink by the whole factor that leaves
-// at least twice the target size, then Lanczos3 for the rest. Optimize
-// resizes one full-size picture at every step to nearly the same size, so
-// the box-shrunk copy is kept for the next step.
-VImage Picture::Resized(float width, float height) const {
+    // As libvips' own resize does: a box shrink by the whole factor that
+    // leaves at least twice the target size, then Lanczos3 for the rest.
+    // Optimize resizes one full-size picture at every step to nearly the same
+    // size, so the box-shrunk copy is kept for the next step.
     const int targetWidth = WholePixels(width), targetHeight = WholePixels(height);
     const int xshrink = std::max(1, image_->width() / (2 * targetWidth));
     const int yshrink = std::max(1, image_->height() / (2 * targetHeight));
-    const VImage source = BoxShrunk(xshrink, yshrink);
-    return source.resize(
-        double(targetWidth) / source.width(),
-        VImage::option()->set("vscale", double(targetHeight) / source.height())->set("kernel", VIPS_KERNEL_LANCZOS3));
+    return Evaluate([&] {
+        const VImage source = BoxShrunk(xshrink, yshrink);
+        return source.resize(double(targetWidth) / source.width(),
+                             VImage::option()
+                                 ->set("vscale", double(targetHeight) / source.height())
+                                 ->set("kernel", VIPS_KERNEL_LANCZOS3));
+    });
 }
 
 VImage Picture::BoxShrunk(int xshrink, int yshrink) const {
@@ -246,13 +231,13 @@ int Picture::ReduceColours(int bits) {
     });
 }
 
-int Picture::SaveGif(const VImage& image, const std::filesystem::path& file, int bits, IndexedPixels& indexed) {
+int Picture::SaveGif(const std::filesystem::path& file, int bits, IndexedPixels& indexed) const {
     if (bits < 1 || bits > 8) return kKitInvalidArgument;
-    if (image.width() > GifFileWriter::kMaxSide || image.height() > GifFileWriter::kMaxSide) {
+    if (image_->width() > GifFileWriter::kMaxSide || image_->height() > GifFileWriter::kMaxSide) {
         return kKitInvalidArgument;
     }
     try {
-        const VImage pixels = InMemory(image);
+        const VImage pixels = InMemory(*image_);
         if (!PaletteQuantiser::Quantise(static_cast<const std::uint8_t*>(pixels.data()), pixels.width(),
                                         pixels.height(), bits, indexed)) {
             return kKitWriteFailed;
@@ -272,7 +257,7 @@ int Picture::SaveAndReload(const std::filesystem::path& file, int format, int bi
     // A GIF holds exactly the indexed pixels it was written from, so they
     // stand in for decoding the file again.
     IndexedPixels indexed;
-    if (const int saved = SaveGif(*image_, file, bits, indexed)) return saved;
+    if (const int saved = SaveGif(file, bits, indexed)) return saved;
     return Evaluate([&] { return FromIndexed(std::move(indexed)); }, kKitInvalidArgument, false);
 }
 

@@ -1,6 +1,5 @@
 #include "imaging/ProjectorOptimizer.h"
 
-#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -54,7 +53,7 @@ OptimizeResult ProjectorOptimizer::OptimizeForProjector(Picture& picture, Output
     if (jpeg && WritesLikeSaveAs(trialFormat_)) {
         // Step 3 already wrote exactly what this save would write.
         if ((result.error = picture.LoadFile(trial_))) return result;
-        Report(0, int(picture.PictureWidth()), int(picture.PictureHeight()), MeasureTrial(-1));
+        Report(picture, 0, MeasureTrial(-1));
     } else if ((result.error = SaveTrial(picture, 0, true))) {
         return result;
     }
@@ -99,14 +98,13 @@ void ProjectorOptimizer::FitIntoPj1Size(const Picture& main, Picture& work, int 
 
 // Every step resizes the unchanged main picture, by the square root of how
 // far the last trial was from the limit (plus a pixel, so it never stalls),
-// and by one pixel when two trials in a row came out the same length. Only
-// the last step's picture is kept, so the steps write their trials straight
-// from the main picture and that one is resized again at the end.
+// and by one pixel when two trials in a row came out the same length.
 void ProjectorOptimizer::ShrinkStepByStep(const Picture& main, Picture& work, int width, int height,
                                           std::int64_t length, OptimizeResult& result) {
     float w = float(width), h = float(height);
     std::int64_t previous = -1;
     for (int step = 1; step <= kMaxSteps; ++step) {
+        work = main;
         float factor = float(std::sqrt(double(sizeLimit_) / double(length)));
         if (step == kMaxSteps) factor -= 0.1f;
         if (step > 1 && length == previous) {
@@ -116,38 +114,26 @@ void ProjectorOptimizer::ShrinkStepByStep(const Picture& main, Picture& work, in
             w = w * factor + 1.0f;
             h = h * factor + 1.0f;
         }
-        SaveResizedTrial(main, w, h, step);
+        work.ResizePicture(w, h);
+        SaveTrial(work, step);
         previous = std::exchange(length, MeasureTrial(length));
         result.steps = step;
         if (length <= sizeLimit_) break;
     }
-    work = main;
-    // Should it fail, the trial file no longer holds the work picture.
-    if (work.ResizePicture(w, h) != kKitOk) trialHoldsWork_ = false;
 }
 
 int ProjectorOptimizer::SaveTrial(Picture& work, int step, bool reload) {
     const auto& [format, bits, quality] = trialFormat_;
     const int error =
         reload ? work.SaveAndReload(trial_, format, bits, quality) : work.SaveFile(trial_, format, bits, quality);
-    Record(error, step, int(work.PictureWidth()), int(work.PictureHeight()));
+    trialHoldsWork_ = error == kKitOk;
+    if (error != kKitOk && firstError_ == kKitOk) firstError_ = error;
+    Report(work, step, error == kKitOk ? MeasureTrial(-1) : -1);
     return error;
 }
 
-void ProjectorOptimizer::SaveResizedTrial(const Picture& main, float width, float height, int step) {
-    const auto& [format, bits, quality] = trialFormat_;
-    Record(main.SaveResized(trial_, width, height, format, bits, quality), step, std::max(1, int(width)),
-           std::max(1, int(height)));
-}
-
-void ProjectorOptimizer::Record(int error, int step, int width, int height) {
-    trialHoldsWork_ = error == kKitOk;
-    if (error != kKitOk && firstError_ == kKitOk) firstError_ = error;
-    Report(step, width, height, error == kKitOk ? MeasureTrial(-1) : -1);
-}
-
-void ProjectorOptimizer::Report(int step, int width, int height, std::int64_t bytes) const {
-    if (observer_ != nullptr) observer_->OnTrial({step, width, height, bytes});
+void ProjectorOptimizer::Report(const Picture& work, int step, std::int64_t bytes) const {
+    if (observer_ != nullptr) observer_->OnTrial({step, int(work.PictureWidth()), int(work.PictureHeight()), bytes});
 }
 
 // A trial file that cannot be measured keeps the last length known.

@@ -156,11 +156,6 @@ TEST(ProjectorOptimizer, RealShrinkEndsUnderTheLimit) {
         EXPECT_GE(result.steps, 1);
         EXPECT_LT(work.PictureWidth(), 900);
         EXPECT_EQ(result.bytes, std::int64_t(std::filesystem::file_size(optimizer.TrialFile(mode))));
-        // The picture kept is exactly the one the last trial was written from.
-        const SaveFormat format = mode == OutputMode::Jpeg ? kJpegSave : kPj1Save;
-        const auto again = dir / "again";
-        ASSERT_EQ(work.SaveFile(again, format.format, format.bits, format.quality), kKitOk);
-        EXPECT_EQ(test::ReadFileText(again), test::ReadFileText(optimizer.TrialFile(mode)));
     }
 }
 

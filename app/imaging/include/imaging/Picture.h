@@ -58,11 +58,6 @@ public:
 
     // Smooth resample to width x height (cut to whole pixels, at least 1).
     int ResizePicture(float width, float height);
-    // SaveFile of what ResizePicture(width, height) would make, this picture
-    // staying as it is. The resized pixels are never kept, and a JPEG encoder
-    // takes them as they are made, on the other cores.
-    int SaveResized(const std::filesystem::path& file, float width, float height, int format, int bits,
-                    int quality) const;
     int CropPicture(float left, float top, float width, float height);
     // Hundredths of a degree, counter-clockwise: -9000 turns a picture stored
     // with EXIF orientation 6 upright. The canvas grows to hold the result.
@@ -77,10 +72,7 @@ public:
     int DrawOverlay(const RgbaPixels& overlay, int left, int top);
 
 private:
-    static int Save(const vips::VImage& image, const std::filesystem::path& file, int format, int bits, int quality);
-    static int SaveGif(const vips::VImage& image, const std::filesystem::path& file, int bits,
-                       IndexedPixels& indexed);
-    vips::VImage Resized(float width, float height) const;
+    int SaveGif(const std::filesystem::path& file, int bits, IndexedPixels& indexed) const;
     vips::VImage BoxShrunk(int xshrink, int yshrink) const;
     // Runs make and keeps its result, decoded into memory unless make gives a
     // cheap view of pixels already in memory; a libvips failure gives

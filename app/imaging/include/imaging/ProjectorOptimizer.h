@@ -36,10 +36,7 @@ public:
 private:
     // Writes work to the trial file; with reload, work becomes what the file holds.
     int SaveTrial(Picture& work, int step, bool reload = false);
-    // Writes main resized to width x height to the trial file.
-    void SaveResizedTrial(const Picture& main, float width, float height, int step);
-    void Record(int error, int step, int width, int height);
-    void Report(int step, int width, int height, std::int64_t bytes) const;
+    void Report(const Picture& work, int step, std::int64_t bytes) const;
     std::int64_t MeasureTrial(std::int64_t previous) const;
     void FitIntoPj1Size(const Picture& main, Picture& work, int width, int height, OptimizeResult& result);
     void ShrinkStepByStep(const Picture& main, Picture& work, int width, int height, std::int64_t length,
