@@ -82,20 +82,18 @@ bool GifFileWriter::Write(const std::filesystem::path& file, const IndexedPixels
     std::vector<CodedRun> runs = CodeRuns(pixels, minCodeSize);
     const LzwCoder codes(minCodeSize);
     PackedBits data;
-    std::vector<std::uint8_t> block;
+    std::vector<std::uint8_t> block;  // bytes not yet written, since blocks are written whole
     const auto writeBlocks = [&](bool last) {
         const std::vector<std::uint8_t> bytes = data.TakeBytes(last);
-        for (std::uint8_t byte : bytes) {
-            block.push_back(byte);
-            if (block.size() < 255) continue;
-            std::fputc(255, out.get());
-            std::fwrite(block.data(), 1, block.size(), out.get());
-            block.clear();
+        block.insert(block.end(), bytes.begin(), bytes.end());
+        std::size_t done = 0;
+        while (block.size() - done >= 255 || (last && done < block.size())) {
+            const std::size_t length = std::min<std::size_t>(255, block.size() - done);
+            std::fputc(int(length), out.get());
+            std::fwrite(block.data() + done, 1, length, out.get());
+            done += length;
         }
-        if (last && !block.empty()) {
-            std::fputc(int(block.size()), out.get());
-            std::fwrite(block.data(), 1, block.size(), out.get());
-        }
+        block.erase(block.begin(), block.begin() + std::ptrdiff_t(done));
     };
     data.Put(std::uint32_t(codes.ClearCode()), codes.FirstWidth());
     for (std::size_t i = 0; i < runs.size(); ++i) {

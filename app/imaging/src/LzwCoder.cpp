@@ -8,24 +8,44 @@ namespace lumeshot::imaging {
 void PackedBits::Put(std::uint32_t code, int width) {
     pending_ |= std::uint64_t(code) << pendingBits_;
     pendingBits_ += width;
-    while (pendingBits_ >= 8) {
-        bytes_.push_back(std::uint8_t(pending_));
-        pending_ >>= 8;
-        pendingBits_ -= 8;
+    // Four bytes at a time: a code is at most 12 bits, so 31 pending bits
+    // plus one code still fit the 64-bit store.
+    if (pendingBits_ >= 32) {
+        bytes_.insert(bytes_.end(), {std::uint8_t(pending_), std::uint8_t(pending_ >> 8), std::uint8_t(pending_ >> 16),
+                                     std::uint8_t(pending_ >> 24)});
+        pending_ >>= 32;
+        pendingBits_ -= 32;
     }
 }
 
+void PackedBits::FlushWholeBytes() {
+    for (; pendingBits_ >= 8; pendingBits_ -= 8, pending_ >>= 8) bytes_.push_back(std::uint8_t(pending_));
+}
+
 void PackedBits::Append(const PackedBits& other) {
+    FlushWholeBytes();
+    const std::size_t start = bytes_.size();
     if (pendingBits_ == 0) {
         bytes_.insert(bytes_.end(), other.bytes_.begin(), other.bytes_.end());
     } else {
-        for (std::uint8_t byte : other.bytes_) Put(byte, 8);
+        // Shifted in one pass over other's bytes, the low bits of each
+        // completing the part-filled byte before it.
+        const int shift = pendingBits_;
+        std::uint32_t carry = std::uint32_t(pending_);
+        bytes_.resize(start + other.bytes_.size());
+        for (std::size_t i = 0; i < other.bytes_.size(); ++i) {
+            const std::uint32_t byte = other.bytes_[i];
+            bytes_[start + i] = std::uint8_t(carry | byte << shift);
+            carry = byte >> (8 - shift);
+        }
+        pending_ = carry;
     }
     if (other.pendingBits_ > 0) Put(std::uint32_t(other.pending_), other.pendingBits_);
 }
 
 std::vector<std::uint8_t> PackedBits::TakeBytes(bool pad) {
-    if (pad && pendingBits_ > 0) Put(0, 8 - pendingBits_);
+    if (pad && pendingBits_ % 8 != 0) Put(0, 8 - pendingBits_ % 8);
+    FlushWholeBytes();
     return std::exchange(bytes_, {});
 }
 

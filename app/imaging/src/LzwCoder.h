@@ -18,6 +18,8 @@ public:
     std::vector<std::uint8_t> TakeBytes(bool pad = false);
 
 private:
+    void FlushWholeBytes();
+
     std::vector<std::uint8_t> bytes_;
     std::uint64_t pending_ = 0;
     int pendingBits_ = 0;

@@ -4,6 +4,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <memory>
@@ -101,7 +102,16 @@ int ChoosePalette(const std::uint8_t* rgb, int width, int height, int bits, Pale
 class NearestColour {
 public:
     NearestColour(const Palette& palette, int entries)
-        : palette_(palette), entries_(entries), cells_(std::make_unique<std::atomic<std::uint16_t>[]>(kCells)) {
+        : cells_(std::make_unique<std::atomic<std::uint16_t>[]>(kCells)) {
+        // Entries the palette does not use sit far outside the colour cube, so they never come nearest.
+        reds_.fill(kFarAway);
+        greens_.fill(kFarAway);
+        blues_.fill(kFarAway);
+        for (int i = 0; i < entries; ++i) {
+            reds_[i] = palette[i * 3];
+            greens_[i] = palette[i * 3 + 1];
+            blues_[i] = palette[i * 3 + 2];
+        }
         for (int i = 0; i < kCells; ++i) cells_[i].store(kUnknown, std::memory_order_relaxed);
     }
 
@@ -119,22 +129,20 @@ private:
     static constexpr int kCells = 1 << 18;
     static constexpr std::uint16_t kUnknown = 0xFFFF;
 
+    // All 256 distances first, in one loop the compiler vectorises; the
+    // first of the smallest wins, as in a plain scan.
     std::uint16_t Search(int red, int green, int blue) const {
-        int best = 0, bestDistance = INT32_MAX;
-        for (int i = 0; i < entries_; ++i) {
-            const int dr = red - palette_[i * 3], dg = green - palette_[i * 3 + 1], db = blue - palette_[i * 3 + 2];
+        std::array<int, 256> distances;
+        for (int i = 0; i < 256; ++i) {
+            const int dr = red - reds_[i], dg = green - greens_[i], db = blue - blues_[i];
             // Weighted towards green, to which the eye is most sensitive.
-            const int distance = 2 * dr * dr + 4 * dg * dg + 3 * db * db;
-            if (distance < bestDistance) {
-                bestDistance = distance;
-                best = i;
-            }
+            distances[i] = 2 * dr * dr + 4 * dg * dg + 3 * db * db;
         }
-        return std::uint16_t(best);
+        return std::uint16_t(std::min_element(distances.begin(), distances.end()) - distances.begin());
     }
 
-    const Palette& palette_;
-    int entries_;
+    static constexpr int kFarAway = 10000;  // 9 * kFarAway^2 still fits an int
+    std::array<int, 256> reds_, greens_, blues_;
     std::unique_ptr<std::atomic<std::uint16_t>[]> cells_;
 };
 

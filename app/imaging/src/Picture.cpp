@@ -16,9 +16,23 @@ using vips::VImage;
 
 namespace {
 
+// A picture that carries its own colour profile (a Display P3 or Adobe RGB
+// photo, say) is turned into sRGB through that profile, so its colours come
+// out as meant on a projector; a profile lcms cannot use is passed over.
+VImage ThroughProfile(const VImage& image) {
+    if (image.get_typeof(VIPS_META_ICC_NAME) == 0) return image;
+    try {
+        return image.icc_transform("srgb", VImage::option()->set("embedded", true));
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        return image;
+    }
+}
+
 // Every picture is kept as 3-band 8-bit sRGB, whatever the file held, so the
 // savers and the edits never meet an unexpected layout.
 VImage ToSrgb(VImage image) {
+    image = ThroughProfile(image);
     if (vips_colourspace_issupported(image.get_image())) image = image.colourspace(VIPS_INTERPRETATION_sRGB);
     if (image.has_alpha()) {
         const double maxAlpha = image.format() == VIPS_FORMAT_USHORT ? 65535.0 : 255.0;

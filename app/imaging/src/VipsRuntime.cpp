@@ -1,5 +1,7 @@
 #include "VipsRuntime.h"
 
+#include <malloc.h>
+
 #include <mutex>
 #include <stdexcept>
 
@@ -10,6 +12,10 @@ namespace lumeshot::imaging {
 void StartVips() {
     static std::once_flag started;
     std::call_once(started, [] {
+        // Each libvips worker thread would otherwise get a malloc arena of its
+        // own, which keeps the tiles it freed: a quarter of the peak memory of
+        // an Optimize run. Two arenas cost no measurable time.
+        mallopt(M_ARENA_MAX, 2);
         if (VIPS_INIT("lumeshot")) throw std::runtime_error("libvips could not be started");
         // Pictures are kept in memory by the kit itself; the operation cache
         // would only hold on to full-size intermediate images.

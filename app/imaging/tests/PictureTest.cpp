@@ -157,6 +157,44 @@ TEST(Picture, LoadsTheFormatsOfTheOpenDialog) {
     EXPECT_EQ(files, 15);
 }
 
+// Files in another colour space that say so by their profile come out in
+// sRGB; the same numbers without a profile are taken as sRGB already.
+TEST(Picture, EmbeddedColourProfilesAreConvertedToSrgb) {
+    const TempDir dir;
+    const vips::VImage srgb = vips::VImage::black(40, 30, vips::VImage::option()->set("bands", 3))
+                                  .new_from_image({200, 30, 90})
+                                  .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    // The same colour as Display P3 numbers, which differ from the sRGB ones, with the P3 profile attached.
+    const vips::VImage p3 = srgb.icc_transform("p3", vips::VImage::option()->set("input_profile", "srgb"));
+    p3.pngsave((dir / "p3.png").c_str());
+    p3.jpegsave((dir / "p3.jpg").c_str(), vips::VImage::option()->set("Q", 100));
+    p3.bandjoin_const({255})
+        .cast(VIPS_FORMAT_USHORT, vips::VImage::option()->set("shift", true))
+        .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_RGB16))
+        .pngsave((dir / "p3-16bit-alpha.png").c_str());
+    p3.pngsave((dir / "no-profile.png").c_str(), vips::VImage::option()->set("strip", true));
+    const std::vector<double> p3Numbers = p3.getpoint(0, 0);
+
+    struct Case {
+        const char* file;
+        QColor expected;
+    };
+    for (const Case& c : {Case{"p3.png", QColor(200, 30, 90)}, Case{"p3.jpg", QColor(200, 30, 90)},
+                          Case{"p3-16bit-alpha.png", QColor(200, 30, 90)},
+                          Case{"no-profile.png", QColor(int(p3Numbers[0]), int(p3Numbers[1]), int(p3Numbers[2]))}}) {
+        SCOPED_TRACE(c.file);
+        Picture picture;
+        ASSERT_EQ(picture.LoadFile(dir / c.file), kKitOk);
+        // One flat colour keeps its exact value in a GIF.
+        ASSERT_EQ(picture.SaveFile(dir / "check.gif", kFormatGif, 8, 0), kKitOk);
+        const QColor loaded = test::ReadWithQt(dir / "check.gif").pixelColor(20, 15);
+        EXPECT_NEAR(loaded.red(), c.expected.red(), 3);
+        EXPECT_NEAR(loaded.green(), c.expected.green(), 3);
+        EXPECT_NEAR(loaded.blue(), c.expected.blue(), 3);
+    }
+    EXPECT_GT(std::abs(p3Numbers[0] - 200) + std::abs(p3Numbers[1] - 30), 10) << "P3 numbers must differ from sRGB";
+}
+
 // Few colours are kept exactly at every depth; long runs of one colour grow
 // the codes to their widest, which other decoders must follow.
 TEST(Picture, GifsOfFewColoursDecodeExactlyElsewhere) {
