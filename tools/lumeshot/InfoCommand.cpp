@@ -1,4 +1,6 @@
 #include <cstdio>
+#include <iterator>
+#include <string>
 
 #include "CommandLine.h"
 #include "Subcommands.h"
@@ -29,6 +31,16 @@ const char* KindName(TargetKind kind) {
     return "other";
 }
 
+// What the line shows after the code: the projector kind, or for a picture
+// the projectors do not store, the name of its format.
+std::string Describe(int format) {
+    const TargetKind kind = KindOfFormat(format);
+    if (kind != TargetKind::Other) return KindName(kind);
+    static const char* const kNames[] = {"unknown", "TIFF", "GIF", "PNG", "WebP", "HEIF", "BMP", "SVG", "PDF"};
+    const char* name = format >= 0 && format < int(std::size(kNames)) ? kNames[format] : "other format";
+    return std::string(name) + ", not a projector format";
+}
+
 }  // namespace
 
 int RunInfo(const std::vector<std::string>& arguments) {
@@ -53,7 +65,8 @@ int RunInfo(const std::vector<std::string>& arguments) {
             info.format, JsonString(kind).c_str(), info.bits, JsonString(info.compression).c_str(), info.width,
             info.height, info.orientation);
     } else {
-        std::printf("format %d (%s)\nbits %d\ncompression %s\nwidth %d\nheight %d\norientation %d\n", info.format, kind,
+        std::printf("format %d (%s)\nbits %d\ncompression %s\nwidth %d\nheight %d\norientation %d\n", info.format,
+                    Describe(info.format).c_str(),
                     info.bits, info.compression.empty() ? "-" : info.compression.c_str(), info.width, info.height,
                     info.orientation);
     }

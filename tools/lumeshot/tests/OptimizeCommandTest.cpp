@@ -152,6 +152,9 @@ TEST_F(LumeshotImaging, InfoPrintsTheStoredHeader) {
     EXPECT_EQ(json.out,
               "{\"format\": 10, \"kind\": \"JPEG\", \"bits\": 24, \"compression\": \"progressive\", \"width\": 3168, "
               "\"height\": 4224, \"orientation\": 6}\n");
+
+    const auto screenshot = Corpus("graphic-screenshot-webmin.png");
+    EXPECT_EQ(RunLumeshot({"info", screenshot.string()}).out.rfind("format 3 (PNG, not a projector format)\n", 0), 0u);
 }
 
 }  // namespace
