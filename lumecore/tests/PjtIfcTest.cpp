@@ -90,17 +90,32 @@ TEST(PjtIfc, LoopbackAnswersAnEchoRequest) {
     EXPECT_EQ(ifc.PjtGetConnection(0x7F056F01), 1);  // 127.5.111.1
 }
 
-TEST(PjtIfc, CommandsAreLoggedWithTheProjectorsName) {
-    lumeshot::test::SimulatedNetworkProjector projector("127.5.112.1", 9715);
+// A sandbox whose log folder the interface writes its command lines into.
+class LoggedPjtIfc : public ::testing::Test {
+protected:
+    LoggedPjtIfc() {
+        std::filesystem::create_directory(dir / "log");
+        ifc.m_LogWriter = lumecore::LogWriter(dir / "log/Fleetdesklog.log");
+    }
+    std::string Log() const { return ReadFileText(dir / "log/Fleetdesklog.log"); }
+
+    // A projector on the network command port 9715 of address.
+    static CProjectorItem NetworkItem(const char* name, std::uint32_t address) {
+        CProjectorItem item;
+        item.m_strName = name;
+        item.m_nConnectKind = 1;
+        item.m_nPort = 9715;
+        item.m_dwIPAddress = address;
+        return item;
+    }
+
     TempDir dir;
-    std::filesystem::create_directory(dir / "log");
     CPjtIfc ifc;
-    ifc.m_LogWriter = lumecore::LogWriter(dir / "log/Fleetdesklog.log");
-    CProjectorItem item;
-    item.m_strName = "Hall";
-    item.m_nConnectKind = 1;
-    item.m_nPort = 9715;
-    item.m_dwIPAddress = 0x7F057001;
+};
+
+TEST_F(LoggedPjtIfc, CommandsAreLoggedWithTheProjectorsName) {
+    lumeshot::test::SimulatedNetworkProjector projector("127.5.112.1", 9715);
+    CProjectorItem item = NetworkItem("Hall", 0x7F057001);
 
     std::uint8_t reply[128] = {};
     EXPECT_EQ(ifc.ExecCommand(2, 0x1090, 0, reply, &item), 1);
@@ -110,7 +125,7 @@ TEST(PjtIfc, CommandsAreLoggedWithTheProjectorsName) {
     EXPECT_EQ(ifc.ExecCommand(1, 0x6000, 1, reply, &item), 0);
     EXPECT_EQ(ifc.CommandDec(0x2003, 0, &item), 0);
 
-    const std::string log = ReadFileText(dir / "log/Fleetdesklog.log");
+    const std::string log = Log();
     EXPECT_THAT(log, testing::MatchesRegex(
                          "\\[Cmd \\],20[0-9][0-9]/[0-9][0-9]/[0-9][0-9] [0-9:]{8},Hall,127\\.5\\.112\\.1,Get,[^,]+"
                          "\\(0x1090\\),0,OK,1234\r\n.*"));
@@ -121,12 +136,8 @@ TEST(PjtIfc, CommandsAreLoggedWithTheProjectorsName) {
     EXPECT_THAT(log, HasSubstr(",Hall,127.5.112.2,Decrement,"));
 }
 
-TEST(PjtIfc, ExecCommandOMLogsOnlyFailures) {
+TEST_F(LoggedPjtIfc, ExecCommandOMLogsOnlyFailures) {
     lumeshot::test::SimulatedSerialLine line;
-    TempDir dir;
-    std::filesystem::create_directory(dir / "log");
-    CPjtIfc ifc;
-    ifc.m_LogWriter = lumecore::LogWriter(dir / "log/Fleetdesklog.log");
     CProjectorItem item;
     item.m_strName = "Lectern";
     std::uint8_t reply[128] = {};
@@ -138,12 +149,12 @@ TEST(PjtIfc, ExecCommandOMLogsOnlyFailures) {
     item.m_nConnectKind = 1;  // network items are not served
     EXPECT_EQ(ifc.ExecCommandOM(1, 0x2003, 32, reply, &item), 0);
 
-    const std::string log = ReadFileText(dir / "log/Fleetdesklog.log");
+    const std::string log = Log();
     EXPECT_THAT(log, testing::EndsWith(",Lectern,COM251,Set,Brightness(0x2003),31,Failed,-1\r\n"));
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
 }
 
-TEST(PjtIfc, CustomCommandsGoOutRawOverTcp) {
+TEST_F(LoggedPjtIfc, CustomCommandsGoOutRawOverTcp) {
     // A projector of another make: it takes the bytes and answers nothing.
     lumeshot::UniqueFd listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     const int on = 1;
@@ -155,15 +166,7 @@ TEST(PjtIfc, CustomCommandsGoOutRawOverTcp) {
     ASSERT_EQ(::bind(listener.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     ASSERT_EQ(::listen(listener.Get(), 4), 0);
 
-    TempDir dir;
-    std::filesystem::create_directory(dir / "log");
-    CPjtIfc ifc;
-    ifc.m_LogWriter = lumecore::LogWriter(dir / "log/Fleetdesklog.log");
-    CProjectorItem item;
-    item.m_strName = "Other make";
-    item.m_nConnectKind = 1;
-    item.m_nPort = 9715;
-    item.m_dwIPAddress = 0x7F057101;
+    CProjectorItem item = NetworkItem("Other make", 0x7F057101);
     item.m_byFlags[CProjectorItem::kStandardProtocol] = 0;
     item.m_byFlags[CProjectorItem::kHexadecimal] = 0;
     item.m_strPowerOnCmd = "[STX]PON[CR]";
@@ -176,7 +179,7 @@ TEST(PjtIfc, CustomCommandsGoOutRawOverTcp) {
     ASSERT_EQ(lumeshot::WaitReadable(connection.Get(), std::chrono::seconds(5)), lumeshot::WaitResult::Ready);
     EXPECT_EQ(::recv(connection.Get(), received, sizeof received, 0), 5);
     EXPECT_EQ(Bytes(received, received + 5), (Bytes{0x02, 'P', 'O', 'N', 0x0D}));
-    EXPECT_THAT(ReadFileText(dir / "log/Fleetdesklog.log"),
+    EXPECT_THAT(Log(),
                 testing::EndsWith(",Other make,127.5.113.1,Set,Custom command(0x6000),1,,0\r\n"));
 }
 
