@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -12,6 +13,7 @@
 #include "common/MessageBoxService.h"
 #include "commonqt/Localize.h"
 #include "lumegate/UserEditDialog.h"
+#include "lumegate/UserListLock.h"
 
 namespace {
 
@@ -54,13 +56,14 @@ CUserCfgDialog::CUserCfgDialog(QWidget* parent) : QDialog(parent) {
     auto* menuBar = new QMenuBar(this);
     menuBar->setObjectName("menuBar");
     QMenu* file = menuBar->addMenu("1;File");
-    QAction* save = file->addAction("2;Save", this, &CUserCfgDialog::OnSave);
-    save->setObjectName("saveAction");
+    m_saveAction = file->addAction("2;Save", this, &CUserCfgDialog::OnSave);
+    m_saveAction->setObjectName("saveAction");
     file->addSeparator();
     QAction* exitAction = file->addAction("3;Exit", this, &CUserCfgDialog::accept);
     exitAction->setObjectName("exitAction");
     QMenu* edit = menuBar->addMenu("4;Edit");
-    edit->addAction("5;Add", this, &CUserCfgDialog::OnAdd)->setObjectName("addAction");
+    m_addAction = edit->addAction("5;Add", this, &CUserCfgDialog::OnAdd);
+    m_addAction->setObjectName("addAction");
     m_editAction = edit->addAction("6;Edit", this, &CUserCfgDialog::UserEdit);
     m_editAction->setObjectName("editAction");
     m_deleteAction = edit->addAction("7;Delete", this, &CUserCfgDialog::OnDelete);
@@ -84,8 +87,28 @@ CUserCfgDialog::CUserCfgDialog(QWidget* parent) : QDialog(parent) {
 
     lumeshot::LocalizeWindow(LumegateCatalog(), kGateCategory, this);
     InitUserListColumn();
+    ShowList();
+}
+
+void CUserCfgDialog::ShowList() {
+    m_listView->clear();
     for (int index = 0; index < m_userList.GetCount(); ++index) AddNewItemToTree(m_userList.GetAt(index));
+    m_bModified = false;
+    // Saving what could not be read would replace its users with nobody.
+    m_saveAction->setEnabled(!m_userList.IsUnreadable());
+    m_addAction->setEnabled(!m_userList.IsUnreadable());
     MenuControl();
+}
+
+void CUserCfgDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!m_userList.IsUnreadable() || m_bUnreadableReported) return;
+    m_bUnreadableReported = true;
+    // Once the dialog is on the screen, so that the message stands in front of it.
+    QTimer::singleShot(0, this, [this] {
+        ShowGateMessage(126, lumeshot::MB_OK | lumeshot::MB_ICONERROR,
+                        {m_userList.m_strWorkPath, m_userList.m_strReadError});
+    });
 }
 
 void CUserCfgDialog::InitUserListColumn() {
@@ -160,9 +183,31 @@ void CUserCfgDialog::OnDelete() {
     MenuControl();
 }
 
-void CUserCfgDialog::OnSave() {
-    m_userList.Save();
-    m_bModified = false;
+bool CUserCfgDialog::OnSave() {
+    if (m_userList.IsUnreadable()) return false;
+    bool changedOnDisk = false;
+    bool saved = false;
+    {
+        // Released before any message: a person reading it must not hold up other writers.
+        const lumeshot::UserListLock lock(m_userList.m_strWorkPath);
+        changedOnDisk = lock.IsLocked() && m_userList.ChangedOnDisk();
+        saved = lock.IsLocked() && !changedOnDisk && m_userList.Save();
+    }
+    if (changedOnDisk) {
+        OfferReload();
+    } else if (!saved) {
+        ShowGateMessage(127, lumeshot::MB_OK | lumeshot::MB_ICONERROR, {m_userList.m_strWorkPath});
+    } else {
+        m_bModified = false;
+    }
+    return saved;
+}
+
+void CUserCfgDialog::OfferReload() {
+    const int answer = ShowGateMessage(128, lumeshot::MB_YESNO | lumeshot::MB_ICONWARNING, {m_userList.m_strWorkPath});
+    if (answer != lumeshot::IDYES) return;
+    m_userList = CUserList();
+    ShowList();
 }
 
 void CUserCfgDialog::MenuControl() {
@@ -180,7 +225,9 @@ void CUserCfgDialog::SetRClickMenuState(QMenu* menu, int index) {
 QMenu* CUserCfgDialog::CreatePopupMenu(int index) {
     auto* menu = new QMenu(this);
     menu->setObjectName("popupMenu");
-    menu->addAction("5;Add", this, &CUserCfgDialog::OnAdd)->setObjectName("addAction");
+    QAction* add = menu->addAction("5;Add", this, &CUserCfgDialog::OnAdd);
+    add->setObjectName("addAction");
+    add->setEnabled(m_addAction->isEnabled());
     menu->addAction("6;Edit", this, &CUserCfgDialog::UserEdit)->setObjectName("editAction");
     menu->addAction("7;Delete", this, &CUserCfgDialog::OnDelete)->setObjectName("deleteAction");
     lumeshot::LocalizeMenu(LumegateCatalog(), kGateMenuCategory, menu);
@@ -210,7 +257,7 @@ void CUserCfgDialog::reject() {
     if (m_bModified) {
         const int answer = ShowGateMessage(107, lumeshot::MB_YESNOCANCEL | lumeshot::MB_ICONQUESTION);
         if (answer == lumeshot::IDCANCEL) return;
-        if (answer == lumeshot::IDYES) OnSave();
+        if (answer == lumeshot::IDYES && !OnSave()) return;  // the changes exist nowhere else
     }
     QDialog::reject();
 }

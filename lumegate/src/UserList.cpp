@@ -1,13 +1,14 @@
 #include "lumegate/UserList.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "UserListFiles.h"
-#include "common/FileReplace.h"
 #include "common/Md5.h"
 #include "common/SettingsStore.h"
 
@@ -27,12 +28,19 @@ std::vector<std::string> SplitFields(const std::string& line) {
 }
 
 // Leading blanks and a sign allowed, digits up to the first other character,
-// no digits gives 0.
-int ParseRights(const std::string& text) {
+// no digits gives 0. Nothing when the value does not fit an int.
+std::optional<int> ParseRights(const std::string& text) {
+    errno = 0;
     const long value = std::strtol(text.c_str(), nullptr, 10);
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
+    if (errno == ERANGE || value > INT_MAX || value < INT_MIN) return std::nullopt;
     return int(value);
+}
+
+bool IsBlank(const std::vector<std::string>& fields) {
+    for (const std::string& field : fields) {
+        if (field.find_first_not_of(" \t\v\f") != std::string::npos) return false;
+    }
+    return true;
 }
 
 bool EqualIgnoringCase(const std::string& a, const std::string& b) {
@@ -49,6 +57,15 @@ bool FileExists(const std::string& path) {
     return std::filesystem::exists(path, error);
 }
 
+// The errors of a list that is not there, as opposed to one that cannot be read.
+bool MeansMissing(int error) {
+    return error == ENOENT || error == ENOTDIR;
+}
+
+std::optional<std::string> WorkFolder() {
+    return lumeshot::SettingsStore::GetValue("PJUserCfgPath2");
+}
+
 }  // namespace
 
 CUserList::CUserList() {
@@ -62,7 +79,7 @@ void CUserList::LocateFiles() {
         m_strMirrorPath = *mirrorFolder + "/UserList";
         m_bMirrorFound = FileExists(m_strMirrorPath);
     }
-    if (const auto workFolder = lumeshot::SettingsStore::GetValue("PJUserCfgPath2")) {
+    if (const auto workFolder = WorkFolder()) {
         m_strWorkPath = *workFolder + "/UserList";
         m_bWorkFound = FileExists(m_strWorkPath);
     }
@@ -94,25 +111,46 @@ void CUserList::SyncCopies() {
     }
 }
 
-int CUserList::Load() {
-    std::ifstream in(m_strWorkPath, std::ios::binary);
-    if (!in) return -1;
-    int count = 0;
+std::string CUserList::LocateWorkPath() {
+    const auto workFolder = WorkFolder();
+    return workFolder ? *workFolder + "/UserList" : kDefaultPath;
+}
+
+std::vector<CUserData> CUserList::Parse(const std::string& text) {
+    std::vector<CUserData> users;
+    std::istringstream in(text);
     std::string line;
     // Whole lines, however long: cutting a long line into pieces would turn
     // its tail into a user of its own.
     while (std::getline(in, line)) {
         const std::vector<std::string> fields = SplitFields(line);
-        if (fields.empty()) continue;  // a blank line holds no user
+        if (IsBlank(fields)) continue;
         CUserData user;
         user.m_strName = fields[0];
         if (fields.size() > 1) user.m_strPassword = fields[1];
-        if (fields.size() > 2) user.m_nRights = ParseRights(fields[2]);
+        if (fields.size() > 2) {
+            // Clamping would turn a damaged value into every right.
+            const auto rights = ParseRights(fields[2]);
+            if (!rights) continue;
+            user.m_nRights = *rights;
+        }
         if (fields.size() > 3) user.m_strDescription = fields[3];
-        m_users.push_back(std::move(user));
-        ++count;
+        users.push_back(std::move(user));
     }
-    return in.bad() ? -1 : count;
+    return users;
+}
+
+int CUserList::Load() {
+    m_strReadError.clear();
+    errno = 0;
+    m_diskText = ReadWholeFile(m_strWorkPath);
+    if (!m_diskText) {
+        if (!MeansMissing(errno)) m_strReadError = std::strerror(errno);
+        return -1;
+    }
+    const std::vector<CUserData> users = Parse(*m_diskText);
+    m_users.insert(m_users.end(), users.begin(), users.end());
+    return int(users.size());
 }
 
 bool CUserList::Save() {
@@ -121,9 +159,17 @@ bool CUserList::Save() {
         content += user.m_strName + "," + user.m_strPassword + "," + std::to_string(user.m_nRights) + "," +
                    user.m_strDescription + "\r\n";
     }
-    if (!lumeshot::WriteFileReplacing(m_strWorkPath, content)) return false;
+    if (!WriteListFile(m_strWorkPath, content)) return false;
+    m_diskText = content;
     if (m_bMirrorSet && m_strMirrorPath != m_strWorkPath) CopyFileOver(m_strWorkPath, m_strMirrorPath);
     return true;
+}
+
+bool CUserList::ChangedOnDisk() const {
+    errno = 0;
+    const auto now = ReadWholeFile(m_strWorkPath);
+    if (!now && !MeansMissing(errno)) return true;  // nothing to compare with
+    return now != m_diskText;
 }
 
 int CUserList::Verify(const std::string& name, const std::string& digest) const {

@@ -2,20 +2,44 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "common/FileReplace.h"
 #include "common/UniqueFd.h"
 
+std::optional<std::string> ReadWholeFile(const std::string& file) {
+    lumeshot::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) return std::nullopt;
+    std::string content;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
+        if (n == 0) return content;
+        if (n > 0) {
+            content.append(buffer, std::size_t(n));
+        } else if (errno != EINTR) {
+            const int error = errno;  // a folder in the list's place ends here (EISDIR)
+            fd.Reset();
+            errno = error;
+            return std::nullopt;
+        }
+    }
+}
+
+bool WriteListFile(const std::string& file, const std::string& content) {
+    // An empty owner-only file first: the replacement takes over its permissions.
+    const lumeshot::UniqueFd created(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (lumeshot::WriteFileReplacing(file, content)) return true;
+    if (created) ::unlink(file.c_str());
+    return false;
+}
+
 bool CopyFileOver(const std::string& source, const std::string& target) {
-    std::ifstream in(source, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad() || !lumeshot::WriteFileReplacing(target, content.str())) return false;
+    const auto content = ReadWholeFile(source);
+    if (!content || !WriteListFile(target, *content)) return false;
     std::error_code error;
     const auto time = std::filesystem::last_write_time(source, error);
     if (!error) std::filesystem::last_write_time(target, time, error);

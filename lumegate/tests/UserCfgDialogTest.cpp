@@ -2,10 +2,13 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTreeWidget>
+#include <cstring>
+#include <filesystem>
 
 #include "DialogFixture.h"
 #include "common/MessageBoxService.h"
 #include "lumegate/UserCfgDialog.h"
+#include "testsupport/Wait.h"
 
 namespace {
 
@@ -204,6 +207,85 @@ TEST_F(UserCfgDialogTest, MissingListStartsEmptyAndSaveCreatesIt) {
     AddUser(dialog, "first");
     Action(&dialog, "saveAction")->trigger();
     EXPECT_EQ(Users(), "first," + CUserList::MakeDigest("pw") + ",0,\r\n");
+}
+
+TEST_F(UserCfgDialogTest, UnreadableListIsShownEmptyAndCannotBeEdited) {
+    std::filesystem::remove(dir_ / "Config/UserList");
+    // A folder in the list's place cannot be read, like a list without read permission.
+    std::filesystem::create_directory(dir_ / "Config/UserList");
+    CUserCfgDialog dialog;
+    dialog.show();
+    ASSERT_TRUE(lumeshot::test::WaitUntil([&] {
+        QCoreApplication::processEvents();
+        return !boxes_->Boxes().empty();
+    }));
+    ASSERT_EQ(boxes_->Boxes().size(), 1u);
+    const std::string text = boxes_->Texts()[0];
+    EXPECT_NE(text.find("./Config/UserList"), std::string::npos) << text;
+    EXPECT_NE(text.find(std::strerror(EISDIR)), std::string::npos) << text;
+    EXPECT_EQ(boxes_->Boxes()[0].type, lumeshot::MB_OK | lumeshot::MB_ICONERROR);
+
+    EXPECT_EQ(ListView(&dialog)->topLevelItemCount(), 0);
+    EXPECT_FALSE(Action(&dialog, "saveAction")->isEnabled());
+    EXPECT_FALSE(Action(&dialog, "addAction")->isEnabled());
+    std::unique_ptr<QMenu> popup(dialog.CreatePopupMenu(-1));
+    for (QAction* action : popup->actions()) EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+    dialog.close();
+    EXPECT_EQ(boxes_->Boxes().size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_directory(dir_ / "Config/UserList"));
+}
+
+TEST_F(UserCfgDialogTest, FailedSaveSaysSoAndKeepsTheChanges) {
+    CUserCfgDialog dialog;
+    dialog.show();
+    AddUser(dialog, "cid");
+    std::filesystem::remove_all(dir_ / "Config");
+    Action(&dialog, "saveAction")->trigger();
+    ASSERT_EQ(boxes_->Boxes().size(), 1u);
+    EXPECT_NE(boxes_->Texts()[0].find("could not be saved"), std::string::npos) << boxes_->Texts()[0];
+    EXPECT_NE(boxes_->Texts()[0].find("./Config/UserList"), std::string::npos) << boxes_->Texts()[0];
+    EXPECT_TRUE(dialog.IsModified());
+
+    // Closing asks again, and a save that fails again keeps the dialog open.
+    boxes_->QueueAnswer(IDYES);
+    dialog.close();
+    ASSERT_EQ(boxes_->Boxes().size(), 3u);
+    EXPECT_EQ(boxes_->Texts()[1], Text(107));
+    EXPECT_EQ(boxes_->Texts()[2], boxes_->Texts()[0]);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.UserList().GetCount(), 3);
+}
+
+TEST_F(UserCfgDialogTest, ListChangedByAnotherProgramIsNotSavedOver) {
+    CUserCfgDialog dialog;
+    dialog.show();
+    AddUser(dialog, "cid");
+    const std::string other = "zoe,Z,4,\r\n";
+    WriteUsers(other);
+
+    boxes_->QueueAnswer(IDNO);
+    Action(&dialog, "saveAction")->trigger();
+    ASSERT_EQ(boxes_->Boxes().size(), 1u);
+    EXPECT_NE(boxes_->Texts()[0].find("changed by another program"), std::string::npos) << boxes_->Texts()[0];
+    EXPECT_EQ(boxes_->Boxes()[0].type, lumeshot::MB_YESNO | lumeshot::MB_ICONWARNING);
+    EXPECT_EQ(Users(), other);
+    EXPECT_TRUE(dialog.IsModified());
+    EXPECT_EQ(ListView(&dialog)->topLevelItemCount(), 3);
+
+    // Yes loads the other program's list in place of the changes.
+    boxes_->QueueAnswer(IDYES);
+    Action(&dialog, "saveAction")->trigger();
+    EXPECT_EQ(Users(), other);
+    EXPECT_FALSE(dialog.IsModified());
+    ASSERT_EQ(ListView(&dialog)->topLevelItemCount(), 1);
+    EXPECT_EQ(ListView(&dialog)->topLevelItem(0)->text(0), "zoe");
+    EXPECT_EQ(dialog.UserList().GetAt(0).m_strName, "zoe");
+
+    // From there on the dialog's saves go through.
+    AddUser(dialog, "cid");
+    Action(&dialog, "saveAction")->trigger();
+    EXPECT_EQ(boxes_->Boxes().size(), 2u);
+    EXPECT_EQ(Users(), other + "cid," + CUserList::MakeDigest("pw") + ",0,\r\n");
 }
 
 }  // namespace

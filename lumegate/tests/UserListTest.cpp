@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 #include "lumegate/UserList.h"
+#include "lumegate/UserListLock.h"
 #include "testsupport/ScopedEnvironment.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/Wait.h"
 
 namespace {
 
@@ -43,8 +49,13 @@ TEST_F(UserListTest, LinesLoadByTheFieldRules) {
         {"ann," + std::string(kSecretDigest) + ",5,\r\n", {{"ann", kSecretDigest, 5, ""}}},
         {"dan,D1,3,has, a comma\r\n", {{"dan", "D1", 3, "has"}}},
         {"carol,,7,x\r\n", {{"carol", "7", 0, ""}}},
-        {"eve,E, -12abc,ok\nfay,F,99999999999,\n", {{"eve", "E", -12, "ok"}, {"fay", "F", 2147483647, ""}}},
+        {"eve,E, -12abc,ok\nfay,F,2147483647,\n", {{"eve", "E", -12, "ok"}, {"fay", "F", 2147483647, ""}}},
         {"gus,G,48,\r\n\r\n,,\r\nhal\r\n", {{"gus", "G", 48, ""}, {"hal", "", 0, ""}}},
+        // Blank lines hold no user.
+        {"   \r\n\t \n  , \t,\r\nivy,I,1,\n", {{"ivy", "I", 1, ""}}},
+        // A rights value beyond an int makes its line malformed, not all-powerful.
+        {"max,M,99999999999999999999,\r\nned,N,2147483648,\r\nola,O,-2147483649,x\r\npia,P,-2147483648,\r\n",
+         {{"pia", "P", -2147483647 - 1, ""}}},
         {"ida,I,1," + longDescription + "\r\n", {{"ida", "I", 1, longDescription}}},
         {"", {}},
     };
@@ -198,6 +209,95 @@ TEST_F(UserListTest, SaveKeepsALinkedListALinkAndItsPermissions) {
     EXPECT_EQ(ReadFileText(shared), "old,O,1,\r\nnew,N,2,\r\n");
     EXPECT_EQ(fs::status(shared).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(UserListTest, NewListsAreForTheOwnerOnlyAndExistingOnesKeepTheirMode) {
+    Settings("PJUserCfgPath=" + (dir_ / "mirror").string() + "\nPJUserCfgPath2=" + (dir_ / "work").string() + "\n");
+    fs::create_directory(dir_ / "mirror");
+    fs::create_directory(dir_ / "work");
+    const mode_t oldMask = ::umask(022);
+    CUserList list;
+    list.Add({"ann", kSecretDigest, 5, ""});
+    const bool saved = list.Save();
+    ::umask(oldMask);
+    ASSERT_TRUE(saved);
+    const auto ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+    EXPECT_EQ(fs::status(dir_ / "work/UserList").permissions(), ownerOnly);
+    EXPECT_EQ(fs::status(dir_ / "mirror/UserList").permissions(), ownerOnly);
+
+    // A mirror that the working list fills when the list is opened is new too.
+    fs::remove(dir_ / "mirror/UserList");
+    const CUserList reopened;
+    EXPECT_EQ(fs::status(dir_ / "mirror/UserList").permissions(), ownerOnly);
+
+    const auto shared = ownerOnly | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(dir_ / "work/UserList", shared);
+    list.Add({"bob", "B", 1, ""});
+    ASSERT_TRUE(list.Save());
+    EXPECT_EQ(fs::status(dir_ / "work/UserList").permissions(), shared);
+}
+
+TEST_F(UserListTest, AListThatExistsButCannotBeReadSaysWhy) {
+    // A folder in the list's place cannot be read, like a list without read permission.
+    fs::create_directories(dir_ / "Config/UserList");
+    const CUserList unreadable;
+    EXPECT_EQ(unreadable.m_nLoaded, -1);
+    EXPECT_TRUE(unreadable.IsUnreadable());
+    EXPECT_EQ(unreadable.m_strReadError, std::strerror(EISDIR));
+
+    fs::remove(dir_ / "Config/UserList");
+    const CUserList missing;
+    EXPECT_EQ(missing.m_nLoaded, -1);
+    EXPECT_FALSE(missing.IsUnreadable());
+}
+
+TEST_F(UserListTest, ChangedOnDiskSeesOtherWritersOnly) {
+    fs::create_directory(dir_ / "Config");
+    const struct {
+        std::optional<std::string> before;  // nothing: no list
+        std::optional<std::string> after;
+        bool changed;
+    } cases[] = {
+        {"ann,A,1,\r\n", "ann,A,1,\r\n", false},
+        {"ann,A,1,\r\n", "ann,A,1,\r\nbob,B,2,\r\n", true},
+        {"ann,A,1,\r\n", std::nullopt, true},
+        {std::nullopt, std::nullopt, false},
+        {std::nullopt, "", true},
+    };
+    for (const auto& c : cases) {
+        fs::remove(dir_ / "Config/UserList");
+        if (c.before) WriteList("Config/UserList", *c.before);
+        CUserList list;
+        fs::remove(dir_ / "Config/UserList");
+        if (c.after) WriteList("Config/UserList", *c.after);
+        EXPECT_EQ(list.ChangedOnDisk(), c.changed) << c.before.value_or("-") << " " << c.after.value_or("-");
+        // The list's own save is what it knows of the file.
+        list.Add({"cid", "C", 3, ""});
+        ASSERT_TRUE(list.Save());
+        EXPECT_FALSE(list.ChangedOnDisk());
+    }
+}
+
+TEST_F(UserListTest, OneWriterAtATimeHoldsTheLock) {
+    fs::create_directory(dir_ / "Config");
+    auto first = std::make_unique<lumeshot::UserListLock>(CUserList::LocateWorkPath());
+    ASSERT_TRUE(first->IsLocked()) << first->Error();
+    EXPECT_EQ(first->LockPath(), "./Config/UserList.lock");
+    std::atomic<bool> secondLocked{false};
+    std::thread second([&] {
+        const lumeshot::UserListLock lock(CUserList::LocateWorkPath());
+        secondLocked = lock.IsLocked();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(secondLocked);
+    first.reset();
+    EXPECT_TRUE(lumeshot::test::WaitUntil([&] { return secondLocked.load(); }));
+    second.join();
+
+    // No folder, no lock, and the reason.
+    const lumeshot::UserListLock nowhere((dir_ / "missing/UserList").string());
+    EXPECT_FALSE(nowhere.IsLocked());
+    EXPECT_EQ(nowhere.Error(), std::strerror(ENOENT));
 }
 
 }  // namespace

@@ -11,7 +11,9 @@ class QTreeWidget;
 
 // The user administration: lists the users with their rights, adds, edits
 // and deletes them, and saves the list on request. Exit leaves without
-// saving; the close box (and Escape) ask first when something changed.
+// saving; the close box (and Escape) ask first when something changed. A list
+// that exists but cannot be read is shown empty and cannot be edited, and a
+// list that another program changed since it was read is never saved over.
 class CUserCfgDialog : public QDialog {
     Q_OBJECT
 public:
@@ -36,18 +38,25 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void ShowList();
     void OnAdd();
     void OnDelete();
-    void OnSave();
+    // False when the list was not written; the user has been told why.
+    bool OnSave();
+    void OfferReload();
     void OnContextMenu(const QPoint& position);
     int SelectedIndex() const;
     void FillRow(int index, const CUserData& user);
 
     CUserList m_userList;
     bool m_bModified = false;
+    bool m_bUnreadableReported = false;
     QTreeWidget* m_listView;
+    QAction* m_saveAction;
+    QAction* m_addAction;
     QAction* m_editAction;
     QAction* m_deleteAction;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,9 @@
 // The users who may log in to the suite's tools, read from the user list file
 // when the object is created. A second copy (the mirror) may live in another
 // folder; the newer of the two wins when the list is opened. Edits stay in
-// memory until Save.
+// memory until Save. Writers hold a UserListLock around what they read and
+// write; the list holds password digests, so a new file is readable by its
+// owner only.
 class CUserList {
 public:
     static constexpr const char* kDefaultPath = "./Config/UserList";
@@ -18,14 +21,27 @@ public:
     // Locates the working and mirror files, brings them in step and loads.
     CUserList();
 
-    // Appends one user per line of the working file; the count, or -1 when
-    // the file cannot be read.
+    // The working file's path as the suite settings give it.
+    static std::string LocateWorkPath();
+
+    // The users of a list file's text, one per line. A line holding nothing
+    // but blanks and commas holds no user; a malformed line (a rights value
+    // that does not fit an int) is skipped.
+    static std::vector<CUserData> Parse(const std::string& text);
+
+    // Appends the users of the working file; the count, or -1 when the file
+    // is missing or cannot be read.
     int Load();
     // Writes every user to the working file, then refreshes the mirror. The
     // old file is replaced only once the new one is complete. False when the
-    // working file could not be written (the dialogs ignore this, so their
-    // changes are then lost without a word).
+    // working file could not be written.
     bool Save();
+    // True when the working file exists but could not be read: saving would
+    // replace users that were never seen.
+    bool IsUnreadable() const { return !m_strReadError.empty(); }
+    // True when the working file differs from what the last Load or Save saw
+    // (or cannot be read now): another writer got there first.
+    bool ChangedOnDisk() const;
 
     // The rights of the first user whose name matches ignoring letter case,
     // when the digest matches exactly; else -1.
@@ -48,6 +64,8 @@ public:
     bool m_bWorkFound = false;
     bool m_bMirrorFound = false;
     bool m_bMirrorSet = false;
+    // Why the last Load could not read an existing working file; empty when it could.
+    std::string m_strReadError;
 
 private:
     void LocateFiles();
@@ -55,4 +73,6 @@ private:
     void CheckIndex(int index) const;
 
     std::vector<CUserData> m_users;
+    // The working file as the last Load or Save saw it; nothing when it was missing.
+    std::optional<std::string> m_diskText;
 };
