@@ -63,15 +63,70 @@ long ParseNumber(const std::string& text, long min, long max, const char* what) 
     return value;
 }
 
+namespace {
+
+// The length of the well-formed multi-byte UTF-8 sequence that starts at
+// text[start] (a byte of 0x80 or more), or 0 when none does (RFC 3629: no
+// overlong forms, surrogates or code points beyond U+10FFFF).
+std::size_t Utf8SequenceLength(const std::string& text, std::size_t start) {
+    const auto byte = [&](std::size_t index) { return static_cast<unsigned char>(text[index]); };
+    const unsigned char lead = byte(start);
+    std::size_t length = 0;
+    unsigned char secondMin = 0x80;
+    unsigned char secondMax = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) secondMin = 0xA0;
+        if (lead == 0xED) secondMax = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) secondMin = 0x90;
+        if (lead == 0xF4) secondMax = 0x8F;
+    } else {
+        return 0;
+    }
+    if (start + length > text.size() || byte(start + 1) < secondMin || byte(start + 1) > secondMax) return 0;
+    for (std::size_t index = start + 2; index < start + length; ++index) {
+        if ((byte(index) & 0xC0) != 0x80) return 0;
+    }
+    return length;
+}
+
+}  // namespace
+
 std::string JsonString(const std::string& text) {
     std::string out = "\"";
-    for (unsigned char c : text) {
+    for (std::size_t index = 0; index < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[index]);
+        if (c >= 0x80) {
+            const std::size_t length = Utf8SequenceLength(text, index);
+            if (length == 0) {
+                out += "\xEF\xBF\xBD";  // U+FFFD REPLACEMENT CHARACTER
+                ++index;
+            } else {
+                out.append(text, index, length);
+                index += length;
+            }
+            continue;
+        }
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     char escaped[8];
@@ -81,6 +136,14 @@ std::string JsonString(const std::string& text) {
                     out += char(c);
                 }
         }
+        ++index;
     }
     return out + "\"";
+}
+
+std::string PrintableText(std::string text) {
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    return text;
 }

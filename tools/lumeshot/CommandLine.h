@@ -42,5 +42,11 @@ private:
 // that names the argument.
 long ParseNumber(const std::string& text, long min, long max, const char* what);
 
-// A JSON string literal with the needed escapes.
+// A JSON string literal with the needed escapes; bytes that are not UTF-8
+// become U+FFFD, so the output is valid JSON whatever the text held.
 std::string JsonString(const std::string& text);
+
+// Text from outside (the network, a file) for a terminal line: control
+// characters become '?', so a line end or tab cannot forge lines or columns
+// for scripts and escapes cannot drive the terminal.
+std::string PrintableText(std::string text);

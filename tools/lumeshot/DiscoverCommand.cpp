@@ -19,15 +19,6 @@ constexpr const char* kUsage =
     "  --extended      expect the 186-byte answers of projectors that take JPEG\n"
     "  --json          print a JSON array of {address, mac, name}\n";
 
-// A name comes from whatever answered on the network: a line end or tab in it
-// would forge lines or columns for scripts, escapes would drive the terminal.
-std::string PrintableName(std::string name) {
-    for (char& c : name) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    }
-    return name;
-}
-
 }  // namespace
 
 int RunDiscover(const std::vector<std::string>& arguments) {
@@ -64,7 +55,7 @@ int RunDiscover(const std::vector<std::string>& arguments) {
                     "}";
         } else {
             std::printf("%s\t%s\t%s\n", address.c_str(), event.answer.MacText().c_str(),
-                        PrintableName(event.answer.name).c_str());
+                        PrintableText(event.answer.name).c_str());
             std::fflush(stdout);
         }
     }

@@ -1,13 +1,13 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 
 #include "CommandLine.h"
 #include "PasswordInput.h"
 #include "Subcommands.h"
 #include "lumegate/UserList.h"
+#include "lumegate/UserListLock.h"
 
 namespace {
 
@@ -92,27 +92,43 @@ int List(const CUserList& list, bool json) {
             std::printf("%s{\"name\": %s, \"rights\": %d, \"description\": %s}", index ? ", " : "",
                         JsonString(user.m_strName).c_str(), user.m_nRights, JsonString(user.m_strDescription).c_str());
         } else {
-            std::printf("%s\t%d\t%s\n", user.m_strName.c_str(), user.m_nRights, user.m_strDescription.c_str());
+            // The file may have been written by anyone: its texts are not trusted with the terminal.
+            std::printf("%s\t%d\t%s\n", PrintableText(user.m_strName).c_str(), user.m_nRights,
+                        PrintableText(user.m_strDescription).c_str());
         }
     }
     if (json) std::printf("]\n");
     return 0;
 }
 
-int Add(CUserList& list, const CommandLine& args, const std::string& name) {
+// The user that add creates, without its password.
+CUserData NewUser(const CommandLine& args, const std::string& name) {
     CheckText(name, kMaxNameLength, "the user name");
     if (name.empty()) throw UsageError("the user name must not be empty");
     const auto rights = args.Value("--rights");
     if (!rights) throw UsageError("add needs --rights N");
     const std::string description = args.Value("--description").value_or("");
     CheckText(description, kMaxDescriptionLength, "the description");
-    const int rightsValue = int(ParseNumber(*rights, 0, 15, "--rights"));
-    if (list.NameExists(name)) {
+    return {name, "", int(ParseNumber(*rights, 0, 15, "--rights")), description};
+}
+
+// Why the action cannot be done on this list (said on stderr, exit code 1), or 0.
+int Refusal(const CUserList& list, const std::string& action, const std::string& name) {
+    if (list.IsUnreadable()) {
+        // Saving now would replace the users that could not be read.
+        std::fprintf(stderr, "lumeshot users: cannot read the user list %s (%s)\n", list.m_strWorkPath.c_str(),
+                     list.m_strReadError.c_str());
+        return 1;
+    }
+    if (action == "add" && list.NameExists(name)) {
         std::fprintf(stderr, "lumeshot users: the user name %s is already in use\n", name.c_str());
         return 1;
     }
-    list.Add({name, CUserList::MakeDigest(ReadNewPassword()), rightsValue, description});
-    return SaveOrFail(list);
+    if (action != "add" && !FindExact(list, name)) {
+        std::fprintf(stderr, "lumeshot users: no user named %s\n", name.c_str());
+        return 1;
+    }
+    return 0;
 }
 
 int Verify(const CUserList& list, const std::string& name, bool json) {
@@ -128,6 +144,38 @@ int Verify(const CUserList& list, const std::string& name, bool json) {
     else
         std::printf("%d\n", rights);
     return 0;
+}
+
+// Adds, removes or sets the password of the user name and saves the list.
+// The list is read and written under its lock, so that writers running at
+// the same time all get through; the password is asked for before, as
+// nobody else may write while someone types.
+int Change(const CommandLine& args, const std::string& action, const std::string& name) {
+    CUserData user;
+    if (action == "add") user = NewUser(args, name);
+    // The refusals that need no password come before it is asked for.
+    if (const int refused = Refusal(CUserList(), action, name)) return refused;
+    if (action != "remove") user.m_strPassword = CUserList::MakeDigest(ReadNewPassword());
+
+    const lumeshot::UserListLock lock(CUserList::LocateWorkPath());
+    if (!lock.IsLocked()) {
+        std::fprintf(stderr, "lumeshot users: cannot write the user list %s (%s: %s)\n",
+                     CUserList::LocateWorkPath().c_str(), lock.LockPath().c_str(), lock.Error().c_str());
+        return 1;
+    }
+    CUserList list;
+    if (const int refused = Refusal(list, action, name)) return refused;
+    if (action == "add") {
+        list.Add(user);
+    } else if (action == "remove") {
+        list.Remove(*FindExact(list, name));
+    } else {
+        const int index = *FindExact(list, name);
+        CUserData changed = list.GetAt(index);
+        changed.m_strPassword = user.m_strPassword;
+        list.Replace(index, changed);
+    }
+    return SaveOrFail(list);
 }
 
 }  // namespace
@@ -152,27 +200,6 @@ int RunUsers(const std::vector<std::string>& arguments) {
     }
     const std::string& name = args.Positional(1, "NAME");
     args.ExpectAtMost(2);
-    CUserList list;
-    if (action == "verify") return Verify(list, name, json);
-    std::error_code error;
-    if (list.m_nLoaded < 0 && std::filesystem::exists(list.m_strWorkPath, error)) {
-        // Saving now would replace the users that could not be read.
-        std::fprintf(stderr, "lumeshot users: cannot read the user list %s\n", list.m_strWorkPath.c_str());
-        return 1;
-    }
-    if (action == "add") return Add(list, args, name);
-
-    const auto index = FindExact(list, name);
-    if (!index) {
-        std::fprintf(stderr, "lumeshot users: no user named %s\n", name.c_str());
-        return 1;
-    }
-    if (action == "remove") {
-        list.Remove(*index);
-    } else {
-        CUserData user = list.GetAt(*index);
-        user.m_strPassword = CUserList::MakeDigest(ReadNewPassword());
-        list.Replace(*index, user);
-    }
-    return SaveOrFail(list);
+    if (action == "verify") return Verify(CUserList(), name, json);
+    return Change(args, action, name);
 }

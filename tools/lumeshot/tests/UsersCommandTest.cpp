@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 
+#include "ToolProcess.h"
 #include "ToolRunner.h"
 #include "testsupport/ScopedEnvironment.h"
 #include "testsupport/TempDir.h"
@@ -127,6 +130,48 @@ TEST_F(UsersCommandTest, FollowsTheConfiguredFolderAndItsMirror) {
     EXPECT_EQ(ReadFileText(dir_ / "work/UserList"), expected);
     EXPECT_EQ(ReadFileText(dir_ / "mirror/UserList"), expected);
     EXPECT_FALSE(std::filesystem::exists(dir_ / "Config/UserList"));
+}
+
+TEST_F(UsersCommandTest, WritersAtTheSameTimeAllGetThrough) {
+    dir_.Write("Config/UserList", "");
+    constexpr int kWriters = 20;
+    std::vector<std::unique_ptr<ToolProcess>> writers;
+    for (int i = 0; i < kWriters; ++i) {
+        writers.push_back(std::make_unique<ToolProcess>(
+            std::vector<std::string>{"users", "add", "user" + std::to_string(i), "--rights", "4"}, true));
+    }
+    // Every writer has read its list before any of them gets the password.
+    for (auto& writer : writers) writer->Write("pw\n");
+    for (auto& writer : writers) {
+        const ToolResult result = writer->Wait();
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+    }
+    const std::string users = Users();
+    for (int i = 0; i < kWriters; ++i) {
+        EXPECT_NE(users.find("user" + std::to_string(i) + ","), std::string::npos) << i << "\n" << users;
+    }
+    EXPECT_EQ(std::count(users.begin(), users.end(), '\n'), kWriters);
+}
+
+TEST_F(UsersCommandTest, ListShowsStrangeTextsHarmlessly) {
+    dir_.Write("Config/UserList",
+               "a\x1b]0;owned\x07"
+               "b,A,1,tab\there\r\n"
+               "caf\xc3\xa9,B,2,\xff\xfeok\xc3\r\n"
+               "\xed\xa0\x80s,C,4,\xe4\xb8\xad\x7f\r\n");
+    EXPECT_EQ(RunLumeshot({"users", "list"}).out,
+              "a?]0;owned?b\t1\ttab?here\n"
+              "caf\xc3\xa9\t2\t\xff\xfeok\xc3\n"
+              "\xed\xa0\x80s\t4\t\xe4\xb8\xad?\n");
+    const std::string replacement = "\xef\xbf\xbd";
+    EXPECT_EQ(RunLumeshot({"users", "list", "--json"}).out,
+              "[{\"name\": \"a\\u001b]0;owned\\u0007b\", \"rights\": 1, \"description\": \"tab\\there\"}, "
+              "{\"name\": \"caf\xc3\xa9\", \"rights\": 2, \"description\": \"" +
+                  replacement + replacement + "ok" + replacement +
+                  "\"}, "
+                  "{\"name\": \"" +
+                  replacement + replacement + replacement +
+                  "s\", \"rights\": 4, \"description\": \"\xe4\xb8\xad\x7f\"}]\n");
 }
 
 }  // namespace
