@@ -40,12 +40,10 @@ bool WriteAll(int fd, const std::string& content) {
 
 }  // namespace
 
-bool WriteFileReplacing(const std::filesystem::path& file, const std::string& content) {
+bool WriteFileReplacing(const std::filesystem::path& file, const std::string& content, unsigned newFileMode) {
     const std::string target = ResolvedTarget(file);
     const std::string temporary = TemporaryNameBeside(target);
-    // 0666 less the umask, as a plain create would give; an existing file
-    // keeps its own permissions.
-    UniqueFd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    UniqueFd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, newFileMode));
     if (!fd) return false;
     struct stat existing {};
     if (::stat(target.c_str(), &existing) == 0) ::fchmod(fd.Get(), existing.st_mode & 07777);

@@ -30,11 +30,7 @@ std::optional<std::string> ReadWholeFile(const std::string& file) {
 }
 
 bool WriteListFile(const std::string& file, const std::string& content) {
-    // An empty owner-only file first: the replacement takes over its permissions.
-    const lumeshot::UniqueFd created(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (lumeshot::WriteFileReplacing(file, content)) return true;
-    if (created) ::unlink(file.c_str());
-    return false;
+    return lumeshot::WriteFileReplacing(file, content, 0600);
 }
 
 bool CopyFileOver(const std::string& source, const std::string& target) {
