@@ -138,12 +138,11 @@ void ImageSendWork::Run() {
     if (connected == Wait::Stopped) return;
     if (connected != Wait::Ready) return SetState(kStateConnectFailed);
     if (Cancelled()) return;
-    if (m_timings.exchangeLimit.count() > 0) m_deadline = Clock::now() + m_timings.exchangeLimit;
 
     // A projector that sends a greeting always gets a digest, whatever its entry says.
     switch (WaitFor(socket.Get(), POLLIN, Clock::now() + m_timings.greetingWait)) {
-        case Wait::TimedOut: break;
-        case Wait::LimitPassed: return SetState(kStateNoStateReply);
+        case Wait::TimedOut:
+        case Wait::LimitPassed: break;
         case Wait::Stopped: return;
         case Wait::Failed: return SetState(kStateGreetingFailed);
         case Wait::Ready: {
@@ -157,6 +156,8 @@ void ImageSendWork::Run() {
     if (!AppendFile(file.Get(), fileSize, message)) return SetState(kStateFileOpenFailed);
     file.Reset();
     if (Cancelled()) return;
+    // The greeting wait has its own short limit; the exchange's covers the rest.
+    if (m_timings.exchangeLimit.count() > 0) m_deadline = Clock::now() + m_timings.exchangeLimit;
 
     SetState(kStateSending);
     const Wait sent = SendWhole(socket.Get(), message.data(), message.size());

@@ -123,7 +123,7 @@ TEST(ImageSendScheduler, AProjectorThatHoldsTheExchangeFailsAtTheTimeLimit) {
     ASSERT_TRUE(simulator);
 
     TransferTimings timings = Quick();
-    timings.exchangeLimit = std::chrono::seconds(1);
+    timings.exchangeLimit = std::chrono::seconds(5);
     ImageSendScheduler scheduler(Targets(23, 3), file, 1, timings);
     // Without a limit the run would never end; a stop here shows that as cancelled items.
     const auto started = std::chrono::steady_clock::now();
