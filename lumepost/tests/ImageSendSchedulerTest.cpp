@@ -128,7 +128,8 @@ TEST(ImageSendScheduler, AProjectorThatHoldsTheExchangeFailsAtTheTimeLimit) {
     // Without a limit the run would never end; a stop here shows that as cancelled items.
     const auto started = std::chrono::steady_clock::now();
     scheduler.Run({{}, [&] {
-                       if (std::chrono::steady_clock::now() - started > std::chrono::seconds(30)) scheduler.RequestStop();
+                       if (std::chrono::steady_clock::now() - started > std::chrono::seconds(30))
+                           scheduler.RequestStop();
                    }});
     EXPECT_EQ(scheduler.Item(0).m_state, kStateNoStateReply);
     EXPECT_EQ(scheduler.Item(1).m_state, kStateNoStateReply);

@@ -103,11 +103,11 @@ TEST(ImageSendWork, ReplyFaultsGiveTheirStates) {
         {PutReply::Stored, StatReply::TransmissionFailed, {}, kStateSendFailed},
         {PutReply::Stored, StatReply::Close, {}, kStateDisconnected},
         {PutReply::Stored, StatReply::Silent, {}, kStateNoStateReply},
-        {PutReply::Stored, StatReply::Accepted, 4, kStateFinished},            // "PUT ", "0\r\n"
-        {PutReply::Processing, StatReply::Accepted, 6, kStateProcessing},     // "PUT 2\r", "\n"
-        {PutReply::Garbage, StatReply::Accepted, 3, kStateIllegalData},       // the stray byte comes with the CR LF
+        {PutReply::Stored, StatReply::Accepted, 4, kStateFinished},               // "PUT ", "0\r\n"
+        {PutReply::Processing, StatReply::Accepted, 6, kStateProcessing},         // "PUT 2\r", "\n"
+        {PutReply::Garbage, StatReply::Accepted, 3, kStateIllegalData},           // the stray byte comes with the CR LF
         {PutReply::Stored, StatReply::TransmissionFailed, 10, kStateSendFailed},  // byte 26 in the second piece
-        {PutReply::Stored, StatReply::OtherError, 5, kStateOtherError},       // "STAT ", "9\r\n"
+        {PutReply::Stored, StatReply::OtherError, 5, kStateOtherError},           // "STAT ", "9\r\n"
     };
     lumeshot::test::TempDir dir;
     const auto file = dir.Write("p.pj1", "GIF89a");

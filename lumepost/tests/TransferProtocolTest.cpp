@@ -74,7 +74,7 @@ TEST(TransferProtocol, RepliesAreWholeAtTheirEnd) {
         {"PUT 0\r", false, false, true},
         {"PUT 0\r\n", true, true, true},
         {"PUT 0\r\n!", true, true, true},
-        {"PUT 12", true, false, true},   // can no longer become a reply
+        {"PUT 12", true, false, true},  // can no longer become a reply
         {"HELLO", true, false, false},
         {"STAT 1\r\n", true, true, true},
         {"STAT 0\r\n", true, false, false},

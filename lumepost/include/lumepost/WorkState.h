@@ -16,7 +16,8 @@ enum WorkState : int {
     kStateConnectFailed = 103,
     kStateGreetingFailed = 104,
     kStateSendFailed = 105,    // also: the state reply reports a failed transmission
-    kStateNoStateReply = 106,  // no state reply in time, or the exchange passed its time limit
+    // No state reply in time, or the exchange passed its time limit.
+    kStateNoStateReply = 106,
     kStateDisconnected = 107,
     kStateIllegalRequest = 108,
     kStateProcessing = 109,
