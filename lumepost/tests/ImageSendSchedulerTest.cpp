@@ -41,7 +41,7 @@ TEST(ImageSendScheduler, SeventyProjectorsRunSixtyFourAtATime) {
     projsim::SimulatorConfig config;
     for (unsigned i = 1; i <= 70; ++i) {
         config.projectors.push_back(SimulatedProjector::At(Loopback(20, i)));
-        config.projectors.back().replyDelay = std::chrono::milliseconds(300);
+        config.projectors.back().replyDelay = std::chrono::milliseconds(600);
     }
     auto simulator = StartSimulator(config);
     ASSERT_TRUE(simulator);
