@@ -88,6 +88,35 @@ std::optional<std::string> Find(const std::filesystem::path& file, std::string_v
     return std::nullopt;
 }
 
+// Sets key = value in the section, adding both as needed; no value removes the key.
+void Set(IniText& ini, std::string_view section, std::string_view key, std::optional<std::string_view> value) {
+    const std::string newLine = std::string(key) + "=" + std::string(value.value_or(""));
+    auto [begin, end] = FindSection(ini, section);
+    if (begin == std::string::npos) {
+        if (!value) return;
+        ini.lines.push_back(Line{"[" + std::string(section) + "]", std::string(section), {}, {}});
+        ini.lines.push_back(Line{newLine, {}, std::string(key), {}});
+    } else {
+        auto existing = std::find_if(ini.lines.begin() + std::ptrdiff_t(begin), ini.lines.begin() + std::ptrdiff_t(end),
+                                     [&](const Line& line) { return line.key && SameName(*line.key, key); });
+        if (existing != ini.lines.begin() + std::ptrdiff_t(end)) {
+            if (value) existing->raw = newLine;
+            else ini.lines.erase(existing);
+        } else if (value) {
+            // New keys go after the section's last non-blank line.
+            std::size_t at = end;
+            while (at > begin && Trim(ini.lines[at - 1].raw).empty()) --at;
+            ini.lines.insert(ini.lines.begin() + std::ptrdiff_t(at), Line{newLine, {}, std::string(key), {}});
+        }
+    }
+}
+
+bool Write(const std::filesystem::path& file, const IniText& ini) {
+    std::string text;
+    for (const Line& line : ini.lines) text += line.raw + ini.lineEnd;
+    return WriteFileReplacing(file, text);
+}
+
 }  // namespace
 
 std::string IniProfile::GetString(const std::filesystem::path& file, std::string_view section, std::string_view key,
@@ -107,29 +136,14 @@ int IniProfile::GetInt(const std::filesystem::path& file, std::string_view secti
 bool IniProfile::WriteString(const std::filesystem::path& file, std::string_view section, std::string_view key,
                              std::optional<std::string_view> value) {
     IniText ini = Read(file);
-    const std::string newLine = std::string(key) + "=" + std::string(value.value_or(""));
-    auto [begin, end] = FindSection(ini, section);
-    if (begin == std::string::npos) {
-        if (!value) return true;
-        ini.lines.push_back(Line{"[" + std::string(section) + "]", std::string(section), {}, {}});
-        ini.lines.push_back(Line{newLine, {}, std::string(key), {}});
-    } else {
-        auto existing = std::find_if(ini.lines.begin() + std::ptrdiff_t(begin), ini.lines.begin() + std::ptrdiff_t(end),
-                                     [&](const Line& line) { return line.key && SameName(*line.key, key); });
-        if (existing != ini.lines.begin() + std::ptrdiff_t(end)) {
-            if (value) existing->raw = newLine;
-            else ini.lines.erase(existing);
-        } else if (value) {
-            // New keys go after the section's last non-blank line.
-            std::size_t at = end;
-            while (at > begin && Trim(ini.lines[at - 1].raw).empty()) --at;
-            ini.lines.insert(ini.lines.begin() + std::ptrdiff_t(at), Line{newLine, {}, std::string(key), {}});
-        }
-    }
+    Set(ini, section, key, value);
+    return Write(file, ini);
+}
 
-    std::string text;
-    for (const Line& line : ini.lines) text += line.raw + ini.lineEnd;
-    return WriteFileReplacing(file, text);
+bool IniProfile::WriteStrings(const std::filesystem::path& file, const std::vector<Entry>& entries) {
+    IniText ini = Read(file);
+    for (const Entry& entry : entries) Set(ini, entry.section, entry.key, entry.value);
+    return Write(file, ini);
 }
 
 }  // namespace lumeshot

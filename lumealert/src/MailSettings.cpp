@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <vector>
 
 #include "common/FixedText.h"
 #include "common/IniProfile.h"
@@ -10,7 +11,6 @@
 #include "lumealert/AlertCatalog.h"
 #include "lumealert/ErrorMail.h"
 #include "lumealert/RecipientList.h"
-#include "lumealert/SmtpClient.h"
 #include "lumealert/XdgEmail.h"
 
 using lumeshot::IniProfile;
@@ -49,9 +49,11 @@ std::filesystem::path CMailSettings::DefaultMailIniPath() { return lumeshot::Pro
 CMailSettings::CMailSettings(std::filesystem::path iniPath) : m_iniPath(std::move(iniPath)) {}
 
 void CMailSettings::ReadMailIni() {
-    // Start from cleared settings; only the file's place is kept.
-    const std::filesystem::path iniPath = m_iniPath;
-    *this = CMailSettings(iniPath);
+    // Start from cleared settings; only the file's place and the sending limits are kept.
+    CMailSettings cleared(m_iniPath);
+    cleared.m_mailTimeLimit = m_mailTimeLimit;
+    cleared.m_stop = m_stop;
+    *this = std::move(cleared);
     for (CMailDestination& destination : m_stMailAddr) destination.m_nNotify.fill(1);
 
     std::error_code error;
@@ -90,26 +92,11 @@ void CMailSettings::ReadMailIni() {
 }
 
 bool CMailSettings::WriteMailIni() const {
-    // Every key rewrites the file, and the status poll of another program
-    // reads it afresh at each poll: the keys go into a copy of the file, which
-    // then takes its place in one step. A link to a file elsewhere stays a
-    // link; the file it names is replaced.
-    std::error_code error;
-    std::filesystem::path target = std::filesystem::weakly_canonical(m_iniPath, error);
-    if (error) target = m_iniPath;
-    std::filesystem::path staged = target;
-    staged += ".new";
-    std::filesystem::remove(staged, error);  // left over from an interrupted write
-    if (std::filesystem::exists(target, error)) {
-        std::filesystem::copy_file(target, staged, error);
-        if (error) {
-            std::filesystem::remove(staged, error);
-            return false;
-        }
-    }
-    bool written = true;
+    // All keys go into the file in one replacement: the status poll of
+    // another program reads it afresh at each poll and must not meet it half changed.
+    std::vector<IniProfile::Entry> entries;
     const auto write = [&](const std::string& section, const char* key, const std::string& value) {
-        written = IniProfile::WriteString(staged, section, key, value) && written;
+        entries.push_back({section, key, value});
     };
     write(kInfoSection, "Send Mail", std::to_string(m_nSendMail));
     write(kInfoSection, "SMTP Server", m_strSmtpServer);
@@ -130,12 +117,7 @@ bool CMailSettings::WriteMailIni() const {
     for (int notice = 0; notice < kNoticeCount; ++notice) {
         write(kMessageSection, NoticeIniKey(notice), m_strMessage[notice]);
     }
-    if (written) std::filesystem::rename(staged, target, error);
-    if (!written || error) {
-        std::filesystem::remove(staged, error);
-        return false;
-    }
-    return true;
+    return IniProfile::WriteStrings(m_iniPath, entries);
 }
 
 int CMailSettings::DestinationCount() const {
@@ -184,27 +166,31 @@ ST_MAIL_INFO CMailSettings::RecipientBlock(int notice) const {
     return info;
 }
 
-int CMailSettings::SendErrMail2(int type, const char* connection, const char* name, const char* model) {
+int CMailSettings::SendNotice(int type,
+                              const std::function<int(ST_MAIL_INFO&, const std::tm&, int notice)>& send) const {
     const std::tm now = LocalNow();
     const int notice = NoticeOfMailType(type);
     if (m_nSendMail != 1 || notice < 0) return 1;
     ST_MAIL_INFO info = RecipientBlock(notice);
     if (info.szAddress[0][0] == '\0') return 1;
-    const std::string body = ComposeErrorBody(now, Text(connection), Text(name), Text(model), m_strMessage[notice]);
-    const int result = SendMail2(&info, m_strSmtpServer.c_str(), m_strFromAddress.c_str(), m_strSubject.c_str(),
-                                 body.c_str(), m_strAttachFile.c_str(), 0);
-    return result < 0 ? result : 1;
+    return send(info, now, notice);
+}
+
+int CMailSettings::SendErrMail2(int type, const char* connection, const char* name, const char* model) {
+    return SendNotice(type, [&](ST_MAIL_INFO& info, const std::tm& now, int notice) {
+        const std::string body = ComposeErrorBody(now, Text(connection), Text(name), Text(model), m_strMessage[notice]);
+        const int result = SendMail2(&info, m_strSmtpServer.c_str(), m_strFromAddress.c_str(), m_strSubject.c_str(),
+                                     body.c_str(), m_strAttachFile.c_str(), 0);
+        return result < 0 ? result : 1;
+    });
 }
 
 int CMailSettings::SendErrMail(int type, const char* connection, const char* name) {
-    const std::tm now = LocalNow();
-    const int notice = NoticeOfMailType(type);
-    if (m_nSendMail != 1 || notice < 0) return 1;
-    ST_MAIL_INFO info = RecipientBlock(notice);
-    if (info.szAddress[0][0] == '\0') return 1;
-    const std::string body = ComposeOlderErrorBody(now, Text(connection), Text(name), m_strMessage[notice]);
-    SendMail(&info, m_strSubject.c_str(), body.c_str(), m_strAttachFile.c_str(), 0);
-    return 1;
+    return SendNotice(type, [&](ST_MAIL_INFO& info, const std::tm& now, int notice) {
+        const std::string body = ComposeOlderErrorBody(now, Text(connection), Text(name), m_strMessage[notice]);
+        SendMail(&info, m_strSubject.c_str(), body.c_str(), m_strAttachFile.c_str(), 0);
+        return 1;
+    });
 }
 
 int CMailSettings::SendMail2(ST_MAIL_INFO* info, const char* server, const char* from, const char* subject,
@@ -213,10 +199,13 @@ int CMailSettings::SendMail2(ST_MAIL_INFO* info, const char* server, const char*
         ShowNoAddress();
         return 0;
     }
+    std::function<bool()> stopRequested;
+    if (m_stop != nullptr) stopRequested = [stop = m_stop] { return *stop == 1; };
     const SmtpResult result =
-        SmtpClient().Send({Text(server), BuildRecipientList(*info), Text(from), Text(subject), Text(body),
-                           Text(attachment)});
+        SmtpClient(std::chrono::seconds(10), m_mailTimeLimit, std::move(stopRequested))
+            .Send({Text(server), BuildRecipientList(*info), Text(from), Text(subject), Text(body), Text(attachment)});
     m_lastSendError = result.error;
+    m_lastSendNote = result.note;
     return result.ok ? 1 : -1;
 }
 

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -18,6 +20,12 @@ namespace {
 using Easy = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 using Mime = std::unique_ptr<curl_mime, decltype(&curl_mime_free)>;
 using StringList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
+
+SmtpResult Failure(std::string error) {
+    SmtpResult result;
+    result.error = std::move(error);
+    return result;
+}
 
 void InitCurlOnce() {
     static std::once_flag once;
@@ -98,32 +106,67 @@ std::string ServerUrl(const std::string& server) {
     return server.find("://") == std::string::npos ? "smtp://" + server : server;
 }
 
+// Where the user information ("user:password") of a server setting lies:
+// between the scheme (if any) and the last '@'. Nothing when it has none.
+struct UserInfo {
+    std::size_t begin = 0;
+    std::size_t at = std::string::npos;
+};
+
+UserInfo FindUserInfo(const std::string& server) {
+    const std::size_t scheme = server.find("://");
+    UserInfo info;
+    info.begin = scheme == std::string::npos ? 0 : scheme + 3;
+    const std::size_t at = server.rfind('@');
+    if (at != std::string::npos && at > info.begin) info.at = at;
+    return info;
+}
+
+bool IsReadableFile(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error) && std::ifstream(path, std::ios::binary).good();
+}
+
+// libcurl asks this about once a second; a nonzero result ends the transfer.
+int AskStop(void* stopRequested, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return (*static_cast<const std::function<bool()>*>(stopRequested))() ? 1 : 0;
+}
+
 }  // namespace
 
-SmtpClient::SmtpClient(std::chrono::milliseconds connectTimeout, std::chrono::seconds stallTimeout)
-    : connectTimeout_(connectTimeout), stallTimeout_(stallTimeout) {}
+std::string ServerForDisplay(const std::string& server) {
+    const UserInfo info = FindUserInfo(server);
+    if (info.at == std::string::npos) return server;
+    const std::size_t colon = server.find(':', info.begin);
+    if (colon == std::string::npos || colon > info.at) return server;
+    return server.substr(0, colon + 1) + "***" + server.substr(info.at);
+}
+
+SmtpClient::SmtpClient(std::chrono::milliseconds connectTimeout, std::chrono::milliseconds timeLimit,
+                       std::function<bool()> stopRequested)
+    : connectTimeout_(connectTimeout), timeLimit_(timeLimit), stopRequested_(std::move(stopRequested)) {}
 
 SmtpResult SmtpClient::Send(const SmtpMail& mail) const {
-    if (mail.server.empty()) return {false, "no SMTP server is set"};
+    if (mail.server.empty()) return Failure("no SMTP server is set");
     const MailRecipients recipients = ParseRecipientList(mail.recipientList);
     StringList envelope(nullptr, curl_slist_free_all);
     for (const auto* group : {&recipients.to, &recipients.cc, &recipients.bcc}) {
         for (const std::string& address : *group) {
-            if (!Append(envelope, OneLine(address))) return {false, "out of memory"};
+            if (!Append(envelope, OneLine(address))) return Failure("out of memory");
         }
     }
-    if (!envelope) return {false, "the mail has no recipient"};
+    if (!envelope) return Failure("the mail has no recipient");
 
     InitCurlOnce();
     Easy curl(curl_easy_init(), curl_easy_cleanup);
-    if (!curl) return {false, "cannot start the SMTP client"};
+    if (!curl) return Failure("cannot start the SMTP client");
 
     StringList headers(nullptr, curl_slist_free_all);
     std::vector<std::string> lines = {DateHeader(), "From: " + OneLine(mail.from), SubjectHeader(mail.subject)};
     if (!recipients.to.empty()) lines.push_back("To: " + JoinedByCommas(recipients.to));
     if (!recipients.cc.empty()) lines.push_back("Cc: " + JoinedByCommas(recipients.cc));
     for (const std::string& line : lines) {
-        if (!Append(headers, line)) return {false, "out of memory"};
+        if (!Append(headers, line)) return Failure("out of memory");
     }
 
     Mime mime(curl_mime_init(curl.get()), curl_mime_free);
@@ -131,10 +174,14 @@ SmtpResult SmtpClient::Send(const SmtpMail& mail) const {
     curl_mime_data(text, mail.body.data(), mail.body.size());
     curl_mime_type(text, "text/plain; charset=UTF-8");
     curl_mime_encoder(text, "quoted-printable");
-    if (!mail.attachment.empty()) {
+    // A notice matters more than its attachment: one that has gone missing is left out.
+    std::string note;
+    if (!mail.attachment.empty() && !IsReadableFile(mail.attachment)) {
+        note = "the attachment " + mail.attachment + " could not be read and was left out";
+    } else if (!mail.attachment.empty()) {
         curl_mimepart* file = curl_mime_addpart(mime.get());
         if (curl_mime_filedata(file, mail.attachment.c_str()) != CURLE_OK) {
-            return {false, "cannot attach " + mail.attachment};
+            return Failure("cannot attach " + mail.attachment);
         }
         curl_mime_type(file, "application/octet-stream");
         curl_mime_encoder(file, "base64");
@@ -142,12 +189,15 @@ SmtpResult SmtpClient::Send(const SmtpMail& mail) const {
 
     char detail[CURL_ERROR_SIZE] = "";
     const std::string url = ServerUrl(mail.server);
+    const std::string shownServer = ServerForDisplay(mail.server);
+    // A password must never cross the network in the clear.
+    const bool credentials = FindUserInfo(url).at != std::string::npos;
     CURL* handle = curl.get();
     curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
     // The server setting may carry a scheme; any other than SMTP's would "succeed"
     // (reading a file:// path, posting to http://) without mailing anything.
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    curl_easy_setopt(handle, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    curl_easy_setopt(handle, CURLOPT_USE_SSL, long(credentials ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     const std::string sender = OneLine(mail.from);
     curl_easy_setopt(handle, CURLOPT_MAIL_FROM, sender.c_str());
     curl_easy_setopt(handle, CURLOPT_MAIL_RCPT, envelope.get());
@@ -156,13 +206,25 @@ SmtpResult SmtpClient::Send(const SmtpMail& mail) const {
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, detail);
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, long(connectTimeout_.count()));
-    // A server that stops answering fails the mail; a slow but moving one does not.
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, long(stallTimeout_.count()));
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, long(timeLimit_.count()));
+    if (stopRequested_) {
+        curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, AskStop);
+        curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &stopRequested_);
+        curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    }
 
     const CURLcode code = curl_easy_perform(handle);
-    if (code == CURLE_OK) return {true, {}};
-    std::string error = "mail to " + mail.server + " failed: " + curl_easy_strerror(code);
+    if (code == CURLE_OK) return {true, {}, note};
+    const std::string failed = "mail to " + shownServer + " failed: ";
+    switch (code) {
+        case CURLE_USE_SSL_FAILED:
+            return Failure(failed +
+                           "the server offers no TLS, and the setting's password is sent only over TLS "
+                           "(use a server with STARTTLS or an smtps:// address)");
+        case CURLE_ABORTED_BY_CALLBACK: return Failure("mail to " + shownServer + " stopped");
+        default: break;
+    }
+    std::string error = failed + curl_easy_strerror(code);
     if (detail[0] != '\0') error += std::string(" (") + detail + ")";
-    return {false, error};
+    return Failure(error);
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <thread>
 
@@ -164,10 +165,11 @@ TEST(SendMail2, ALongChineseSubjectGoesInEncodedWordsOfAtMost75Characters) {
     EXPECT_TRUE(server.WaitForMails(2));
 }
 
-// A server that refuses every mail at its greeting.
-class RefusingServer {
+// A server on loopback that serves each of its connections, one after the
+// other, with serve (given the client's socket).
+class ScriptedServer {
 public:
-    explicit RefusingServer(const std::string& address) {
+    ScriptedServer(const std::string& address, int connections, std::function<void(int client)> serve) {
         const int on = 1;
         ::setsockopt(listener_.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         sockaddr_in bound{};
@@ -178,16 +180,14 @@ public:
         ::listen(listener_.Get(), 4);
         ::getsockname(listener_.Get(), reinterpret_cast<sockaddr*>(&bound), &length);
         server_ = address + ":" + std::to_string(ntohs(bound.sin_port));
-        thread_ = std::thread([this] {
-            lumeshot::UniqueFd client(::accept(listener_.Get(), nullptr, nullptr));
-            const std::string refusal = "554 no mail service here\r\n";
-            ::send(client.Get(), refusal.data(), refusal.size(), MSG_NOSIGNAL);
-            char buffer[256];
-            while (::recv(client.Get(), buffer, sizeof buffer, 0) > 0) {
+        thread_ = std::thread([this, connections, serve = std::move(serve)] {
+            for (int i = 0; i < connections; ++i) {
+                lumeshot::UniqueFd client(::accept(listener_.Get(), nullptr, nullptr));
+                serve(client.Get());
             }
         });
     }
-    ~RefusingServer() { thread_.join(); }
+    ~ScriptedServer() { thread_.join(); }
     const std::string& Server() const { return server_; }
 
 private:
@@ -196,6 +196,25 @@ private:
     std::thread thread_;
 };
 
+// Refuses the mail at its greeting.
+void Refuse(int client) {
+    const std::string refusal = "554 no mail service here\r\n";
+    ::send(client, refusal.data(), refusal.size(), MSG_NOSIGNAL);
+    char buffer[256];
+    while (::recv(client, buffer, sizeof buffer, 0) > 0) {
+    }
+}
+
+// Greets one line at a time, a little every 100 ms, for up to 20 s: never
+// silent long enough to look stalled, never done.
+void Trickle(int client) {
+    const std::string line = "220-still greeting\r\n";
+    for (int step = 0; step < 200; ++step) {
+        if (::send(client, line.data(), line.size(), MSG_NOSIGNAL) < 0) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
 TEST(SendMail2, AFailedExchangeIsAFailure) {
     TempDir dir;
     CMailSettings settings(dir / "MAILSET.INI");
@@ -203,7 +222,7 @@ TEST(SendMail2, AFailedExchangeIsAFailure) {
     settings.m_nSendMail = 1;
     settings.m_stMailAddr[0] = Destination("ops@example.org", kSendTo, kAllNotices);
     {
-        RefusingServer refusing("127.5.5.1");
+        ScriptedServer refusing("127.5.5.1", 1, Refuse);
         settings.m_strSmtpServer = refusing.Server();
         EXPECT_EQ(settings.SendTestMail(settings.m_strSmtpServer, "a@example.org", "s", ""), -1);
         EXPECT_THAT(settings.LastSendError(), HasSubstr(refusing.Server()));
@@ -211,17 +230,84 @@ TEST(SendMail2, AFailedExchangeIsAFailure) {
     // Nobody listens any more: the connection is refused.
     EXPECT_EQ(settings.SendErrMail2(3, "COM1", "Hall A", "M"), -1);
     EXPECT_NE(settings.LastSendError(), "");
-    // A missing attachment fails the mail instead of sending it without.
+}
+
+TEST(SendMail2, ANoticeGoesWithoutAnAttachmentThatIsMissing) {
+    TempDir dir;
     SmtpServerFixture server("127.5.5.2");
-    settings.m_strSmtpServer = server.Server();
+    CMailSettings settings = MailingSettings(dir, server);
+    settings.m_stMailAddr[0] = Destination("ops@example.org", kSendTo, kAllNotices);
     settings.m_strAttachFile = (dir / "missing.png").string();
-    EXPECT_EQ(settings.SendErrMail2(3, "COM1", "Hall A", "M"), -1);
-    EXPECT_THAT(settings.LastSendError(), HasSubstr("missing.png"));
-    settings.m_strAttachFile.clear();
     EXPECT_EQ(settings.SendErrMail2(3, "COM1", "Hall A", "M"), 1);
     EXPECT_EQ(settings.LastSendError(), "");
+    EXPECT_THAT(settings.LastSendNote(), HasSubstr("missing.png"));
+    ASSERT_TRUE(server.WaitForMails(1));
+    EXPECT_THAT(server.Mails().at(0).raw, HasSubstr("Message : Cover Error !!!"));
+    EXPECT_THAT(server.Mails().at(0).raw, testing::Not(HasSubstr("missing.png")));
+
+    settings.m_strAttachFile = dir.Write("plan.txt", "row 3\n").string();
+    EXPECT_EQ(settings.SendErrMail2(3, "COM1", "Hall A", "M"), 1);
+    EXPECT_EQ(settings.LastSendNote(), "");
+    ASSERT_TRUE(server.WaitForMails(2));
+}
+
+TEST(SendMail2, ATricklingServerIsGivenUpAtTheTimeLimitOrOnAStop) {
+    TempDir dir;
+    CMailSettings settings(dir / "MAILSET.INI");
+    settings.SetMailTimeLimit(std::chrono::seconds(1));
+    volatile int stop = 0;
+    settings.SetStopFlag(&stop);
+    settings.ReadMailIni();  // keeps the limit and the stop flag
+    settings.m_nSendMail = 1;
+    settings.m_stMailAddr[0] = Destination("ops@example.org", kSendTo, kAllNotices);
+    ScriptedServer trickling("127.5.8.1", 2, Trickle);
+    settings.m_strSmtpServer = trickling.Server();
+
+    EXPECT_EQ(settings.SendErrMail2(3, "COM1", "Hall A", "M"), -1);
+    EXPECT_THAT(settings.LastSendError(), HasSubstr("timed out"));
+
+    settings.SetMailTimeLimit(kDefaultMailTimeLimit);
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        stop = 1;
+    });
+    EXPECT_EQ(settings.SendErrMail2(3, "COM1", "Hall A", "M"), -1);
+    stopper.join();
+    EXPECT_EQ(settings.LastSendError(), "mail to " + trickling.Server() + " stopped");
+    EXPECT_EQ(kDefaultMailTimeLimit, std::chrono::seconds(60));
+}
+
+TEST(SendMail2, APasswordGoesOnlyOverTlsAndIsNeverShown) {
+    TempDir dir;
+    SmtpServerFixture server("127.5.9.1");  // offers no STARTTLS
+    CMailSettings settings = MailingSettings(dir, server);
+    settings.m_stMailAddr[0] = Destination("ops@example.org", kSendTo, kAllNotices);
+    settings.m_strSmtpServer = "smtp://ann:s3cret@" + server.Server();
+    EXPECT_EQ(settings.SendErrMail2(3, "COM1", "Hall A", "M"), -1);
+    EXPECT_EQ(settings.LastSendError(), "mail to smtp://ann:***@" + server.Server() +
+                                            " failed: the server offers no TLS, and the setting's password is sent "
+                                            "only over TLS (use a server with STARTTLS or an smtps:// address)");
+    // Without credentials the same server still takes mail.
+    settings.m_strSmtpServer = server.Server();
+    EXPECT_EQ(settings.SendErrMail2(3, "COM1", "Hall A", "M"), 1);
     ASSERT_TRUE(server.WaitForMails(1));
     EXPECT_EQ(server.Mails().size(), 1u);
+
+    const std::string gone = SmtpServerFixture("127.5.9.2").Server();
+    EXPECT_EQ(settings.SendTestMail("ann:s3cret@" + gone, "a@example.org", "s", ""), -1);
+    EXPECT_THAT(settings.LastSendError(), HasSubstr("ann:***@" + gone));
+    EXPECT_THAT(settings.LastSendError(), testing::Not(HasSubstr("s3cret")));
+
+    const struct {
+        std::string server;
+        std::string shown;
+    } cases[] = {
+        {"mail.example.org:587", "mail.example.org:587"},
+        {"smtps://ann:p@ss:w0rd@mail.example.org", "smtps://ann:***@mail.example.org"},
+        {"ann:pw@mail.example.org", "ann:***@mail.example.org"},
+        {"smtp://ann@mail.example.org", "smtp://ann@mail.example.org"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ServerForDisplay(c.server), c.shown) << c.server;
 }
 
 TEST(SendMail2, AServerSettingOfAnotherProtocolIsAFailure) {

@@ -8,9 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <string>
-#include <thread>
 
 #include "common/UniqueFd.h"
 #include "lumepost/TransferProtocol.h"
@@ -57,16 +58,35 @@ void ImageSendWork::SetState(int state) {
     if (m_onStateChanged) m_onStateChanged();
 }
 
-ImageSendWork::Wait ImageSendWork::WaitFor(int fd, short events, int timeoutMs) const {
+ImageSendWork::Wait ImageSendWork::WaitFor(int fd, short events, Clock::time_point end) const {
+    const bool limitFirst = m_deadline < end;
+    end = std::min(end, m_deadline);
     pollfd entries[2] = {{fd, events, 0}, {m_stopFd, POLLIN, 0}};
     for (;;) {
+        // Rounded up, so that a wait never ends just before its end.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now());
+        const int timeoutMs = end == kNever ? -1 : int(std::max<std::int64_t>(left.count(), 0));
         const int result = ::poll(entries, m_stopFd >= 0 ? 2 : 1, timeoutMs);
         if (result < 0 && errno == EINTR) continue;
         if (result < 0) return Wait::Failed;
-        if (result == 0) return Wait::TimedOut;
+        if (result == 0) return limitFirst ? Wait::LimitPassed : Wait::TimedOut;
         if (entries[1].revents != 0 && Cancelled()) return Wait::Stopped;
         if (entries[0].revents != 0) return Wait::Ready;
     }
+}
+
+ImageSendWork::Wait ImageSendWork::Gather(int fd, bool (*complete)(std::string_view), Clock::time_point end,
+                                          std::string& reply) const {
+    while (reply.size() < kReplyChunkSize && !complete(reply)) {
+        const Wait wait = WaitFor(fd, POLLIN, end);
+        if (wait != Wait::Ready) return wait;
+        char chunk[kReplyChunkSize];
+        const ssize_t n = ::recv(fd, chunk, kReplyChunkSize - reply.size(), 0);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) break;  // the peer closed: the reply is what came
+        reply.append(chunk, std::size_t(n));
+    }
+    return Wait::Ready;
 }
 
 ImageSendWork::Wait ImageSendWork::Connect(int fd) const {
@@ -76,7 +96,7 @@ ImageSendWork::Wait ImageSendWork::Connect(int fd) const {
     address.sin_addr.s_addr = htonl(m_item.m_address);
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return Wait::Ready;
     if (errno != EINPROGRESS) return Wait::Failed;
-    const Wait wait = WaitFor(fd, POLLOUT, int(m_timings.connectWait.count()));
+    const Wait wait = WaitFor(fd, POLLOUT, Clock::now() + m_timings.connectWait);
     if (wait != Wait::Ready) return wait == Wait::Stopped ? Wait::Stopped : Wait::Failed;
     int error = 0;
     socklen_t length = sizeof error;
@@ -91,7 +111,7 @@ ImageSendWork::Wait ImageSendWork::SendWhole(int fd, const char* data, std::size
         if (n > 0) {
             sent += std::size_t(n);
         } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-            const Wait wait = WaitFor(fd, POLLOUT, -1);
+            const Wait wait = WaitFor(fd, POLLOUT, kNever);
             if (wait != Wait::Ready) return wait;
         } else {
             return Wait::Failed;
@@ -120,8 +140,9 @@ void ImageSendWork::Run() {
     if (Cancelled()) return;
 
     // A projector that sends a greeting always gets a digest, whatever its entry says.
-    switch (WaitFor(socket.Get(), POLLIN, int(m_timings.greetingWait.count()))) {
-        case Wait::TimedOut: break;
+    switch (WaitFor(socket.Get(), POLLIN, Clock::now() + m_timings.greetingWait)) {
+        case Wait::TimedOut:
+        case Wait::LimitPassed: break;
         case Wait::Stopped: return;
         case Wait::Failed: return SetState(kStateGreetingFailed);
         case Wait::Ready: {
@@ -135,39 +156,41 @@ void ImageSendWork::Run() {
     if (!AppendFile(file.Get(), fileSize, message)) return SetState(kStateFileOpenFailed);
     file.Reset();
     if (Cancelled()) return;
+    // The greeting wait has its own short limit; the exchange's covers the rest.
+    if (m_timings.exchangeLimit.count() > 0) m_deadline = Clock::now() + m_timings.exchangeLimit;
 
     SetState(kStateSending);
     const Wait sent = SendWhole(socket.Get(), message.data(), message.size());
     std::string().swap(message);
     if (sent == Wait::Stopped) return;
+    if (sent == Wait::LimitPassed) return SetState(kStateNoStateReply);
     if (sent != Wait::Ready) return SetState(kStateSendFailed);
     AwaitReplies(socket.Get());
 }
 
 void ImageSendWork::AwaitReplies(int fd) {
-    // The PUT reply has no time limit of its own: only a stop ends the wait.
-    const Wait replied = WaitFor(fd, POLLIN, -1);
+    // The PUT reply has no time limit of its own, only the exchange's.
+    std::string reply;
+    const Wait replied = Gather(fd, PutReplyComplete, kNever, reply);
     if (replied == Wait::Stopped) return;
-    char chunk[kReplyChunkSize] = {};
-    const ssize_t n = replied == Wait::Ready ? ::recv(fd, chunk, sizeof chunk, 0) : -1;
-    if (n <= 0) return SetState(kStateDisconnected);
-    if (const auto failure = ClassifyPutReply(std::string_view(chunk, std::size_t(n)))) return SetState(*failure);
+    if (replied == Wait::Failed) return SetState(kStateDisconnected);
+    if (reply.empty()) return SetState(replied == Wait::Ready ? kStateDisconnected : kStateNoStateReply);
+    if (const auto failure = ClassifyPutReply(reply)) return SetState(*failure);
 
     const std::string stat = StatRequest(m_item.m_storeNumber);
-    if (SendWhole(fd, stat.data(), stat.size()) != Wait::Ready) return SetState(kStateDisconnected);
-    switch (WaitFor(fd, POLLIN, int(m_timings.statReplyWait.count()))) {
-        case Wait::TimedOut: return SetState(kStateNoStateReply);
+    const Wait asked = SendWhole(fd, stat.data(), stat.size());
+    if (asked == Wait::Stopped) return;
+    if (asked != Wait::Ready) return SetState(asked == Wait::LimitPassed ? kStateNoStateReply : kStateDisconnected);
+    std::string report;
+    switch (Gather(fd, StatReplyComplete, Clock::now() + m_timings.statReplyWait, report)) {
         case Wait::Stopped: return;
         case Wait::Failed: return SetState(kStateDisconnected);
-        case Wait::Ready: break;
+        case Wait::Ready: return SetState(report.empty() ? kStateDisconnected : ClassifyStatReply(report));
+        case Wait::TimedOut:
+        case Wait::LimitPassed:
+            // A report cut short is judged only when the bytes that decide it came.
+            return SetState(StatReplyDecided(report) ? ClassifyStatReply(report) : kStateNoStateReply);
     }
-    if (Cancelled()) return;
-    // Projectors may write the state reply in pieces; the pause lets it arrive whole.
-    std::this_thread::sleep_for(m_timings.statPause);
-    char reply[kReplyChunkSize] = {};
-    const ssize_t got = ::recv(fd, reply, sizeof reply, 0);
-    if (got <= 0) return SetState(kStateDisconnected);
-    SetState(ClassifyStatReply(std::string_view(reply, std::size_t(got))));
 }
 
 }  // namespace lumepost

@@ -47,6 +47,24 @@ std::optional<int> ClassifyPutReply(std::string_view chunk) {
     return kStateIllegalData;
 }
 
+bool PutReplyComplete(std::string_view received) {
+    if (received.find("\r\n") != std::string_view::npos) return true;
+    constexpr std::string_view shape = "PUT ?\r\n";  // '?': the code, any byte
+    for (std::size_t i = 0; i < received.size(); ++i) {
+        if (i >= shape.size() || (shape[i] != '?' && received[i] != shape[i])) return true;
+    }
+    return false;
+}
+
+bool StatReplyComplete(std::string_view received) {
+    const bool report = received.size() > 5 && received[5] == '0';
+    return received.find(report ? "\r\n\r\n" : "\r\n") != std::string_view::npos;
+}
+
+bool StatReplyDecided(std::string_view received) {
+    return received.size() > 5 && (received[5] != '0' || received.size() > 26);
+}
+
 int ClassifyStatReply(std::string_view chunk) {
     switch (ByteAt(chunk, 5)) {
         case '0': return ByteAt(chunk, 26) == '4' ? kStateSendFailed : kStateFinished;

@@ -41,7 +41,7 @@ TEST(ImageSendScheduler, SeventyProjectorsRunSixtyFourAtATime) {
     projsim::SimulatorConfig config;
     for (unsigned i = 1; i <= 70; ++i) {
         config.projectors.push_back(SimulatedProjector::At(Loopback(20, i)));
-        config.projectors.back().replyDelay = std::chrono::milliseconds(300);
+        config.projectors.back().replyDelay = std::chrono::milliseconds(600);
     }
     auto simulator = StartSimulator(config);
     ASSERT_TRUE(simulator);
@@ -106,6 +106,38 @@ TEST(ImageSendScheduler, StopCancelsOnlyUnfinishedItems) {
     }
     EXPECT_EQ(scheduler.Item(66).m_state, kStateCreated);
     EXPECT_EQ(shown[66], (std::vector<unsigned>{64, kTextCancelled}));
+}
+
+TEST(ImageSendScheduler, AProjectorThatHoldsTheExchangeFailsAtTheTimeLimit) {
+    // Larger than the socket buffers between client and simulator, so that a
+    // projector that never reads holds the client's send.
+    lumeshot::test::TempDir dir;
+    const auto file = dir.Write("p.pj1", std::string(12 << 20, 'p'));
+    projsim::SimulatorConfig config;
+    for (const auto reply : {projsim::PutReply::Silent, projsim::PutReply::Unread, projsim::PutReply::Stored}) {
+        config.projectors.push_back(SimulatedProjector::At(Loopback(23, unsigned(config.projectors.size()) + 1)));
+        config.projectors.back().putReply = reply;
+        config.projectors.back().maxFileSize = std::size_t(1) << 30;
+    }
+    auto simulator = StartSimulator(config);
+    ASSERT_TRUE(simulator);
+
+    TransferTimings timings = Quick();
+    timings.exchangeLimit = std::chrono::seconds(5);
+    ImageSendScheduler scheduler(Targets(23, 3), file, 1, timings);
+    // Without a limit the run would never end; a stop here shows that as cancelled items.
+    const auto started = std::chrono::steady_clock::now();
+    scheduler.Run({{}, [&] {
+                       if (std::chrono::steady_clock::now() - started > std::chrono::seconds(30))
+                           scheduler.RequestStop();
+                   }});
+    EXPECT_EQ(scheduler.Item(0).m_state, kStateNoStateReply);
+    EXPECT_EQ(scheduler.Item(1).m_state, kStateNoStateReply);
+    EXPECT_EQ(scheduler.ShownTextId(1), 54u);
+    EXPECT_EQ(scheduler.Item(2).m_state, kStateShown);
+    // The send dialog and direct sending get the same limit without asking for it.
+    EXPECT_EQ(TransferTimings{}.exchangeLimit, kDefaultExchangeLimit);
+    EXPECT_EQ(kDefaultExchangeLimit, std::chrono::seconds(120));
 }
 
 TEST(ImageSendScheduler, EmptyFileFailsEveryItemWithoutConnecting) {

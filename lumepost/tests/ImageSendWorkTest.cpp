@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 #include "common/Md5.h"
@@ -83,22 +84,30 @@ TEST(ImageSendWork, GreetedRequestStartsWithDigest) {
 TEST(ImageSendWork, ReplyFaultsGiveTheirStates) {
     using projsim::PutReply;
     using projsim::StatReply;
+    // splitAt: the projector sends each reply in two pieces, the first this
+    // many bytes long; the client must judge the whole reply, not its first piece.
     const struct {
         PutReply put;
         StatReply stat;
+        std::optional<std::size_t> splitAt;
         int state;
     } cases[] = {
-        {PutReply::IllegalRequest, StatReply::Accepted, kStateIllegalRequest},
-        {PutReply::Processing, StatReply::Accepted, kStateProcessing},
-        {PutReply::SizeOver, StatReply::Accepted, kStateFileSizeOver},
-        {PutReply::OtherError, StatReply::Accepted, kStateOtherError},
-        {PutReply::Garbage, StatReply::Accepted, kStateIllegalData},
-        {PutReply::Close, StatReply::Accepted, kStateDisconnected},
-        {PutReply::Stored, StatReply::IllegalRequest, kStateIllegalRequest},
-        {PutReply::Stored, StatReply::OtherError, kStateOtherError},
-        {PutReply::Stored, StatReply::TransmissionFailed, kStateSendFailed},
-        {PutReply::Stored, StatReply::Close, kStateDisconnected},
-        {PutReply::Stored, StatReply::Silent, kStateNoStateReply},
+        {PutReply::IllegalRequest, StatReply::Accepted, {}, kStateIllegalRequest},
+        {PutReply::Processing, StatReply::Accepted, {}, kStateProcessing},
+        {PutReply::SizeOver, StatReply::Accepted, {}, kStateFileSizeOver},
+        {PutReply::OtherError, StatReply::Accepted, {}, kStateOtherError},
+        {PutReply::Garbage, StatReply::Accepted, {}, kStateIllegalData},
+        {PutReply::Close, StatReply::Accepted, {}, kStateDisconnected},
+        {PutReply::Stored, StatReply::IllegalRequest, {}, kStateIllegalRequest},
+        {PutReply::Stored, StatReply::OtherError, {}, kStateOtherError},
+        {PutReply::Stored, StatReply::TransmissionFailed, {}, kStateSendFailed},
+        {PutReply::Stored, StatReply::Close, {}, kStateDisconnected},
+        {PutReply::Stored, StatReply::Silent, {}, kStateNoStateReply},
+        {PutReply::Stored, StatReply::Accepted, 4, kStateFinished},               // "PUT ", "0\r\n"
+        {PutReply::Processing, StatReply::Accepted, 6, kStateProcessing},         // "PUT 2\r", "\n"
+        {PutReply::Garbage, StatReply::Accepted, 3, kStateIllegalData},           // the stray byte comes with the CR LF
+        {PutReply::Stored, StatReply::TransmissionFailed, 10, kStateSendFailed},  // byte 26 in the second piece
+        {PutReply::Stored, StatReply::OtherError, 5, kStateOtherError},           // "STAT ", "9\r\n"
     };
     lumeshot::test::TempDir dir;
     const auto file = dir.Write("p.pj1", "GIF89a");
@@ -107,6 +116,7 @@ TEST(ImageSendWork, ReplyFaultsGiveTheirStates) {
         config.projectors.push_back(SimulatedProjector::At(Loopback(12, i + 1)));
         config.projectors.back().putReply = cases[i].put;
         config.projectors.back().statReply = cases[i].stat;
+        config.projectors.back().replySplitAt = cases[i].splitAt;
     }
     auto simulator = StartSimulator(config);
     ASSERT_TRUE(simulator);

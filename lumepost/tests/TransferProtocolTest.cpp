@@ -61,6 +61,35 @@ TEST(TransferProtocol, PutRepliesMatchOnlyWhole) {
     for (const auto& c : cases) EXPECT_EQ(ClassifyPutReply(c.chunk), c.state) << c.chunk;
 }
 
+TEST(TransferProtocol, RepliesAreWholeAtTheirEnd) {
+    const std::string report = "STAT 0\r\nSAVE-ID:2\r\nStatus:4\r\n";
+    const struct {
+        std::string received;
+        bool putWhole;
+        bool statWhole;
+        bool statDecided;
+    } cases[] = {
+        {"", false, false, false},
+        {"PUT ", false, false, false},
+        {"PUT 0\r", false, false, true},
+        {"PUT 0\r\n", true, true, true},
+        {"PUT 0\r\n!", true, true, true},
+        {"PUT 12", true, false, true},  // can no longer become a reply
+        {"HELLO", true, false, false},
+        {"STAT 1\r\n", true, true, true},
+        {"STAT 0\r\n", true, false, false},
+        {report.substr(0, 26), true, false, false},
+        {report, true, false, true},
+        {report + "\r\n", true, true, true},
+        {"STAT 0\r\n\r\n", true, true, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PutReplyComplete(c.received), c.putWhole) << c.received;
+        EXPECT_EQ(StatReplyComplete(c.received), c.statWhole) << c.received;
+        EXPECT_EQ(StatReplyDecided(c.received), c.statDecided) << c.received;
+    }
+}
+
 TEST(TransferProtocol, StatRepliesLookAtCodeAndByte26) {
     const std::string report = "STAT 0\r\nSAVE-ID:2\r\nStatus:";
     ASSERT_EQ(report.size(), 26u);

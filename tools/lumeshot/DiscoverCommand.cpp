@@ -17,7 +17,9 @@ constexpr const char* kUsage =
     "  --timeout-ms N  each adapter is given up after two waits of N ms without an\n"
     "                  answer (default 1000)\n"
     "  --extended      expect the 186-byte answers of projectors that take JPEG\n"
-    "  --json          print a JSON array of {address, mac, name}\n";
+    "  --json          print a JSON array of {address, mac, name}\n"
+    "Exit codes: 0 a projector answered, 1 none answered (stderr names the adapters\n"
+    "searched) or no adapter is up, 2 usage error.\n";
 
 }  // namespace
 
@@ -60,5 +62,12 @@ int RunDiscover(const std::vector<std::string>& arguments) {
         }
     }
     if (json) std::printf("[%s]\n", list.c_str());
-    return 0;
+    if (!found.Entries().empty()) return 0;
+    std::string searched;
+    for (const lumepost::LocalAdapter& adapter : adapters) {
+        searched += (searched.empty() ? "" : ", ") + PrintableName(adapter.description) + " (" +
+                    lumepost::FormatIpv4(adapter.address) + ")";
+    }
+    std::fprintf(stderr, "lumeshot discover: no projector answered on %s\n", searched.c_str());
+    return 1;
 }

@@ -13,7 +13,12 @@ constexpr const char* kUsage =
     "settings, through their SMTP server, with their sender, subject and attachment,\n"
     "whether or not error mails are switched on.\n"
     "  --ini FILE  the mail settings file (default: MAILSET.INI beside the lumeshot program)\n"
-    "  --json      print {\"sent\": true, \"server\": \"...\", \"destinations\": N}\n";
+    "  --json      print {\"sent\": true, \"server\": \"...\", \"destinations\": N}\n"
+    "A password in the server setting (smtp://user:password@host) is shown as ***,\n"
+    "and the mail then goes only over TLS (STARTTLS or smtps://). A mail that takes\n"
+    "longer than 60 s fails. An attachment that cannot be read is left out, and a\n"
+    "note on stderr (\"note\" in JSON) says so.\n"
+    "Exit codes: 0 sent, 1 not sent (the reason on stderr), 2 usage error.\n";
 
 }  // namespace
 
@@ -38,12 +43,14 @@ int RunMailTest(const std::vector<std::string>& arguments) {
         std::fprintf(stderr, "lumeshot mail-test: %s\n", settings.LastSendError().c_str());
         return 1;
     }
+    const std::string server = ServerForDisplay(settings.m_strSmtpServer);
+    const std::string& note = settings.LastSendNote();
     if (args.Has("--json")) {
-        std::printf("{\"sent\": true, \"server\": %s, \"destinations\": %d}\n",
-                    JsonString(settings.m_strSmtpServer).c_str(), settings.DestinationCount());
+        std::printf("{\"sent\": true, \"server\": %s, \"destinations\": %d%s}\n", JsonString(server).c_str(),
+                    settings.DestinationCount(), note.empty() ? "" : (", \"note\": " + JsonString(note)).c_str());
     } else {
-        std::printf("Test mail sent through %s to %d destination(s).\n", settings.m_strSmtpServer.c_str(),
-                    settings.DestinationCount());
+        std::printf("Test mail sent through %s to %d destination(s).\n", server.c_str(), settings.DestinationCount());
+        if (!note.empty()) std::fprintf(stderr, "lumeshot mail-test: note: %s\n", note.c_str());
     }
     return 0;
 }

@@ -4,11 +4,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <thread>
+#include <unordered_set>
 
 #include "AddressList.h"
 #include "CommandLine.h"
@@ -23,21 +25,28 @@ namespace {
 using lumepost::ImageSendScheduler;
 
 constexpr const char* kUsage =
-    "usage: lumeshot send FILE --to ADDRESSES [--to ADDRESSES]... [--slot N] [--password-file F] [--json]\n"
+    "usage: lumeshot send FILE --to ADDRESSES [--to ADDRESSES]... [--slot N] [--timeout SECONDS]\n"
+    "                      [--password-file F] [--json]\n"
     "Sends FILE to every projector given (64 at a time) into one store slot, then\n"
     "prints one line per projector in the order given: ADDRESS<TAB>STATE<TAB>TEXT.\n"
-    "STATE 7 means stored and accepted; 100 to 112 are failures; a projector that\n"
-    "was still busy when Ctrl+C stopped the run shows the text Cancelled.\n"
+    "An address given more than once is sent to once, at its first place.\n"
+    "STATE 7 means stored and accepted; 100 to 112 are failures (106 No response:\n"
+    "no answer within the time limit); a projector that was still busy when Ctrl+C\n"
+    "stopped the run shows the text Cancelled.\n"
     "  --to ADDRESSES      comma list of A.B.C.D, ranges A.B.C.D-A.B.C.E or A.B.C.D-E\n"
     "  --slot N            store slot 1 to 4 (default 1)\n"
+    "  --timeout SECONDS   give up on a projector that has not finished this long after\n"
+    "                      the connection was made (default 120; 0: wait for ever)\n"
     "  --password-file F   password for projectors that ask for authentication (first\n"
     "                      line of F; else $LUMESHOT_PASSWORD; else none)\n"
     "  --json              print a JSON array of {address, state, text}\n"
-    "Exit code 0 when every projector stored the picture, 1 otherwise.\n";
+    "Exit codes: 0 every projector stored the picture, 1 some did not, 2 usage error,\n"
+    "130 stopped by Ctrl+C (143 by SIGTERM) after printing every projector's line.\n";
 
 // --to may be given many times; CommandLine keeps one value per option.
 std::vector<std::uint32_t> TakeTargets(std::vector<std::string>& arguments) {
     std::vector<std::uint32_t> addresses;
+    std::unordered_set<std::uint32_t> seen;
     std::vector<std::string> rest;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string list;
@@ -50,8 +59,10 @@ std::vector<std::uint32_t> TakeTargets(std::vector<std::string>& arguments) {
             rest.push_back(arguments[i]);
             continue;
         }
-        const auto parsed = ParseAddressList(list, "--to");
-        addresses.insert(addresses.end(), parsed.begin(), parsed.end());
+        for (const std::uint32_t address : ParseAddressList(list, "--to")) {
+            // A projector given twice gets the picture once, at its first place.
+            if (seen.insert(address).second) addresses.push_back(address);
+        }
     }
     arguments = std::move(rest);
     return addresses;
@@ -80,7 +91,10 @@ public:
         m_thread = std::thread([this, &scheduler] {
             const timespec step{0, 100'000'000};
             while (!m_done) {
-                if (sigtimedwait(&m_signals, nullptr, &step) > 0) scheduler.RequestStop();
+                const int signal = sigtimedwait(&m_signals, nullptr, &step);
+                if (signal <= 0) continue;
+                if (m_signal == 0) m_signal = signal;
+                scheduler.RequestStop();
             }
         });
     }
@@ -88,10 +102,13 @@ public:
         m_done = true;
         m_thread.join();
     }
+    // The first signal that stopped the run; 0 when none came.
+    int Signal() const { return m_signal; }
 
 private:
     sigset_t m_signals;
     std::atomic<bool> m_done{false};
+    std::atomic<int> m_signal{0};
     std::thread m_thread;
 };
 
@@ -100,7 +117,7 @@ private:
 int RunSend(const std::vector<std::string>& arguments) {
     std::vector<std::string> remaining = arguments;
     const std::vector<std::uint32_t> addresses = TakeTargets(remaining);
-    const CommandLine args(remaining, {{"--slot", true}, {"--password-file", true}, {"--json"}});
+    const CommandLine args(remaining, {{"--slot", true}, {"--timeout", true}, {"--password-file", true}, {"--json"}});
     if (args.WantsHelp()) {
         std::printf("%s", kUsage);
         return 0;
@@ -109,6 +126,10 @@ int RunSend(const std::vector<std::string>& arguments) {
     const std::string file = args.Positional(0, "FILE");
     if (addresses.empty()) throw UsageError("missing --to ADDRESSES");
     const int slot = int(ParseNumber(args.Value("--slot").value_or("1"), 1, 4, "--slot"));
+    lumepost::TransferTimings timings;
+    if (const auto timeout = args.Value("--timeout")) {
+        timings.exchangeLimit = std::chrono::seconds(ParseNumber(*timeout, 0, 86400, "--timeout"));
+    }
     CheckFile(file);
     // Only asked for when given: most projectors need none, so no prompt.
     const bool hasPassword = args.Has("--password-file") || std::getenv("LUMESHOT_PASSWORD") != nullptr;
@@ -119,7 +140,7 @@ int RunSend(const std::vector<std::string>& arguments) {
 
     std::vector<lumepost::SendTarget> targets;
     for (std::size_t i = 0; i < addresses.size(); ++i) targets.push_back({addresses[i], 0, password, int(i)});
-    ImageSendScheduler scheduler(targets, file, slot);
+    ImageSendScheduler scheduler(targets, file, slot, timings);
 
     const bool progress = ::isatty(STDERR_FILENO);
     std::size_t finished = 0;
@@ -133,9 +154,11 @@ int RunSend(const std::vector<std::string>& arguments) {
         std::fprintf(stderr, "\rlumeshot send: %zu of %zu finished%s\033[K", finished, scheduler.Count(),
                      textId == lumepost::kTextCancelling ? ", stopping" : "");
     };
+    int stoppedBy = 0;
     {
         StopOnSignal stopOnSignal(scheduler);
         scheduler.Run(callbacks);
+        stoppedBy = stopOnSignal.Signal();
     }
     if (progress) std::fprintf(stderr, "\n");
 
@@ -155,5 +178,7 @@ int RunSend(const std::vector<std::string>& arguments) {
         }
     }
     if (json) std::printf("[%s]\n", list.c_str());
+    // The shell's convention for a command ended by a signal, once every line is out.
+    if (stoppedBy != 0) return 128 + stoppedBy;
     return allStored ? 0 : 1;
 }

@@ -60,9 +60,12 @@ constexpr const char* kUsage =
     "                      address (0: any free port); 9715 takes the wrapped frame,\n"
     "                      other ports the plain one\n"
     "  --fault MODE        answer every command wrongly: ack, refuse, error, silent, garbage\n"
-    "  --put-reply R       0 (stored), 1, 2, 3, 9, garbage, none (never answer), close\n"
+    "  --put-reply R       0 (stored), 1, 2, 3, 9, garbage, none (never answer), unread\n"
+    "                      (never read the file nor answer), close\n"
     "  --stat-reply R      0 (accepted), 1, 9, 4 (slot state 4), none, close\n"
     "  --delay-ms N        wait N ms before each reply\n"
+    "  --split-at N        send each transfer reply in two pieces, the first N bytes\n"
+    "                      long, with a pause between them (--split-ms, default 200)\n"
     "  --max-size N        larger files get \"PUT 3\" (default 256000)\n"
     "  --answer FORM       discovery answer: whole, split (two datagrams), wl (dropped\n"
     "                      by searchers), extended (186 bytes), none\n"
@@ -119,6 +122,7 @@ const ProjectorOption kProjectorOptions[] = {
                                         {"9", PutReply::OtherError},
                                         {"garbage", PutReply::Garbage},
                                         {"none", PutReply::Silent},
+                                        {"unread", PutReply::Unread},
                                         {"close", PutReply::Close}});
      }},
     {"--stat-reply",
@@ -135,6 +139,14 @@ const ProjectorOption kProjectorOptions[] = {
     {"--delay-ms",
      [](SimulatedProjector& p, const std::string& v) {
          p.replyDelay = std::chrono::milliseconds(ParseNumber(v, 0, 3600000, "--delay-ms"));
+     }},
+    {"--split-at",
+     [](SimulatedProjector& p, const std::string& v) {
+         p.replySplitAt = std::size_t(ParseNumber(v, 1, 1024, "--split-at"));
+     }},
+    {"--split-ms",
+     [](SimulatedProjector& p, const std::string& v) {
+         p.splitPause = std::chrono::milliseconds(ParseNumber(v, 0, 3600000, "--split-ms"));
      }},
     {"--max-size",
      [](SimulatedProjector& p, const std::string& v) {

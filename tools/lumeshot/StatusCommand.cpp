@@ -154,6 +154,8 @@ int RunStatus(const std::vector<std::string>& arguments) {
 
     CPjtIfc ifc;
     if (const auto ini = args.Value("--ini")) ifc.m_MailSettings.SetIniPath(*ini);
+    // Ctrl+C also ends an error mail that a slow server holds.
+    ifc.m_MailSettings.SetStopFlag(&g_stop);
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
     ::sigaction(SIGINT, &action, nullptr);

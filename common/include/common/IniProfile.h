@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lumeshot {
 
@@ -24,6 +25,15 @@ public:
     // the key. Returns false when the file cannot be written.
     static bool WriteString(const std::filesystem::path& file, std::string_view section, std::string_view key,
                             std::optional<std::string_view> value);
+
+    struct Entry {
+        std::string section;
+        std::string key;
+        std::string value;
+    };
+    // Sets every key as WriteString would, in order, and replaces the file
+    // once: a reader sees all the new values or none of them.
+    static bool WriteStrings(const std::filesystem::path& file, const std::vector<Entry>& entries);
 };
 
 }  // namespace lumeshot

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "lumealert/MailDestination.h"
 #include "lumealert/MailInfo.h"
+#include "lumealert/SmtpClient.h"
 
 // The error-mail settings, their file MAILSET.INI, the rules by which the
 // mail dialogs change them, and the sending calls. Holds no GUI, so the
@@ -65,6 +68,14 @@ public:
                      const std::string& attachment);
     // Why the last SMTP exchange failed; empty after a success.
     const std::string& LastSendError() const { return m_lastSendError; }
+    // What the last mail sent lacked (an attachment that could not be read); else empty.
+    const std::string& LastSendNote() const { return m_lastSendNote; }
+
+    // Every SMTP mail ends after this long (0: no limit). Kept by ReadMailIni.
+    void SetMailTimeLimit(std::chrono::milliseconds limit) { m_mailTimeLimit = limit; }
+    // A mail being sent ends as soon as *stop is 1 (a poller's stop flag; the
+    // caller keeps it alive). Kept by ReadMailIni.
+    void SetStopFlag(const volatile int* stop) { m_stop = stop; }
 
     int m_nSendMail = 0;  // 1: notices are mailed
     std::array<CMailDestination, kDestinationCount> m_stMailAddr;
@@ -80,7 +91,14 @@ private:
     // A zero-filled recipient block with the destinations (up to the first
     // unused slot) that want the notice; all of them for notice -1.
     ST_MAIL_INFO RecipientBlock(int notice) const;
+    // The part both notice calls share: when a notice of the type is to be
+    // mailed, the result of send with its recipients, the time and the
+    // notice; 1 otherwise.
+    int SendNotice(int type, const std::function<int(ST_MAIL_INFO&, const std::tm&, int notice)>& send) const;
 
     std::filesystem::path m_iniPath;
     std::string m_lastSendError;
+    std::string m_lastSendNote;
+    std::chrono::milliseconds m_mailTimeLimit = kDefaultMailTimeLimit;
+    const volatile int* m_stop = nullptr;
 };

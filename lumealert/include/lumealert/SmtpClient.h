@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 // One mail for the SMTP server, as the sending calls hand it over.
@@ -16,20 +17,34 @@ struct SmtpMail {
 struct SmtpResult {
     bool ok = false;
     std::string error;  // why the exchange failed; empty on success
+    std::string note;   // what the sent mail lacks (an attachment that could not be read); else empty
 };
 
+// A trickling server must not hold a mail (and the status poll that sends it) for minutes.
+inline constexpr std::chrono::milliseconds kDefaultMailTimeLimit = std::chrono::seconds(60);
+
+// The server setting as it may be shown or logged: a password in it becomes
+// "***" ("smtp://ann:***@mail.example.org").
+std::string ServerForDisplay(const std::string& server);
+
 // Sends mail over SMTP with libcurl, upgrading to TLS when the server offers
-// STARTTLS (the server's certificate is then verified). The body goes as a
-// UTF-8 text part, the attachment as a second MIME part.
+// STARTTLS (the server's certificate is then verified). A setting that
+// carries credentials ("smtp://user:password@host") sends only over TLS. The
+// body goes as a UTF-8 text part, the attachment as a second MIME part.
 class SmtpClient {
 public:
+    // timeLimit bounds the whole mail (0: no limit); stopRequested, when set,
+    // is asked about once a second and ends the mail when it says true.
     explicit SmtpClient(std::chrono::milliseconds connectTimeout = std::chrono::seconds(10),
-                        std::chrono::seconds stallTimeout = std::chrono::seconds(60));
+                        std::chrono::milliseconds timeLimit = kDefaultMailTimeLimit,
+                        std::function<bool()> stopRequested = {});
 
-    // Succeeds only when the server accepted the mail for every recipient.
+    // Succeeds only when the server accepted the mail for every recipient. An
+    // attachment that cannot be read is left out, and the result's note says so.
     SmtpResult Send(const SmtpMail& mail) const;
 
 private:
     std::chrono::milliseconds connectTimeout_;
-    std::chrono::seconds stallTimeout_;
+    std::chrono::milliseconds timeLimit_;
+    std::function<bool()> stopRequested_;
 };

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <string>
 
 #include "lumepost/CImageSendDataMan.h"
 #include "lumepost/TransferTimings.h"
@@ -21,13 +23,21 @@ public:
     void Run();
 
 private:
-    enum class Wait { Ready, TimedOut, Stopped, Failed };
+    using Clock = std::chrono::steady_clock;
+    // LimitPassed: the exchange's time limit ended the wait, not its own.
+    enum class Wait { Ready, TimedOut, LimitPassed, Stopped, Failed };
 
     void SetState(int state);
     bool Cancelled() const { return m_item.m_cancel.load(); }
-    Wait WaitFor(int fd, short events, int timeoutMs) const;
+    static constexpr Clock::time_point kNever = Clock::time_point::max();
+
+    // Waits until end at most, and never beyond the exchange's time limit.
+    Wait WaitFor(int fd, short events, Clock::time_point end) const;
     Wait Connect(int fd) const;
     Wait SendWhole(int fd, const char* data, std::size_t size) const;
+    // Receives into reply until complete(reply) holds, the peer closes or
+    // the reply is 1024 bytes long (Ready), or a wait ends first.
+    Wait Gather(int fd, bool (*complete)(std::string_view), Clock::time_point end, std::string& reply) const;
     // The PUT reply, then after a stored picture the STAT request and its reply.
     void AwaitReplies(int fd);
 
@@ -35,6 +45,7 @@ private:
     TransferTimings m_timings;
     int m_stopFd;
     std::function<void()> m_onStateChanged;
+    Clock::time_point m_deadline = kNever;  // of the exchange, once connected
 };
 
 }  // namespace lumepost

@@ -11,7 +11,7 @@
 namespace lumepost {
 
 inline constexpr std::uint16_t kTransferPort = 9716;
-// Every reply is read with one receive of at most this many bytes.
+// A reply is gathered up to this many bytes; anything longer is not a reply.
 inline constexpr std::size_t kReplyChunkSize = 1024;
 // Room reserved behind the file for the digest and the header.
 inline constexpr std::size_t kHeaderReserve = 1024;
@@ -30,12 +30,25 @@ std::string PutHeader(std::string_view fileName, std::uint64_t fileLength, int s
 // "STAT S\r\n": 8 bytes for the stores 1 to 4.
 std::string StatRequest(int store);
 
-// The work state a PUT reply chunk leads to; nothing for "PUT 0\r\n" (stored:
-// go on with STAT). The chunk must be exactly that text: "PUT 0\r\n" with one
+// The work state a whole PUT reply leads to; nothing for "PUT 0\r\n" (stored:
+// go on with STAT). The reply must be exactly that text: "PUT 0\r\n" with one
 // more byte is illegal data.
 std::optional<int> ClassifyPutReply(std::string_view chunk);
 
-// The work state a STAT reply chunk leads to: 6 when the picture is accepted.
+// True when a PUT reply received so far is whole: it holds its CR LF, or it
+// can no longer grow into "PUT d\r\n", so more bytes cannot change its
+// meaning. Bytes that came behind the CR LF stay part of it.
+bool PutReplyComplete(std::string_view received);
+
+// True when a STAT reply received so far has ended: a "STAT 0" report at its
+// empty line, any other reply at its first CR LF.
+bool StatReplyComplete(std::string_view received);
+
+// True when the bytes that decide a STAT reply's meaning have arrived: the
+// code digit and, with code '0', byte 26.
+bool StatReplyDecided(std::string_view received);
+
+// The work state a STAT reply leads to: 6 when the picture is accepted.
 // Only the code digit (byte 5) and, with code '0', byte 26 are looked at.
 int ClassifyStatReply(std::string_view chunk);
 

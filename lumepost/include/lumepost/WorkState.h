@@ -16,6 +16,7 @@ enum WorkState : int {
     kStateConnectFailed = 103,
     kStateGreetingFailed = 104,
     kStateSendFailed = 105,    // also: the state reply reports a failed transmission
+    // No state reply in time, or the exchange passed its time limit.
     kStateNoStateReply = 106,
     kStateDisconnected = 107,
     kStateIllegalRequest = 108,

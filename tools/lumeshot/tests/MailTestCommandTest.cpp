@@ -11,10 +11,10 @@ using lumeshot::test::SmtpServerFixture;
 using lumeshot::test::TempDir;
 using testing::HasSubstr;
 
-std::string MailSettings(const std::string& server) {
+std::string MailSettings(const std::string& server, const std::string& attachment = "") {
     return "[MAIL INFOMATION]\nSend Mail=0\nSMTP Server=" + server +
-           "\nFrom Address=fleet@example.org\nSubject=Fleet test\n"
-           "[MAIL ADDRESS 0]\nSend Address=ops@example.org\nSend Type=0\n"
+           "\nFrom Address=fleet@example.org\nSubject=Fleet test\nAttach File=" + attachment +
+           "\n[MAIL ADDRESS 0]\nSend Address=ops@example.org\nSend Type=0\n"
            "[MAIL ADDRESS 1]\nSend Address=boss@example.org\nSend Type=2\n";
 }
 
@@ -31,6 +31,15 @@ TEST(LumeshotMailTest, SendsTheTestMailToEveryDestination) {
     EXPECT_THAT(mail.rcptTo, testing::ElementsAre("ops@example.org", "boss@example.org"));
     EXPECT_EQ(mail.Header("Subject"), "Fleet test");
     EXPECT_THAT(mail.raw, HasSubstr("This is test mail."));
+
+    // An attachment that has gone missing is left out, and the result says so.
+    const auto lost = dir.Write("lost.ini", MailSettings(server.Server(), (dir / "plan.pdf").string()));
+    const ToolResult noted = RunLumeshot({"mail-test", "--ini", lost.string()});
+    EXPECT_EQ(noted.exitCode, 0) << noted.err;
+    EXPECT_EQ(noted.out, "Test mail sent through " + server.Server() + " to 2 destination(s).\n");
+    EXPECT_EQ(noted.err, "lumeshot mail-test: note: the attachment " + (dir / "plan.pdf").string() +
+                             " could not be read and was left out\n");
+    EXPECT_TRUE(server.WaitForMails(2));
 }
 
 TEST(LumeshotMailTest, ReportsFailuresOnStandardError) {
@@ -38,6 +47,7 @@ TEST(LumeshotMailTest, ReportsFailuresOnStandardError) {
     // Taken from a server that has stopped, so nothing listens there.
     const std::string gone = SmtpServerFixture("127.5.11.1").Server();
     const auto unreachable = dir.Write("unreachable.ini", MailSettings(gone));
+    const auto withPassword = dir.Write("password.ini", MailSettings("smtp://ann:s3cret@" + gone));
     const auto noDestination = dir.Write("empty.ini", "[MAIL INFOMATION]\nSMTP Server=" + gone + "\n");
 
     const struct {
@@ -46,6 +56,7 @@ TEST(LumeshotMailTest, ReportsFailuresOnStandardError) {
         std::string err;
     } cases[] = {
         {{"mail-test", "--ini", unreachable.string()}, 1, "lumeshot mail-test: mail to " + gone + " failed"},
+        {{"mail-test", "--ini", withPassword.string()}, 1, "lumeshot mail-test: mail to smtp://ann:***@" + gone},
         {{"mail-test", "--ini", noDestination.string()}, 1, "No destination mail address is registered."},
         {{"mail-test", "--ini", (dir / "missing.ini").string()}, 2, "lumeshot mail-test: no mail settings file"},
     };
@@ -54,6 +65,7 @@ TEST(LumeshotMailTest, ReportsFailuresOnStandardError) {
         EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments.back();
         EXPECT_EQ(result.out, "");
         EXPECT_THAT(result.err, HasSubstr(c.err));
+        EXPECT_THAT(result.err, testing::Not(HasSubstr("s3cret")));
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     }
 }

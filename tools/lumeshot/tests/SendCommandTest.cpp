@@ -26,8 +26,9 @@ TEST(LumeshotSend, PrintsEveryProjectorsStateInOrder) {
     auto simulator = StartSimulator({{SimulatedProjector::At(Loopback(50, 1)), busy, failing}, dir / "store", {}});
     ASSERT_TRUE(simulator);
 
-    const ToolResult result =
-        RunLumeshot({"send", file.string(), "--to", "127.3.50.9,127.3.50.1-2", "--to=127.3.50.3", "--slot", "2"});
+    // A projector named twice gets the picture once, at its first place.
+    const ToolResult result = RunLumeshot(
+        {"send", file.string(), "--to", "127.3.50.9,127.3.50.1-2", "--to=127.3.50.3,127.3.50.1", "--slot", "2"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out,
               "127.3.50.9\t103\tConnection failed\n"
@@ -69,6 +70,8 @@ TEST(LumeshotSend, RefusesBadInputBeforeConnecting) {
         {"send", file, "--to", "127.3.52.300"},
         {"send", file, "--to", "127.3.52.9-127.3.52.1"},
         {"send", file, file, "--to", "127.3.52.1"},
+        {"send", file, "--to", "127.3.52.1", "--timeout", "-1"},
+        {"send", file, "--to", "127.3.52.1", "--timeout", "2m"},
     };
     for (const auto& arguments : bad) {
         const ToolResult result = RunLumeshot(arguments);
@@ -82,17 +85,34 @@ TEST(LumeshotSend, RefusesBadInputBeforeConnecting) {
 TEST(LumeshotSend, InterruptCancelsUnfinishedProjectors) {
     lumeshot::test::TempDir dir;
     const auto file = dir.Write("slide.pj1", "picture");
+    const auto password = dir.Write("password", "pw");
+    // The silent one greets, so it sends at once, while the other waits a
+    // second for a greeting: it is surely waiting for its reply when the other ends.
     SimulatedProjector silent = SimulatedProjector::At(Loopback(53, 2));
     silent.putReply = projsim::PutReply::Silent;
+    silent.password = "pw";
     auto simulator = StartSimulator({{SimulatedProjector::At(Loopback(53, 1)), silent}, {}, {}});
     ASSERT_TRUE(simulator);
 
-    ToolProcess send({"send", file.string(), "--to", "127.3.53.1-2"});
+    ToolProcess send({"send", file.string(), "--to", "127.3.53.1-2", "--password-file", password.string()});
     ASSERT_TRUE(lumeshot::test::WaitUntil([&] { return simulator->Transfers().Records().size() == 1; }));
     send.Signal(SIGINT);
     const ToolResult result = send.Wait();
-    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.exitCode, 130);
     EXPECT_EQ(result.out, "127.3.53.1\t7\tCompleted\n127.3.53.2\t3\tCancelled\n");
+}
+
+TEST(LumeshotSend, ASilentProjectorFailsAtTheTimeout) {
+    lumeshot::test::TempDir dir;
+    const auto file = dir.Write("slide.pj1", "picture");
+    SimulatedProjector silent = SimulatedProjector::At(Loopback(57, 1));
+    silent.putReply = projsim::PutReply::Silent;
+    auto simulator = StartSimulator({{silent, SimulatedProjector::At(Loopback(57, 2))}, {}, {}});
+    ASSERT_TRUE(simulator);
+
+    const ToolResult result = RunLumeshot({"send", file.string(), "--to", "127.3.57.1-2", "--timeout", "1"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "127.3.57.1\t106\tNo response\n127.3.57.2\t7\tCompleted\n");
 }
 
 TEST(LumeshotSim, ServesUntilTerminated) {
@@ -152,6 +172,23 @@ TEST(LumeshotDiscover, ListsEachProjectorOnceInOrderFound) {
     EXPECT_EQ(result.out,
               "127.3.56.1\t02-00-7F-03-38-01\tHall\n"
               "127.3.56.2\t02-00-7F-03-38-02\tSIM-127.3.56.2\n");
+}
+
+TEST(LumeshotDiscover, NobodyAnsweringIsAFailureThatNamesTheAdapters) {
+    ToolResult result;
+    const bool ran = lumeshot::test::RunInNewNetworkNamespace([&] {
+        ASSERT_TRUE(lumeshot::test::AddAdapter("lsa", "10.3.58.1/24"));
+        ASSERT_TRUE(lumeshot::test::AddAdapter("lsb", "192.168.58.1/24"));
+        SimulatedProjector silent = SimulatedProjector::At(Loopback(58, 1));
+        silent.answerForm = projsim::AnswerForm::Silent;
+        auto simulator = StartSimulator({{silent}, {}, {"lsa", "lsb"}});
+        ASSERT_TRUE(simulator);
+        result = RunLumeshot({"discover", "--timeout-ms", "200"});
+    });
+    if (!ran) GTEST_SKIP() << "cannot create a network namespace (needs root)";
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.out.empty());
+    EXPECT_EQ(result.err, "lumeshot discover: no projector answered on lsa (10.3.58.1), lsb (192.168.58.1)\n");
 }
 
 TEST(LumeshotDiscover, NamesCannotForgeLines) {

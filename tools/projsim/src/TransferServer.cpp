@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -160,7 +161,11 @@ void TransferServer::Serve(UniqueFd socket, const SimulatedProjector& projector)
     TransferRecord record;
     record.address = projector.address;
     const auto reply = [&](std::string_view text) {
-        return connection.Pause(projector.replyDelay) && connection.Send(text);
+        if (!connection.Pause(projector.replyDelay)) return false;
+        const std::size_t split = std::min(projector.replySplitAt.value_or(text.size()), text.size());
+        if (split == text.size()) return connection.Send(text);
+        return connection.Send(text.substr(0, split)) && connection.Pause(projector.splitPause) &&
+               connection.Send(text.substr(split));
     };
 
     std::string challenge;
@@ -184,6 +189,11 @@ void TransferServer::Serve(UniqueFd socket, const SimulatedProjector& projector)
     }
     if (request->length > projector.maxFileSize) {
         reply("PUT 3\r\n");
+        return Finish(std::move(record));
+    }
+    if (projector.putReply == PutReply::Unread) {
+        // The client's send stalls once the socket buffers are full; only the simulator's stop ends this.
+        connection.Pause(std::chrono::hours(24));
         return Finish(std::move(record));
     }
     std::string file;

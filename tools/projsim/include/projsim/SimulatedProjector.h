@@ -21,6 +21,7 @@ enum class PutReply {
     Garbage,         // "PUT 0" with a stray byte behind it
     Silent,          // no reply at all; the connection stays open
     Close,           // the connection is closed instead of a reply
+    Unread,          // the file is never read and no reply comes; the connection stays open
 };
 
 // How it answers the STAT request after a stored picture.
@@ -53,7 +54,11 @@ struct SimulatedProjector {
     PutReply putReply = PutReply::Stored;
     StatReply statReply = StatReply::Accepted;
     std::chrono::milliseconds replyDelay{0};  // before each reply
-    std::size_t maxFileSize = 256000;         // larger files get "PUT 3"
+    // With a split point every transfer reply goes in two pieces: its first
+    // replySplitAt bytes, then after splitPause the rest.
+    std::optional<std::size_t> replySplitAt;
+    std::chrono::milliseconds splitPause{200};
+    std::size_t maxFileSize = 256000;  // larger files get "PUT 3"
     AnswerForm answerForm = AnswerForm::Whole;
     std::string extendedCode = "RN";
     // With a port the projector also answers the command frame there, on its
