@@ -27,7 +27,7 @@ CAuthenPass::CAuthenPass(int auth, const QString& password, QWidget* parent)
     form->addRow(SendDlgText(kTextPassword), m_password);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(SendDlgOkCancelRow(this));
+    layout->addWidget(SendDlgOkCancel(this));
 }
 
 void CAuthenPass::accept() {

@@ -34,7 +34,7 @@ CPlstAddDlg::CPlstAddDlg(QWidget* parent) : QDialog(parent) {
     form->addRow(SendDlgText(kTextPassword), m_password);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(SendDlgOkCancelRow(this));
+    layout->addWidget(SendDlgOkCancel(this));
 }
 
 void CPlstAddDlg::accept() {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QDialog>
-#include <QHBoxLayout>
+#include <QDialogButtonBox>
 #include <QPushButton>
 #include <QString>
 
@@ -49,18 +49,14 @@ enum SendDlgTextId : unsigned {
     kTextBadAddress = 6121,
 };
 
-// The OK and Cancel row at the foot of the small send dialogs.
-inline QHBoxLayout* SendDlgOkCancelRow(QDialog* dialog) {
-    auto* row = new QHBoxLayout;
-    auto* ok = new QPushButton(SendDlgText(kTextOk), dialog);
-    auto* cancel = new QPushButton(SendDlgText(kTextCancel), dialog);
-    ok->setObjectName(QStringLiteral("ok"));
-    cancel->setObjectName(QStringLiteral("cancel"));
-    ok->setDefault(true);
-    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    row->addStretch();
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    return row;
+// The OK and Cancel buttons at the foot of the small send dialogs.
+inline QDialogButtonBox* SendDlgOkCancel(QDialog* dialog) {
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    box->button(QDialogButtonBox::Ok)->setText(SendDlgText(kTextOk));
+    box->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("ok"));
+    box->button(QDialogButtonBox::Cancel)->setText(SendDlgText(kTextCancel));
+    box->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancel"));
+    QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return box;
 }

@@ -20,6 +20,7 @@
 #include "lumepost/Ipv4.h"
 #include "lumepost/LumepostCatalog.h"
 #include "lumepost/WorkState.h"
+#include "testsupport/DialogDriver.h"
 #include "testsupport/NetworkNamespace.h"
 #include "testsupport/RecordingMessageBoxService.h"
 #include "testsupport/ScopedNetworkNamespace.h"
@@ -30,8 +31,11 @@
 
 namespace {
 
+using lumeshot::test::Child;
+using lumeshot::test::Click;
 using lumeshot::test::Loopback;
 using lumeshot::test::StartSimulator;
+using lumeshot::test::WhenModalOpens;
 using projsim::SimulatedProjector;
 
 constexpr const char* kNoNamespace = "cannot create a network namespace (needs root)";
@@ -58,14 +62,6 @@ class ImageSendDlgTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { lumeshot::test::EnsureApplication(); }
 
-    template <typename Widget>
-    static Widget* Child(QWidget* parent, const char* name) {
-        auto* child = parent->findChild<Widget*>(QString::fromLatin1(name));
-        EXPECT_NE(child, nullptr) << name;
-        return child;
-    }
-
-    static void Click(QWidget* parent, const char* name) { Child<QPushButton>(parent, name)->click(); }
     static QTreeWidget* List(QWidget* dialog) { return Child<QTreeWidget>(dialog, "projectorList"); }
 
     // Runs fill on the dialog that the next click opens modally.
