@@ -99,18 +99,20 @@ void CImageSendDlg::BuildControls() {
             if (Entries()[row].m_nGroup == number) SetRowChecked(int(row), group->checkState() == Qt::Checked);
         }
     });
-    auto* groupColumn = new QVBoxLayout;
-    groupColumn->addWidget(m_groupLabel);
-    groupColumn->addWidget(m_groupTree);
-    groupColumn->addWidget(m_groupList);
     auto* listColumn = new QVBoxLayout;
     listColumn->addWidget(m_listLabel);
     listColumn->addWidget(m_list);
     auto* lists = new QHBoxLayout;
-    lists->addLayout(groupColumn, 1);
+    if (m_nListMode == 2 || m_nListMode == 3) {
+        auto* groupColumn = new QVBoxLayout;
+        groupColumn->addWidget(m_groupLabel);
+        groupColumn->addWidget(m_groupTree);
+        groupColumn->addWidget(m_groupList);
+        lists->addLayout(groupColumn, 1);
+    } else {
+        m_groupLabel->hide();
+    }
     lists->addLayout(listColumn, 3);
-    const bool groupView = m_nListMode == 2 || m_nListMode == 3;
-    m_groupLabel->setVisible(groupView);
     m_groupTree->setVisible(m_nListMode == 2);
     m_groupList->setVisible(m_nListMode == 3);
 
@@ -457,7 +459,10 @@ void CImageSendDlg::OnFind() {
 }
 
 void CImageSendDlg::OnSend() {
-    if (m_scheduler == nullptr) SendToRows(PickedRows());
+    if (m_scheduler != nullptr) return;
+    // A new run's states stand alone; a retry keeps the others' results in view.
+    for (int row = 0; row < m_list->topLevelItemCount(); ++row) m_list->topLevelItem(row)->setText(kColumnState, {});
+    SendToRows(PickedRows());
 }
 
 void CImageSendDlg::OnCancel() {
@@ -471,7 +476,7 @@ void CImageSendDlg::SendToRows(const std::vector<int>& rows) {
         const CPrjInfoSendFile& entry = Entries()[std::size_t(row)];
         targets.push_back({entry.m_dwAddress, entry.m_nAuth, entry.m_strPassword, row});
     }
-    for (int row = 0; row < m_list->topLevelItemCount(); ++row) m_list->topLevelItem(row)->setText(kColumnState, {});
+    for (int row : rows) m_list->topLevelItem(row)->setText(kColumnState, {});
     lumepost::ImageSendScheduler scheduler(targets, QFile::encodeName(m_sendFile->text()).toStdString(),
                                            m_storeCombo->currentIndex() + 1, m_transferTimings);
     m_scheduler = &scheduler;

@@ -371,7 +371,7 @@ TEST_F(ImageSendDlgTest, SendShowsEachRowsStateAndRetryFailedResendsOnlyThose) {
     Click(dialog.get(), "retryFailed");
     EXPECT_EQ(TransfersByAddress(*simulator, 5),
               (std::map<std::uint32_t, int>{{Loopback(144, 1), 1}, {Loopback(144, 2), 2}, {Loopback(144, 3), 2}}));
-    EXPECT_EQ(Column(dialog.get(), 3), (std::vector<QString>{"", Text(59), Text(57), ""}));
+    EXPECT_EQ(Column(dialog.get(), 3), (std::vector<QString>{Text(66), Text(59), Text(57), ""}));
     EXPECT_EQ(Child<QLabel>(dialog.get(), "statusLine")->text(), OverallLine(2, 2, 2));
     EXPECT_EQ(List(dialog.get())->topLevelItem(0)->checkState(0), Qt::Unchecked);
 }
@@ -407,32 +407,47 @@ TEST_F(ImageSendDlgTest, WhileSendingCloseIsRefusedAndCancelEndsTheRun) {
     EXPECT_TRUE(Child<QPushButton>(dialog.get(), "retryFailed")->isEnabled());
 }
 
-TEST_F(ImageSendDlgTest, AVanishedFileEndsEveryRowWithTheCoresState) {
-    auto simulator =
-        StartSimulator({{SimulatedProjector::At(Loopback(146, 1)), SimulatedProjector::At(Loopback(146, 2))}, {}, {}});
-    ASSERT_TRUE(simulator);
-    auto dialog = SendDialog(m_picture);
-    dialog->m_bFileSelect = 0;
-    dialog->DataAdd({}, Loopback(146, 1), 0, "", "", -1, -1);
-    dialog->DataAdd({}, Loopback(146, 2), 0, "", "", -1, -1);
-    dialog->show();
-    EXPECT_FALSE(Child<QLineEdit>(dialog.get(), "sendFile")->isEnabled());
-    Tick(dialog.get(), 0);
-    Tick(dialog.get(), 1);
-    std::filesystem::remove(m_picture);
-    Click(dialog.get(), "send");
-    EXPECT_EQ(Column(dialog.get(), 3), (std::vector<QString>{Text(67), Text(67)}));
-    EXPECT_TRUE(simulator->Transfers().Records().empty());
+TEST_F(ImageSendDlgTest, AFileChangedAfterOpeningEndsEveryRowWithTheCoresState) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> change;
+        unsigned textId;
+    };
+    const std::vector<Case> cases{
+        {"vanished", [](const std::filesystem::path& file) { std::filesystem::remove(file); }, 67},
+        {"grew over the limit", [](const std::filesystem::path& file) { std::filesystem::resize_file(file, 300000); },
+         58},
+    };
+    unsigned block = 146;
+    for (const Case& c : cases) {
+        auto simulator = StartSimulator(
+            {{SimulatedProjector::At(Loopback(block, 1)), SimulatedProjector::At(Loopback(block, 2))}, {}, {}});
+        ASSERT_TRUE(simulator);
+        const auto file = m_dir.Write(c.name, std::string(4000, 'g'));
+        auto dialog = SendDialog(file);
+        dialog->m_bFileSelect = 0;
+        dialog->DataAdd({}, Loopback(block, 1), 0, "", "", -1, -1);
+        dialog->DataAdd({}, Loopback(block, 2), 0, "", "", -1, -1);
+        dialog->show();
+        EXPECT_FALSE(Child<QLineEdit>(dialog.get(), "sendFile")->isEnabled());
+        Tick(dialog.get(), 0);
+        Tick(dialog.get(), 1);
+        c.change(file);
+        Click(dialog.get(), "send");
+        EXPECT_EQ(Column(dialog.get(), 3), (std::vector<QString>{Text(c.textId), Text(c.textId)})) << c.name;
+        EXPECT_EQ(Child<QLabel>(dialog.get(), "statusLine")->text(), OverallLine(2, 2, 2)) << c.name;
+        ++block;
+    }
 }
 
 TEST_F(ImageSendDlgTest, ListModeZeroHidesTheFileFieldAndSendsTheGivenFile) {
-    auto simulator = StartSimulator({{SimulatedProjector::At(Loopback(147, 1))}, {}, {}});
+    auto simulator = StartSimulator({{SimulatedProjector::At(Loopback(151, 1))}, {}, {}});
     ASSERT_TRUE(simulator);
     CImageSendDlg dialog(0);
     dialog.m_bFileSelect = 0;
     dialog.m_strFilePath = QString::fromStdString(m_picture.string());
     dialog.m_transferTimings = QuickTransfer();
-    dialog.DataAdd({}, Loopback(147, 1), 0, "", "", -1, -1);
+    dialog.DataAdd({}, Loopback(151, 1), 0, "", "", -1, -1);
     dialog.show();
     EXPECT_FALSE(Child<QLineEdit>(&dialog, "sendFile")->isVisible());
     EXPECT_FALSE(Child<QPushButton>(&dialog, "send")->isEnabled());
