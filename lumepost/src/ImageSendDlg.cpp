@@ -241,9 +241,8 @@ void CImageSendDlg::showEvent(QShowEvent* event) {
 void CImageSendDlg::OnOpen() {
     m_opened = true;
     RebuildList();
-    if (!m_strFilePath.isEmpty()) m_sendFile->setText(m_strFilePath);
+    m_sendFile->setText(m_strFilePath);
     if (m_bFileSelect == 0) {
-        m_sendFile->setText(m_strFilePath);
         m_sendFile->setEnabled(false);
         m_browse->setEnabled(false);
     }

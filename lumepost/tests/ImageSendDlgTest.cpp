@@ -169,6 +169,25 @@ TEST_F(ImageSendDlgTest, DiscoveredProjectorsAreListedInOrderOnceEach) {
     EXPECT_EQ(network.simulator->Discovery()->SearchesHeard(), 4u);
 }
 
+TEST_F(ImageSendDlgTest, ClosingDuringDiscoveryEndsTheSearch) {
+    DiscoveryNetwork network;
+    if (!network.space.Entered()) GTEST_SKIP() << kNoNamespace;
+    ASSERT_TRUE(network.Start(152, 3));
+    for (const char* button : {"close", "reDiscover", ""}) {
+        auto dialog = std::make_unique<CImageSendDlg>(0);
+        dialog->m_dwLocalAddress = *lumepost::ParseIpv4("10.9.1.1");
+        dialog->show();
+        ASSERT_TRUE(lumeshot::test::WaitUntil([&] {
+            QCoreApplication::processEvents();
+            return List(dialog.get())->topLevelItemCount() > 0;
+        }));
+        if (*button != '\0') Click(dialog.get(), button);
+        // However the dialog ends, its search thread ends first: nothing it posts reaches a destroyed dialog.
+        dialog.reset();
+        QCoreApplication::processEvents();
+    }
+}
+
 TEST_F(ImageSendDlgTest, NoLocalAddressMeansNoDiscovery) {
     DiscoveryNetwork network;
     if (!network.space.Entered()) GTEST_SKIP() << kNoNamespace;
