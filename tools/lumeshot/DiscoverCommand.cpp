@@ -65,7 +65,7 @@ int RunDiscover(const std::vector<std::string>& arguments) {
     if (!found.Entries().empty()) return 0;
     std::string searched;
     for (const lumepost::LocalAdapter& adapter : adapters) {
-        searched += (searched.empty() ? "" : ", ") + PrintableName(adapter.description) + " (" +
+        searched += (searched.empty() ? "" : ", ") + PrintableText(adapter.description) + " (" +
                     lumepost::FormatIpv4(adapter.address) + ")";
     }
     std::fprintf(stderr, "lumeshot discover: no projector answered on %s\n", searched.c_str());
