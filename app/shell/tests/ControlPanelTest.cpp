@@ -128,7 +128,9 @@ TEST_F(ControlPanelTest, ButtonsPostTheirMessages) {
         {"optimizeJpegButton", 0x610}, {"saveAsButton", 0x611},  {"sendButton", 0x612},
     };
     for (const auto& c : cases) {
-        panel_.findChild<QPushButton*>(c.name)->click();
+        auto* button = panel_.findChild<QPushButton*>(c.name);
+        button->setEnabled(true);  // each is enabled in some state; here only the message counts
+        button->click();
         EXPECT_EQ(log_.Take(), std::vector<int>{c.message}) << c.name;
     }
 }

@@ -117,3 +117,24 @@ TEST_F(LumecastAppTest, ASecondStartEndsAndTheFirstOpensTheNamedPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// --help and --version must answer where no window can open.
+TEST(LumecastCommandLineTest, HelpAndVersionNeedNoDisplay) {
+    for (const char* option : {"--help", "--version"}) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("DISPLAY");
+        environment.remove("WAYLAND_DISPLAY");
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        process.setProcessEnvironment(environment);
+        process.start(LUMESHOT_BIN_DIR "/Lumecast", {option});
+        ASSERT_TRUE(process.waitForFinished(20000)) << option;
+        EXPECT_EQ(process.exitCode(), 0) << option;
+        EXPECT_TRUE(process.readAllStandardOutput().startsWith(option == std::string("--help") ? "usage: Lumecast"
+                                                                                               : "Lumecast "));
+    }
+}
+
+}  // namespace

@@ -67,6 +67,8 @@ TEST_F(MainFrameTest, OptimizeIsOfferedUntilThePictureIsSendableAndSendOnlyThen)
     const auto send = [this] { return frame_.Action(CMainFrame::kTrans)->isEnabled(); };
     EXPECT_FALSE(optimize());
     EXPECT_FALSE(send());
+    EXPECT_FALSE(frame_.findChild<QWidget*>("optimizeButton")->isEnabled());
+    EXPECT_FALSE(frame_.findChild<QWidget*>("cropButton")->isEnabled());
 
     Open(MakePicture("wide.bmp", 2000, 1500, 6));  // a BMP is never sendable
     EXPECT_TRUE(optimize());
