@@ -16,7 +16,7 @@ constexpr auto kPollPause = std::chrono::milliseconds(10);
 
 }  // namespace
 
-CComCtrl::CComCtrl(const CComCtrl& other) {
+CComCtrl::CComCtrl(const CComCtrl& other) : CommandTransport(other) {
     *this = other;
 }
 
@@ -68,7 +68,7 @@ int CComCtrl::CommunicatePJT(std::uint16_t action, std::uint16_t type, std::uint
         if (received == 0) std::this_thread::sleep_for(kPollPause);
     }
     // Data and error replies carry two more bytes.
-    if (received == 1 && (bytes[0] == 0x1D || bytes[0] == 0x1C)) {
+    if (received == 1 && lumeframe::WholeReplySize(bytes[0]) == 3) {
         for (int poll = 0; poll < kPolls && received < 3; ++poll) {
             const std::size_t n = SerialPort::ReadAvailable(m_hPort, bytes + received, 3 - received);
             received += n;
@@ -89,7 +89,7 @@ int CComCtrl::ExecCommand(std::uint16_t action, std::uint16_t type, std::uint16_
 
 int CComCtrl::Acknowledged(std::uint16_t action, std::uint16_t type, std::uint16_t setting, int portIndex) {
     std::uint8_t reply[128] = {};
-    return ExecCommand(action, type, setting, reply, portIndex) == 0 && reply[0] == 0x06 ? 1 : 0;
+    return ExecCommand(action, type, setting, reply, portIndex) == 0 && reply[0] == lumeframe::kReplyAck ? 1 : 0;
 }
 
 int CComCtrl::CommandInc(std::uint16_t type, std::uint16_t setting, int portIndex) {
@@ -98,4 +98,36 @@ int CComCtrl::CommandInc(std::uint16_t type, std::uint16_t setting, int portInde
 
 int CComCtrl::CommandDec(std::uint16_t type, std::uint16_t setting, int portIndex) {
     return Acknowledged(lumeframe::kActionDecrement, type, setting, portIndex);
+}
+
+int CComCtrl::Connect(const lumecore::Endpoint& endpoint) {
+    return Open(endpoint.comPort);
+}
+
+void CComCtrl::Disconnect() {
+    Close();
+}
+
+int CComCtrl::Exchange(std::uint16_t action, std::uint16_t type, std::uint16_t setting, std::uint8_t* reply) {
+    return CommunicatePJT(action, type, setting, reply) ? 0 : -2;
+}
+
+int CComCtrl::RunCommand(std::uint16_t action, std::uint16_t type, std::uint16_t setting, std::uint8_t* reply,
+                         const lumecore::Endpoint& endpoint) {
+    return ExecCommand(action, type, setting, reply, endpoint.comPort);
+}
+
+int CComCtrl::StepCommand(bool up, std::uint16_t type, std::uint16_t setting, const lumecore::Endpoint& endpoint) {
+    return up ? CommandInc(type, setting, endpoint.comPort) : CommandDec(type, setting, endpoint.comPort);
+}
+
+void CComCtrl::SetBinaryFrame(bool on) {
+    m_bBinaryFrame = on;
+}
+
+void CComCtrl::SetRawCommand(const std::uint8_t* bytes, int count) {
+    std::fill(std::begin(m_RawCmd), std::end(m_RawCmd), 0);
+    const int length = std::clamp(count, 0, int(sizeof m_RawCmd));
+    std::copy(bytes, bytes + length, m_RawCmd);
+    m_nRawCmdLen = count;
 }

@@ -1,17 +1,14 @@
 // The network unit's settings: thin members over the extended frame, and
 // the source names and MAC address that travel in 13-byte frames.
-#include "lumecore/NwkSetComCtrl.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "common/FixedText.h"
+#include "lumecore/NwkSetComCtrl.h"
 #include "lumeframe/LumeFrame.h"
 
 namespace {
-
-constexpr int kCommandSet = 1, kCommandGet = 2, kCommandExecute = 6;
 
 // Items of the 13-byte frame.
 constexpr int kSourceSelect = 0x3040, kSourceChar = 0x3041, kSourceNameLength = 16;
@@ -210,7 +207,7 @@ int CNwkSetComCtrl::GetMACAddress(std::string& out) {
 // Extended frame helpers.
 
 int CNwkSetComCtrl::SetBytes(int item, std::vector<std::uint8_t> data) {
-    MakeCmdString(kCommandSet, item, data.data(), int(data.size()));
+    MakeCmdString(lumeframe::kActionSet, item, data.data(), int(data.size()));
     return CommunicatePJT(nullptr);
 }
 
@@ -220,7 +217,7 @@ int CNwkSetComCtrl::SetText(int item, const char* text) {
 }
 
 int CNwkSetComCtrl::GetData(int item, std::vector<std::uint8_t>& data, std::size_t atLeast) {
-    MakeCmdString(kCommandGet, item, nullptr, 0);
+    MakeCmdString(lumeframe::kActionGet, item, nullptr, 0);
     data.clear();
     const int result = CommunicatePJT(&data);
     return result == 0 && data.size() < atLeast ? -4 : result;
@@ -248,6 +245,6 @@ int CNwkSetComCtrl::GetText(int item, std::string& text) {
 }
 
 int CNwkSetComCtrl::Execute(int item, std::vector<std::uint8_t> data) {
-    MakeCmdString(kCommandExecute, item, data.data(), int(data.size()));
+    MakeCmdString(lumeframe::kActionExecute, item, data.data(), int(data.size()));
     return CommunicatePJT(nullptr);
 }

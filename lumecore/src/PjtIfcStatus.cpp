@@ -21,8 +21,7 @@ int ErrorMailKind(std::int16_t error) {
 
 }  // namespace
 
-bool CPjtIfc::Stopped(bool abortable, const volatile int* stop1, const volatile int* stop2,
-                      const volatile int* stop3) {
+bool CPjtIfc::Stopped(bool abortable, const volatile int* stop1, const volatile int* stop2, const volatile int* stop3) {
     if (!abortable) return false;
     for (const volatile int* stop : {stop1, stop2, stop3})
         if (stop != nullptr && *stop == 1) return true;
@@ -40,9 +39,8 @@ void CPjtIfc::GetProjectorStatus(CProjectorItem* item, bool abortable, const vol
     const auto stopped = [&] { return Stopped(abortable, stop1, stop2, stop3); };
     if (stopped()) return;
 
-    const bool network = it.m_nConnectKind == 1;
-    bool opened = false;
-    if (network) {
+    lumecore::CommandTransport& transport = Transport(it);
+    if (it.IsNetwork()) {
         if (!PjtGetConnection(it.m_dwIPAddress)) {
             std::memset(it.m_szMACAddress, 0, sizeof it.m_szMACAddress);
             MarkUnreachable(it, previousError);
@@ -51,23 +49,14 @@ void CPjtIfc::GetProjectorStatus(CProjectorItem* item, bool abortable, const vol
         if (stopped()) return;
         PjtGetMac(it.m_szMACAddress, it.m_dwIPAddress);
         if (stopped()) return;
-        m_SocketCtrl.m_bBinaryFrame = true;
-        opened = m_SocketCtrl.OpenSocket(it.m_nPort, it.IPAddressText().c_str(), it.m_nAuth, it.m_szPassword) == 1;
-    } else {
-        m_ComCtrl.m_bBinaryFrame = true;
-        opened = m_ComCtrl.Open(it.m_nComPort) == 1;
     }
-    if (!opened) {
+    transport.SetBinaryFrame(true);
+    if (transport.Connect(it.CommandEndpoint()) != 1) {
         MarkUnreachable(it, previousError);
         return;
     }
 
-    const auto close = [&] {
-        if (network)
-            m_SocketCtrl.CloseSocket();
-        else
-            m_ComCtrl.Close();
-    };
+    const auto close = [&] { transport.Disconnect(); };
     if (stopped()) return close();
     CheckPower(it, Query(kPowerType, it));
     if (stopped()) return close();
@@ -77,8 +66,7 @@ void CPjtIfc::GetProjectorStatus(CProjectorItem* item, bool abortable, const vol
     if (stopped()) return close();
     const std::uint16_t lamp = Query(kLampType, it);
     it.m_wStatus[CProjectorItem::kLampTime] = lamp;
-    CheckAlarm(it, lamp, previousLamp, m_MailSettings.m_nLampTime, kLampAlarmMail, kLampStatus,
-               it.m_byLampAlarmSent);
+    CheckAlarm(it, lamp, previousLamp, m_MailSettings.m_nLampTime, kLampAlarmMail, kLampStatus, it.m_byLampAlarmSent);
     if (stopped()) return close();
     const std::uint16_t filter = Query(kFilterType, it);
     it.m_wStatus[CProjectorItem::kFilterTime] = filter;
@@ -89,11 +77,8 @@ void CPjtIfc::GetProjectorStatus(CProjectorItem* item, bool abortable, const vol
 
 std::uint16_t CPjtIfc::Query(std::uint16_t type, const CProjectorItem& item) {
     std::uint8_t reply[kReplySize] = {};
-    if (item.m_nConnectKind == 1)
-        m_SocketCtrl.CommunicatePJT(lumeframe::kActionGet, type, 0, reply, item.m_nPort, item.m_nAuth);
-    else
-        m_ComCtrl.CommunicatePJT(lumeframe::kActionGet, type, 0, reply);
-    return reply[0] == 0x1D ? std::uint16_t(reply[1] | reply[2] << 8) : kUnknown;
+    Transport(item).Exchange(lumeframe::kActionGet, type, 0, reply);
+    return reply[0] == lumeframe::kReplyData ? lumeframe::ReplyValue(reply) : kUnknown;
 }
 
 // One disconnection mail and line per transition: only when the projector
@@ -122,8 +107,8 @@ void CPjtIfc::CheckError(CProjectorItem& item, std::uint16_t value, std::uint16_
     StatusLogging(&item, std::int16_t(value), "", kErrorStatus);
 }
 
-void CPjtIfc::CheckAlarm(CProjectorItem& item, std::uint16_t value, std::uint16_t previous, int threshold,
-                         int mailKind, int statusKind, std::uint8_t& alarmSent) {
+void CPjtIfc::CheckAlarm(CProjectorItem& item, std::uint16_t value, std::uint16_t previous, int threshold, int mailKind,
+                         int statusKind, std::uint8_t& alarmSent) {
     if (value == kUnknown) return;  // a failed query passes no threshold
     const std::uint16_t limit = std::uint16_t(threshold);
     if (previous < limit && value >= limit) {

@@ -31,7 +31,7 @@ bool ToSocketAddress(int port, const char* address, sockaddr_in& out) {
 
 }  // namespace
 
-CSocketCtrl::CSocketCtrl(const CSocketCtrl& other) {
+CSocketCtrl::CSocketCtrl(const CSocketCtrl& other) : CommandTransport(other) {
     *this = other;
 }
 
@@ -148,7 +148,10 @@ int CSocketCtrl::ExecCommand(std::uint16_t action, std::uint16_t type, std::uint
 int CSocketCtrl::Acknowledged(std::uint16_t action, std::uint16_t type, std::uint16_t setting, int port,
                               const char* address, int auth, const char* password) {
     std::uint8_t reply[kReplyBytes] = {};
-    return ExecCommand(action, type, setting, reply, port, address, auth, password) == 0 && reply[0] == 0x06 ? 1 : 0;
+    return ExecCommand(action, type, setting, reply, port, address, auth, password) == 0 &&
+                   reply[0] == lumeframe::kReplyAck
+               ? 1
+               : 0;
 }
 
 int CSocketCtrl::CommandInc(std::uint16_t type, std::uint16_t setting, int port, const char* address, int auth,
@@ -165,4 +168,42 @@ int CSocketCtrl::CloseSocket() {
     if (m_Socket >= 0) ::close(m_Socket);
     m_Socket = -1;
     return 1;
+}
+
+int CSocketCtrl::Connect(const lumecore::Endpoint& endpoint) {
+    m_nLinkPort = endpoint.port;
+    m_nLinkAuth = endpoint.auth;
+    return OpenSocket(endpoint.port, endpoint.address.c_str(), endpoint.auth, endpoint.password.c_str());
+}
+
+void CSocketCtrl::Disconnect() {
+    CloseSocket();
+}
+
+int CSocketCtrl::Exchange(std::uint16_t action, std::uint16_t type, std::uint16_t setting, std::uint8_t* reply) {
+    return CommunicatePJT(action, type, setting, reply, m_nLinkPort, m_nLinkAuth) ? 0 : -2;
+}
+
+int CSocketCtrl::RunCommand(std::uint16_t action, std::uint16_t type, std::uint16_t setting, std::uint8_t* reply,
+                            const lumecore::Endpoint& endpoint) {
+    return ExecCommand(action, type, setting, reply, endpoint.port, endpoint.address.c_str(), endpoint.auth,
+                       endpoint.password.c_str());
+}
+
+int CSocketCtrl::StepCommand(bool up, std::uint16_t type, std::uint16_t setting, const lumecore::Endpoint& endpoint) {
+    const char* address = endpoint.address.c_str();
+    const char* password = endpoint.password.c_str();
+    return up ? CommandInc(type, setting, endpoint.port, address, endpoint.auth, password)
+              : CommandDec(type, setting, endpoint.port, address, endpoint.auth, password);
+}
+
+void CSocketCtrl::SetBinaryFrame(bool on) {
+    m_bBinaryFrame = on;
+}
+
+void CSocketCtrl::SetRawCommand(const std::uint8_t* bytes, int count) {
+    std::fill(std::begin(m_RawCmd), std::end(m_RawCmd), 0);
+    const int length = std::clamp(count, 0, int(sizeof m_RawCmd));
+    std::copy(bytes, bytes + length, m_RawCmd);
+    m_nRawCmdLen = count;
 }

@@ -96,29 +96,29 @@ int RunFrameCommand(const CommandLine& args, CPjtInterface& projector, const std
         PrintFailure(json, "no answer from " + where);
         return kExitRefused;
     }
-    if (command.action == lumeframe::kActionGet && reply[0] == 0x1D) {
-        const unsigned value = reply[1] | unsigned(reply[2]) << 8;
+    if (command.action == lumeframe::kActionGet && reply[0] == lumeframe::kReplyData) {
+        const unsigned value = lumeframe::ReplyValue(reply);
         if (json)
             std::printf("{\"ok\": true, \"value\": %u}\n", value);
         else
             std::printf("%u\n", value);
         return 0;
     }
-    if (command.action != lumeframe::kActionGet && reply[0] == 0x06) {
+    if (command.action != lumeframe::kActionGet && reply[0] == lumeframe::kReplyAck) {
         if (json) std::printf("{\"ok\": true}\n");
         return 0;
     }
     switch (reply[0]) {
-        case 0x15:
+        case lumeframe::kReplyRefused:
             PrintFailure(json, "the projector refused the command (15)");
             break;
-        case 0x1C:
+        case lumeframe::kReplyError:
             PrintFailure(json, "the projector answered with an error (" + HexBytes(reply, 3) + ")");
             break;
         case 0x1F:
             PrintFailure(json, "the projector rejected the password (" + HexBytes(reply, 3) + ")");
             break;
-        case 0x06:
+        case lumeframe::kReplyAck:
             PrintFailure(json, "the projector acknowledged but sent no value (06)");
             break;
         default:

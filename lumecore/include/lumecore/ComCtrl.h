@@ -2,16 +2,19 @@
 
 #include <cstdint>
 
+#include "lumecore/CommandTransport.h"
+
 // The serial transport: one command per open, exchange, close. In
 // binary-frame mode the 13-byte command frame goes out at 19200 baud 8N1;
-// in raw mode m_RawCmd goes out with the line settings below.
-class CComCtrl {
+// in raw mode m_RawCmd goes out with the line settings below. The
+// endpoint's serial port index is all it uses of an endpoint.
+class CComCtrl : public lumecore::CommandTransport {
 public:
     CComCtrl() = default;
     // A copy takes the settings, never the open port.
     CComCtrl(const CComCtrl& other);
     CComCtrl& operator=(const CComCtrl& other);
-    virtual ~CComCtrl();
+    ~CComCtrl() override;
 
     // 1 when the port is open and configured, else 0.
     int Open(int portIndex);
@@ -25,6 +28,15 @@ public:
     // 1 when the projector acknowledged the increment (decrement), else 0.
     int CommandInc(std::uint16_t type, std::uint16_t setting, int portIndex);
     int CommandDec(std::uint16_t type, std::uint16_t setting, int portIndex);
+
+    int Connect(const lumecore::Endpoint& endpoint) override;
+    void Disconnect() override;
+    int Exchange(std::uint16_t action, std::uint16_t type, std::uint16_t setting, std::uint8_t* reply) override;
+    int RunCommand(std::uint16_t action, std::uint16_t type, std::uint16_t setting, std::uint8_t* reply,
+                   const lumecore::Endpoint& endpoint) override;
+    int StepCommand(bool up, std::uint16_t type, std::uint16_t setting, const lumecore::Endpoint& endpoint) override;
+    void SetBinaryFrame(bool on) override;
+    void SetRawCommand(const std::uint8_t* bytes, int count) override;
 
     int m_hPort = -1;
     std::int32_t m_nBaudRate = 19200;

@@ -91,9 +91,10 @@ private:
     int Step(std::uint16_t action, std::uint16_t type, std::uint16_t setting, const CProjectorItem& item);
     static bool Stopped(bool abortable, const volatile int* stop1, const volatile int* stop2,
                         const volatile int* stop3);
+    // The link that carries the item's commands.
+    lumecore::CommandTransport& Transport(const CProjectorItem& item);
     // The transport chosen and filled for a command of the item.
-    void PrepareTransport(std::uint16_t action, std::uint16_t type, std::uint16_t setting,
-                          const CProjectorItem& item);
+    void PrepareTransport(std::uint16_t action, std::uint16_t type, std::uint16_t setting, const CProjectorItem& item);
     // A status value (get, setting 0) on the open connection; 0xFFFF unless a
     // data reply came.
     std::uint16_t Query(std::uint16_t type, const CProjectorItem& item);

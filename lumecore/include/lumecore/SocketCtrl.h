@@ -3,12 +3,15 @@
 #include <chrono>
 #include <cstdint>
 
+#include "lumecore/CommandTransport.h"
+
 // The network transport: one command per connection. In binary-frame mode
 // the 13-byte command frame goes out over TCP (wrapped into 17 bytes on port
 // 9715, after the challenge digest when the projector asks for one) and one
 // reply is read; in raw mode m_RawCmd goes out over TCP or as a UDP datagram
-// and nothing is read.
-class CSocketCtrl {
+// and nothing is read. Exchanges through the common interface use the port
+// and authentication flag of the last endpoint connected.
+class CSocketCtrl : public lumecore::CommandTransport {
 public:
     static constexpr int kWrappedFramePort = 9715;
 
@@ -16,7 +19,7 @@ public:
     // A copy takes the settings and the last digest, never the open socket.
     CSocketCtrl(const CSocketCtrl& other);
     CSocketCtrl& operator=(const CSocketCtrl& other);
-    virtual ~CSocketCtrl();
+    ~CSocketCtrl() override;
 
     // 1 when ready (connected and, with auth 1, the digest made); 0 on failure.
     int OpenSocket(int port, const char* address, int auth, const char* password);
@@ -37,6 +40,15 @@ public:
                    const char* password);
     int CloseSocket();
 
+    int Connect(const lumecore::Endpoint& endpoint) override;
+    void Disconnect() override;
+    int Exchange(std::uint16_t action, std::uint16_t type, std::uint16_t setting, std::uint8_t* reply) override;
+    int RunCommand(std::uint16_t action, std::uint16_t type, std::uint16_t setting, std::uint8_t* reply,
+                   const lumecore::Endpoint& endpoint) override;
+    int StepCommand(bool up, std::uint16_t type, std::uint16_t setting, const lumecore::Endpoint& endpoint) override;
+    void SetBinaryFrame(bool on) override;
+    void SetRawCommand(const std::uint8_t* bytes, int count) override;
+
     char m_szDigest[64] = {};
     std::uint8_t m_RecvBuf[2048] = {};
     int m_Socket = -1;
@@ -48,6 +60,9 @@ public:
     std::chrono::milliseconds m_WaitLimit{5000};
 
 private:
+    int m_nLinkPort = 0;
+    int m_nLinkAuth = 0;
+
     int Acknowledged(std::uint16_t action, std::uint16_t type, std::uint16_t setting, int port, const char* address,
                      int auth, const char* password);
 };

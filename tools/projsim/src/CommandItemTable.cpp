@@ -5,7 +5,8 @@
 namespace projsim {
 namespace {
 
-constexpr std::uint8_t kAck = 0x06, kRefused = 0x15, kError = 0x1C, kData = 0x1D;
+constexpr std::uint8_t kAck = lumeframe::kReplyAck, kRefused = lumeframe::kReplyRefused,
+                       kError = lumeframe::kReplyError, kData = lumeframe::kReplyData;
 // Error reply codes: the item does not exist, the unit is not in its setting mode.
 constexpr std::uint8_t kUnknownItem = 0x01, kNotAllowed = 0x02;
 
