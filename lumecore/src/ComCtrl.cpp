@@ -126,8 +126,5 @@ void CComCtrl::SetBinaryFrame(bool on) {
 }
 
 void CComCtrl::SetRawCommand(const std::uint8_t* bytes, int count) {
-    std::fill(std::begin(m_RawCmd), std::end(m_RawCmd), 0);
-    const int length = std::clamp(count, 0, int(sizeof m_RawCmd));
-    std::copy(bytes, bytes + length, m_RawCmd);
-    m_nRawCmdLen = count;
+    CopyRawCommand(bytes, count, m_RawCmd, m_nRawCmdLen);
 }

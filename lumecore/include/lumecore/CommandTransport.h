@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace lumecore {
@@ -41,6 +43,15 @@ public:
     // The binary command frame, or the raw command bytes set below instead.
     virtual void SetBinaryFrame(bool on) = 0;
     virtual void SetRawCommand(const std::uint8_t* bytes, int count) = 0;
+
+protected:
+    // Puts count bytes (as many as fit) into a link's zeroed raw command.
+    static void CopyRawCommand(const std::uint8_t* bytes, int count, std::span<std::uint8_t> rawCommand,
+                               std::int32_t& rawLength) {
+        std::fill(rawCommand.begin(), rawCommand.end(), 0);
+        std::copy(bytes, bytes + std::min(std::size_t(std::max(count, 0)), rawCommand.size()), rawCommand.begin());
+        rawLength = count;
+    }
 };
 
 }  // namespace lumecore
