@@ -52,6 +52,10 @@ int CComCtrl::Close() {
 }
 
 int CComCtrl::CommunicatePJT(std::uint16_t action, std::uint16_t type, std::uint16_t setting, std::uint8_t* reply) {
+    return Exchange(action, type, setting, reply) == 0 ? 1 : 0;
+}
+
+int CComCtrl::Exchange(std::uint16_t action, std::uint16_t type, std::uint16_t setting, std::uint8_t* reply) {
     SerialPort::DiscardInput(m_hPort);
     if (m_bBinaryFrame) {
         const lumeframe::Frame frame = lumeframe::BuildFrame(action, type, setting);
@@ -67,22 +71,23 @@ int CComCtrl::CommunicatePJT(std::uint16_t action, std::uint16_t type, std::uint
         received = SerialPort::ReadAvailable(m_hPort, bytes, 1);
         if (received == 0) std::this_thread::sleep_for(kPollPause);
     }
-    // Data and error replies carry two more bytes.
-    if (received == 1 && lumeframe::WholeReplySize(bytes[0]) == 3) {
-        for (int poll = 0; poll < kPolls && received < 3; ++poll) {
-            const std::size_t n = SerialPort::ReadAvailable(m_hPort, bytes + received, 3 - received);
-            received += n;
-            if (n == 0) std::this_thread::sleep_for(kPollPause);
-        }
+    // Data and error replies carry two more bytes; without them the value
+    // or error code would be made up.
+    const std::size_t whole = received == 0 ? 0 : lumeframe::WholeReplySize(bytes[0]);
+    for (int poll = 0; poll < kPolls && received < whole; ++poll) {
+        const std::size_t n = SerialPort::ReadAvailable(m_hPort, bytes + received, whole - received);
+        received += n;
+        if (n == 0) std::this_thread::sleep_for(kPollPause);
     }
-    std::copy(bytes, bytes + std::max<std::size_t>(received, 1), reply);
-    return 1;
+    if (received < whole) return -4;
+    std::copy(bytes, bytes + received, reply);
+    return 0;
 }
 
 int CComCtrl::ExecCommand(std::uint16_t action, std::uint16_t type, std::uint16_t setting, std::uint8_t* reply,
                           int portIndex) {
     if (!Open(portIndex)) return -1;
-    const int result = CommunicatePJT(action, type, setting, reply) ? 0 : -2;
+    const int result = Exchange(action, type, setting, reply);
     Close();
     return result;
 }
@@ -106,10 +111,6 @@ int CComCtrl::Connect(const lumecore::Endpoint& endpoint) {
 
 void CComCtrl::Disconnect() {
     Close();
-}
-
-int CComCtrl::Exchange(std::uint16_t action, std::uint16_t type, std::uint16_t setting, std::uint8_t* reply) {
-    return CommunicatePJT(action, type, setting, reply) ? 0 : -2;
 }
 
 int CComCtrl::RunCommand(std::uint16_t action, std::uint16_t type, std::uint16_t setting, std::uint8_t* reply,

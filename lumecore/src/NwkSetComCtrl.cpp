@@ -18,6 +18,9 @@ using lumeframe::kReplyAck, lumeframe::kReplyRefused, lumeframe::kReplyError, lu
 // Items of the 13-byte frame that the exchanges themselves send.
 constexpr int kModeItem = 0x6300, kModeOn = 0x2C48, kPowerItem = 0x6000;
 
+// Any other reply code is no success: the unit may not have taken the setting.
+constexpr int kUnrecognisedReply = -5;
+
 int ErrorCode(std::uint8_t byte) {
     return 240 + std::int8_t(byte);
 }
@@ -126,7 +129,7 @@ int CNwkSetComCtrl::CommunicatePJT(std::vector<std::uint8_t>* out) {
             if (out != nullptr) out->assign(rest.begin(), rest.begin() + std::ptrdiff_t(length - 2));
             return 0;
         default:
-            return 0;
+            return kUnrecognisedReply;
     }
 }
 
@@ -159,7 +162,7 @@ int CNwkSetComCtrl::Transact13(std::uint16_t* value, bool* isData) {
             if (isData != nullptr) *isData = true;
             return 0;
         default:
-            return 0;
+            return kUnrecognisedReply;
     }
 }
 

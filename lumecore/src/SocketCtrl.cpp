@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -95,7 +96,12 @@ int CSocketCtrl::CreateDigest(const char* password) {
 
 int CSocketCtrl::CommunicatePJT(std::uint16_t action, std::uint16_t type, std::uint16_t setting, std::uint8_t* reply,
                                 int port, int auth) {
-    if (m_Socket < 0) return 0;
+    return Transact(action, type, setting, reply, port, auth) == 0 ? 1 : 0;
+}
+
+int CSocketCtrl::Transact(std::uint16_t action, std::uint16_t type, std::uint16_t setting, std::uint8_t* reply,
+                          int port, int auth) {
+    if (m_Socket < 0) return -2;
     std::vector<std::uint8_t> message;
     if (auth == 1) message.assign(m_szDigest, m_szDigest + kDigestChars);
     const lumeframe::Frame frame = lumeframe::BuildFrame(action, type, setting);
@@ -105,14 +111,27 @@ int CSocketCtrl::CommunicatePJT(std::uint16_t action, std::uint16_t type, std::u
     } else {
         message.insert(message.end(), frame.begin(), frame.end());
     }
-    if (!lumeshot::SendAll(m_Socket, message)) return 0;
+    if (!lumeshot::SendAll(m_Socket, message)) return -2;
 
-    if (lumeshot::WaitReadable(m_Socket, m_WaitLimit) != lumeshot::WaitResult::Ready) return 0;
+    // A reply may come in pieces: data and error replies are gathered until
+    // they are whole, all within the one wait.
+    const auto deadline = std::chrono::steady_clock::now() + m_WaitLimit;
     std::memset(m_RecvBuf, 0, sizeof m_RecvBuf);
-    const ssize_t received = ::recv(m_Socket, m_RecvBuf, sizeof m_RecvBuf, 0);
-    if (received <= 0) return 0;
-    std::copy(m_RecvBuf, m_RecvBuf + std::min<std::size_t>(std::size_t(received), kReplyBytes), reply);
-    return 1;
+    std::size_t received = 0;
+    do {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                               std::chrono::steady_clock::now());
+        if (lumeshot::WaitReadable(m_Socket, std::max(left, std::chrono::milliseconds(0))) !=
+            lumeshot::WaitResult::Ready)
+            break;
+        const ssize_t n = ::recv(m_Socket, m_RecvBuf + received, sizeof m_RecvBuf - received, 0);
+        if (n <= 0) break;
+        received += std::size_t(n);
+    } while (received < lumeframe::WholeReplySize(m_RecvBuf[0]));
+    if (received == 0) return -2;
+    if (received < lumeframe::WholeReplySize(m_RecvBuf[0])) return -4;
+    std::copy(m_RecvBuf, m_RecvBuf + std::min(received, kReplyBytes), reply);
+    return 0;
 }
 
 int CSocketCtrl::CommunicatePJT_TCP(int, const char*) {
@@ -136,7 +155,7 @@ int CSocketCtrl::ExecCommand(std::uint16_t action, std::uint16_t type, std::uint
     if (!OpenSocket(port, address, auth, password)) return -1;
     int result = 0;
     if (m_bBinaryFrame)
-        result = CommunicatePJT(action, type, setting, reply, port, auth) ? 0 : -2;
+        result = Transact(action, type, setting, reply, port, auth);
     else if (m_bTcp)
         CommunicatePJT_TCP(port, address);
     else
@@ -181,7 +200,7 @@ void CSocketCtrl::Disconnect() {
 }
 
 int CSocketCtrl::Exchange(std::uint16_t action, std::uint16_t type, std::uint16_t setting, std::uint8_t* reply) {
-    return CommunicatePJT(action, type, setting, reply, m_nLinkPort, m_nLinkAuth) ? 0 : -2;
+    return Transact(action, type, setting, reply, m_nLinkPort, m_nLinkAuth);
 }
 
 int CSocketCtrl::RunCommand(std::uint16_t action, std::uint16_t type, std::uint16_t setting, std::uint8_t* reply,

@@ -28,8 +28,10 @@ constexpr const char* kUsage =
     "  power on|off\n"
     "  netset get ITEM | netset set ITEM [VALUE]   network unit settings (serial only;\n"
     "                     'lumeshot ctl netset --help' lists the items)\n"
-    "Exit codes: 0 acknowledged, 1 refused or a bad answer, 2 usage error,\n"
-    "3 the port or connection could not be opened.\n";
+    "Exit codes: 0 acknowledged (get: the value is printed), 1 refused, no answer,\n"
+    "a bad answer or one cut short (nothing is printed on standard output; with\n"
+    "--json an error object), 2 usage error, 3 the port or connection could not\n"
+    "be opened.\n";
 
 constexpr int kExitRefused = 1, kExitUnreachable = 3;
 
@@ -91,6 +93,10 @@ int RunFrameCommand(const CommandLine& args, CPjtInterface& projector, const std
     if (result == -1) {
         PrintFailure(json, "cannot open " + where);
         return kExitUnreachable;
+    }
+    if (result == -4) {
+        PrintFailure(json, "the answer from " + where + " ended early");
+        return kExitRefused;
     }
     if (result != 0 || reply[0] == 0) {
         PrintFailure(json, "no answer from " + where);

@@ -19,10 +19,11 @@ public:
     // 1 when the port is open and configured, else 0.
     int Open(int portIndex);
     int Close();
-    // Sends and reads the reply into reply (128 bytes, zeroed by the caller);
-    // always 1: a missing reply leaves reply[0] at 0.
+    // Sends and reads the reply into reply (128 bytes, zeroed by the caller):
+    // 1, also when nothing came (reply[0] stays 0); 0 when a data or error
+    // reply was cut short (the reply stays zeroed).
     int CommunicatePJT(std::uint16_t action, std::uint16_t type, std::uint16_t setting, std::uint8_t* reply);
-    // 0 done; -1 the port could not be opened; -2 the exchange failed.
+    // 0 done; -1 the port could not be opened; -4 the reply was cut short.
     int ExecCommand(std::uint16_t action, std::uint16_t type, std::uint16_t setting, std::uint8_t* reply,
                     int portIndex);
     // 1 when the projector acknowledged the increment (decrement), else 0.

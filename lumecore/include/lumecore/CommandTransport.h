@@ -21,7 +21,7 @@ struct Endpoint {
 // CSocketCtrl on the network) offer, so that callers pick a link once and
 // use it without asking which kind it is. Result codes follow the links'
 // ExecCommand: 0 done, -1 the endpoint could not be opened, -2 the exchange
-// failed.
+// failed, -4 a data or error reply was cut short (the reply stays zeroed).
 class CommandTransport {
 public:
     CommandTransport() = default;
@@ -33,7 +33,7 @@ public:
     virtual int Connect(const Endpoint& endpoint) = 0;
     virtual void Disconnect() = 0;
     // One command on the open endpoint; the reply (128 bytes, zeroed by the
-    // caller) holds what the projector answered. 0 or -2.
+    // caller) holds what the projector answered. 0, -2 or -4.
     virtual int Exchange(std::uint16_t action, std::uint16_t type, std::uint16_t setting, std::uint8_t* reply) = 0;
     // Opens the endpoint, exchanges one command and closes it again.
     virtual int RunCommand(std::uint16_t action, std::uint16_t type, std::uint16_t setting, std::uint8_t* reply,

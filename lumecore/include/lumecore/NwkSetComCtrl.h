@@ -14,7 +14,7 @@
 // Result codes of both exchanges: 0 acknowledged or data received; 1 the
 // projector refused (0x15); 240 + its error byte for an error reply (0x1C);
 // -1 the port is not open; -2 writing failed; -3 no reply after the reopen
-// rounds; -4 a data reply ended early.
+// rounds; -4 a data reply ended early; -5 a reply code the unit does not use.
 class CNwkSetComCtrl {
 public:
     static constexpr std::size_t kFrameBufferSize = 268;

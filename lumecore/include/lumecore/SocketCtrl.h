@@ -26,12 +26,14 @@ public:
     // Reads the projector's greeting and digests its first 8 bytes with the
     // password into m_szDigest; 1 done, 0 failed.
     int CreateDigest(const char* password);
-    // 1 when a reply arrived (copied to reply, at most 128 bytes), 0 on failure.
+    // 1 when a whole reply arrived (copied to reply, at most 128 bytes), 0 on
+    // failure or when a data or error reply was cut short.
     int CommunicatePJT(std::uint16_t action, std::uint16_t type, std::uint16_t setting, std::uint8_t* reply, int port,
                        int auth);
     int CommunicatePJT_TCP(int port, const char* address);
     int CommunicatePJT_UDP(int port, const char* address);
-    // 0 done; -1 the socket could not be opened; -2 the exchange failed.
+    // 0 done; -1 the socket could not be opened; -2 the exchange failed; -4
+    // the reply was cut short.
     int ExecCommand(std::uint16_t action, std::uint16_t type, std::uint16_t setting, std::uint8_t* reply, int port,
                     const char* address, int auth, const char* password);
     int CommandInc(std::uint16_t type, std::uint16_t setting, int port, const char* address, int auth,
@@ -63,6 +65,9 @@ private:
     int m_nLinkPort = 0;
     int m_nLinkAuth = 0;
 
+    // CommunicatePJT with the exchange's code: 0, -2 or -4.
+    int Transact(std::uint16_t action, std::uint16_t type, std::uint16_t setting, std::uint8_t* reply, int port,
+                 int auth);
     int Acknowledged(std::uint16_t action, std::uint16_t type, std::uint16_t setting, int port, const char* address,
                      int auth, const char* password);
 };
