@@ -1,4 +1,5 @@
 #include <cstring>
+#include <optional>
 
 #include "common/FixedText.h"
 #include "lumecore/IcmpEcho.h"
@@ -57,28 +58,37 @@ void CPjtIfc::GetProjectorStatus(CProjectorItem* item, bool abortable, const vol
     }
 
     const auto close = [&] { transport.Disconnect(); };
+    // A query that fails leaves the last known value: an unreadable poll is
+    // no news about the projector.
     if (stopped()) return close();
-    CheckPower(it, Query(kPowerType, it));
+    if (const auto power = Query(transport, kPowerType)) CheckPower(it, *power);
     if (stopped()) return close();
-    it.m_wStatus[CProjectorItem::kInputSource] = Query(kInputType, it);
+    if (const auto input = Query(transport, kInputType)) it.m_wStatus[CProjectorItem::kInputSource] = *input;
     if (stopped()) return close();
-    CheckError(it, Query(kErrorType, it), previousError);
+    if (const auto error = Query(transport, kErrorType))
+        CheckError(it, *error, previousError);
+    else if (previousError == kUnreachable)
+        it.m_wStatus[CProjectorItem::kErrorStatus] = kUnknown;  // connected again, status not read yet
     if (stopped()) return close();
-    const std::uint16_t lamp = Query(kLampType, it);
-    it.m_wStatus[CProjectorItem::kLampTime] = lamp;
-    CheckAlarm(it, lamp, previousLamp, m_MailSettings.m_nLampTime, kLampAlarmMail, kLampStatus, it.m_byLampAlarmSent);
+    if (const auto lamp = Query(transport, kLampType)) {
+        it.m_wStatus[CProjectorItem::kLampTime] = *lamp;
+        CheckAlarm(it, *lamp, previousLamp, m_MailSettings.m_nLampTime, kLampAlarmMail, kLampStatus,
+                   it.m_byLampAlarmSent);
+    }
     if (stopped()) return close();
-    const std::uint16_t filter = Query(kFilterType, it);
-    it.m_wStatus[CProjectorItem::kFilterTime] = filter;
-    CheckAlarm(it, filter, previousFilter, m_MailSettings.m_nFilterTime, kFilterAlarmMail, kFilterStatus,
-               it.m_byFilterAlarmSent);
+    if (const auto filter = Query(transport, kFilterType)) {
+        it.m_wStatus[CProjectorItem::kFilterTime] = *filter;
+        CheckAlarm(it, *filter, previousFilter, m_MailSettings.m_nFilterTime, kFilterAlarmMail, kFilterStatus,
+                   it.m_byFilterAlarmSent);
+    }
     close();
 }
 
-std::uint16_t CPjtIfc::Query(std::uint16_t type, const CProjectorItem& item) {
+std::optional<std::uint16_t> CPjtIfc::Query(lumecore::CommandTransport& link, std::uint16_t type) {
     std::uint8_t reply[kReplySize] = {};
-    Transport(item).Exchange(lumeframe::kActionGet, type, 0, reply);
-    return reply[0] == lumeframe::kReplyData ? lumeframe::ReplyValue(reply) : kUnknown;
+    if (link.Exchange(lumeframe::kActionGet, type, 0, reply) != 0 || reply[0] != lumeframe::kReplyData)
+        return std::nullopt;
+    return lumeframe::ReplyValue(reply);
 }
 
 // One disconnection mail and line per transition: only when the projector

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "lumealert/MailSettings.h"
@@ -95,9 +96,9 @@ private:
     lumecore::CommandTransport& Transport(const CProjectorItem& item);
     // The transport chosen and filled for a command of the item.
     void PrepareTransport(std::uint16_t action, std::uint16_t type, std::uint16_t setting, const CProjectorItem& item);
-    // A status value (get, setting 0) on the open connection; 0xFFFF unless a
+    // A status value (get, setting 0) on the open link; none unless a whole
     // data reply came.
-    std::uint16_t Query(std::uint16_t type, const CProjectorItem& item);
+    static std::optional<std::uint16_t> Query(lumecore::CommandTransport& link, std::uint16_t type);
     void MarkUnreachable(CProjectorItem& item, std::uint16_t previousError);
     void CheckPower(CProjectorItem& item, std::uint16_t value);
     void CheckError(CProjectorItem& item, std::uint16_t value, std::uint16_t previous);
