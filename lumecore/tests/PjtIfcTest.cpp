@@ -136,6 +136,16 @@ TEST_F(LoggedPjtIfc, CommandsAreLoggedWithTheProjectorsName) {
     EXPECT_THAT(log, HasSubstr(",Hall,127.5.112.2,Decrement,"));
 }
 
+TEST_F(LoggedPjtIfc, NamesCannotForgeLinesOrFields) {
+    CProjectorItem item = NetworkItem("Hall\r\n[Stat],x,Forged, 100%", 0x7F057101);
+    ifc.StatusLogging(&item, 0, "", CPjtIfc::kPowerStatus);
+    ifc.CommandLogging(1, 0x6000, 1, false, &item, -1);
+    const std::string log = Log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2);
+    EXPECT_THAT(log, HasSubstr(",Hall%0D%0A[Stat]%2Cx%2CForged%2C 100%25,127.5.113.1,,Power,Off,\r\n"));
+    EXPECT_THAT(log, HasSubstr(",Hall%0D%0A[Stat]%2Cx%2CForged%2C 100%25,127.5.113.1,Set,"));
+}
+
 TEST_F(LoggedPjtIfc, ExecCommandOMLogsOnlyFailures) {
     lumeshot::test::SimulatedSerialLine line;
     CProjectorItem item;
