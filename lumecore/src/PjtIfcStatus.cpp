@@ -1,9 +1,13 @@
+#include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <optional>
 
 #include "common/FixedText.h"
 #include "lumecore/IcmpEcho.h"
+#include "lumecore/LumecoreCatalog.h"
 #include "lumecore/PjtIfc.h"
+#include "lumecore/TcpProbe.h"
 #include "lumeframe/LumeFrame.h"
 
 namespace {
@@ -12,6 +16,10 @@ constexpr std::uint16_t kPowerType = 0x6000, kInputType = 0x2000, kErrorType = 0
                         kFilterType = 0x10A0;
 constexpr std::uint16_t kUnknown = CProjectorItem::kUnknownStatus, kUnreachable = CProjectorItem::kUnreachable;
 constexpr std::size_t kMacChars = 17;
+// Catalog texts of the library's own notes.
+constexpr unsigned kDiagnostics = 2202, kTcpProbeNote = 1;
+
+using lumecore::LumecoreCatalog;
 
 // Mail kinds of error values 1 to 8 (cover, fan, lamp, temperature, air
 // flow, lamp time, cooling, filter) follow the two alarm kinds.
@@ -42,7 +50,7 @@ void CPjtIfc::GetProjectorStatus(CProjectorItem* item, bool abortable, const vol
 
     lumecore::CommandTransport& transport = Transport(it);
     if (it.IsNetwork()) {
-        if (!PjtGetConnection(it.m_dwIPAddress)) {
+        if (!PjtGetConnection(it.m_dwIPAddress, it.m_nPort)) {
             std::memset(it.m_szMACAddress, 0, sizeof it.m_szMACAddress);
             MarkUnreachable(it, previousError);
             return;
@@ -129,8 +137,19 @@ void CPjtIfc::CheckAlarm(CProjectorItem& item, std::uint16_t value, std::uint16_
     if (value < 1 || value < limit) alarmSent = 0;
 }
 
-int CPjtIfc::PjtGetConnection(std::uint32_t address) {
-    return lumecore::IcmpEcho::Ping(address, m_PingTimeout) ? 1 : 0;
+int CPjtIfc::PjtGetConnection(std::uint32_t address, int port) {
+    if (m_bTryIcmp) {
+        if (const std::optional<bool> echoed = lumecore::IcmpEcho::Ping(address, m_PingTimeout))
+            return *echoed ? 1 : 0;
+        // Said once per process: every later test goes the same way.
+        static std::once_flag announced;
+        std::call_once(announced, [] {
+            std::fprintf(stderr, "lumeshot: %s\n",
+                         LumecoreCatalog().LookupMessage(kDiagnostics, kTcpProbeNote).c_str());
+        });
+    }
+    const int probePort = port > 0 && port <= 0xFFFF ? port : CSocketCtrl::kWrappedFramePort;
+    return lumecore::TcpProbe::HostAnswers(address, std::uint16_t(probePort), m_PingTimeout) ? 1 : 0;
 }
 
 int CPjtIfc::PjtGetMac(char* out, std::uint32_t address) {

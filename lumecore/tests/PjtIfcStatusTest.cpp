@@ -206,6 +206,9 @@ TEST(PjtIfcStatus, AnAddressThatDoesNotAnswerTheEchoIsUnreachable) {
         ifc.m_LogWriter = lumecore::LogWriter(dir / "log/Fleetdesklog.log");
         ifc.m_PingTimeout = std::chrono::milliseconds(100);
         EXPECT_EQ(ifc.PjtGetConnection(0x7F056A01), 0);
+        ifc.m_bTryIcmp = false;
+        EXPECT_EQ(ifc.PjtGetConnection(0x7F056A01), 0);  // nor a TCP connection
+        ifc.m_bTryIcmp = true;
 
         CProjectorItem item;  // last seen answering, with error 0
         item.m_strName = "Hall";

@@ -63,7 +63,9 @@ public:
     void GetProjectorStatus(CProjectorItem* item, bool abortable, const volatile int* stop1, const volatile int* stop2,
                             const volatile int* stop3);
     // 1 when the address (first octet highest) answers an echo request.
-    int PjtGetConnection(std::uint32_t address);
+    // Where no ICMP socket may be opened, 1 when a TCP connection to port is
+    // accepted or refused (said once on stderr).
+    int PjtGetConnection(std::uint32_t address, int port = CSocketCtrl::kWrappedFramePort);
     // The address's MAC address from the ARP table into out (at least 18
     // bytes); 1 found, 0 not: out is then empty, or all zeros for an
     // entry still being resolved.
@@ -86,6 +88,9 @@ public:
     lumecore::LogWriter m_LogWriter;
     lumecore::ArpTable m_ArpTable;
     std::chrono::milliseconds m_PingTimeout{500};
+    // false: test reachability by TCP only (without the note), as where ICMP
+    // sockets are refused.
+    bool m_bTryIcmp = true;
 
 private:
     // One increment or decrement, logged.
