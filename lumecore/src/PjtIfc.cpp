@@ -177,20 +177,21 @@ void CPjtIfc::CommandLogging(std::uint16_t action, std::uint16_t type, std::uint
     const std::string actionName = catalog.LookupMessage(kStatusTexts, kActionNameBase + action);
     const std::string commandName = catalog.LookupMessage(kCommandNames, custom ? kCustomCommandName : type);
     const char* result = custom ? "" : ok ? "OK" : "Failed";
-    m_LogWriter.Append(Printf("[Cmd ],%s,%s,%s,%s,%s(0x%x),%d,%s,%d\r\n", lumecore::LogWriter::Timestamp().c_str(),
-                              lumecore::LogWriter::Field(item->m_strName).c_str(), ConnectionText(*item).c_str(), actionName.c_str(),
-                              commandName.c_str(), unsigned(type), int(setting), result, custom ? 0 : value),
-                       kCommandLockWait);
+    m_LogWriter.Append(
+        Printf("[Cmd ],%s,%s,%s,%s,%s(0x%x),%d,%s,%d\r\n", lumecore::LogWriter::Timestamp().c_str(),
+               lumecore::LogWriter::Field(item->m_strName).c_str(), ConnectionText(*item).c_str(), actionName.c_str(),
+               commandName.c_str(), unsigned(type), int(setting), result, custom ? 0 : value),
+        kCommandLockWait);
 }
 
 void CPjtIfc::StatusLogging(const CProjectorItem* item, int value, const char*, int kind) {
     static constexpr unsigned kKindTextIds[] = {1, 6, 17, 19};
     if (kind < 0 || kind >= int(std::size(kKindTextIds))) return;
     const std::string kindName = LumecoreCatalog().LookupMessage(kStatusTexts, kKindTextIds[kind]);
-    m_LogWriter.Append(
-        Printf("[Stat],%s,%s,%s,,%s,%s,\r\n", lumecore::LogWriter::Timestamp().c_str(), lumecore::LogWriter::Field(item->m_strName).c_str(),
-               ConnectionText(*item).c_str(), kindName.c_str(), StatusValueText(kind, value).c_str()),
-        kStatusLockWait);
+    m_LogWriter.Append(Printf("[Stat],%s,%s,%s,,%s,%s,\r\n", lumecore::LogWriter::Timestamp().c_str(),
+                              lumecore::LogWriter::Field(item->m_strName).c_str(), ConnectionText(*item).c_str(),
+                              kindName.c_str(), StatusValueText(kind, value).c_str()),
+                       kStatusLockWait);
 }
 
 int CPjtIfc::SendMail(int kind, const CProjectorItem* item) {

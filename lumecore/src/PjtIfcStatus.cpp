@@ -139,8 +139,7 @@ void CPjtIfc::CheckAlarm(CProjectorItem& item, std::uint16_t value, std::uint16_
 
 int CPjtIfc::PjtGetConnection(std::uint32_t address, int port) {
     if (m_bTryIcmp) {
-        if (const std::optional<bool> echoed = lumecore::IcmpEcho::Ping(address, m_PingTimeout))
-            return *echoed ? 1 : 0;
+        if (const std::optional<bool> echoed = lumecore::IcmpEcho::Ping(address, m_PingTimeout)) return *echoed ? 1 : 0;
         // Said once per process: every later test goes the same way.
         static std::once_flag announced;
         std::call_once(announced, [] {

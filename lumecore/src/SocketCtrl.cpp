@@ -119,8 +119,8 @@ int CSocketCtrl::Transact(std::uint16_t action, std::uint16_t type, std::uint16_
     std::memset(m_RecvBuf, 0, sizeof m_RecvBuf);
     std::size_t received = 0;
     do {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                               std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (lumeshot::WaitReadable(m_Socket, std::max(left, std::chrono::milliseconds(0))) !=
             lumeshot::WaitResult::Ready)
             break;

@@ -59,8 +59,8 @@ std::string SimulatorControl::Run(const std::string& line) {
 
     std::lock_guard lock(m_mutex);
     const std::string& verb = words[0];
-    static const std::map<std::string, std::size_t> kWords = {{"set", 4},    {"fault", 3}, {"split", 4},
-                                                              {"cut", 3},    {"plug", 2},  {"unplug", 2}};
+    static const std::map<std::string, std::size_t> kWords = {{"set", 4}, {"fault", 3}, {"split", 4},
+                                                              {"cut", 3}, {"plug", 2},  {"unplug", 2}};
     const auto known = kWords.find(verb);
     if (known == kWords.end()) return "unknown command '" + verb + "' (set, fault, split, cut, unplug, plug)";
     const std::size_t expected = known->second;
