@@ -21,45 +21,27 @@ Row RowOf(const CropRect& region, float y) {
     return Row::Outside;
 }
 
+// What the mouse grabs, by column (near the left edge, near the right edge,
+// between them) and row (top, middle, bottom).
+constexpr CropHit kHits[3][3] = {
+    {{kCropLeftTop, kCursorSizeNwSe}, {kCropLeft, kCursorSizeWe}, {kCropLeftBottom, kCursorSizeNeSw}},
+    {{kCropRightTop, kCursorSizeNeSw}, {kCropRight, kCursorSizeWe}, {kCropRightBottom, kCursorSizeNwSe}},
+    {{kCropTop, kCursorSizeNs}, {kCropMove, kCursorMove}, {kCropBottom, kCursorSizeNs}},
+};
+
 }  // namespace
 
 CropHit HitTestCropFrame(const CropRect& region, float x, float y, int previousMode) {
     const Row row = RowOf(region, y);
-    if (Near(x, region.left)) {
-        switch (row) {
-            case Row::Top:
-                return {kCropLeftTop, kCursorSizeNwSe};
-            case Row::Middle:
-                return {kCropLeft, kCursorSizeWe};
-            case Row::Bottom:
-                return {kCropLeftBottom, kCursorSizeNeSw};
-            case Row::Outside:
-                break;
-        }
-    } else if (Near(x, region.Right())) {
-        switch (row) {
-            case Row::Top:
-                return {kCropRightTop, kCursorSizeNeSw};
-            case Row::Middle:
-                return {kCropRight, kCursorSizeWe};
-            case Row::Bottom:
-                return {kCropRightBottom, kCursorSizeNwSe};
-            case Row::Outside:
-                break;
-        }
-    } else if (x >= region.left + kCropFrameTolerance && x <= region.Right() - kCropFrameTolerance) {
-        switch (row) {
-            case Row::Top:
-                return {kCropTop, kCursorSizeNs};
-            case Row::Bottom:
-                return {kCropBottom, kCursorSizeNs};
-            case Row::Middle:
-                return {kCropMove, kCursorMove};
-            case Row::Outside:
-                break;
-        }
-    }
-    return {previousMode, kCursorDefault};
+    int column = -1;
+    if (Near(x, region.left))
+        column = 0;
+    else if (Near(x, region.Right()))
+        column = 1;
+    else if (x >= region.left + kCropFrameTolerance && x <= region.Right() - kCropFrameTolerance)
+        column = 2;
+    if (column < 0 || row == Row::Outside) return {previousMode, kCursorDefault};
+    return kHits[column][int(row)];
 }
 
 }  // namespace lumeshot::imaging
