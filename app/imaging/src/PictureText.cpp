@@ -27,20 +27,20 @@ float PictureText::MeasureText(const std::string& text) const {
     return float(QFontMetricsF(ToQFont(Font), &reference).horizontalAdvance(QString::fromStdString(text)));
 }
 
-int PictureText::DrawTextInRect(Picture& picture, const std::string& text) const {
-    if (picture.IsEmpty()) return kKitNoPicture;
+RgbaPixels PictureText::RenderTextInRect(const std::string& text, int pictureWidth, int pictureHeight, int& left,
+                                         int& top) const {
     const int width = int(TextRect.width), height = int(TextRect.height);
-    if (width < 1 || height < 1) return kKitInvalidArgument;
-
+    if (width < 1 || height < 1) return {};
     // Only the part of the box on the picture is rasterised, so a box far
     // larger than the picture costs no more memory than the picture itself.
     const QRect box(int(TextRect.left), int(TextRect.top), width, height);
-    const QRect visible = box & QRect(0, 0, int(picture.PictureWidth()), int(picture.PictureHeight()));
-    if (visible.isEmpty()) return kKitOk;
-    // Straight (not premultiplied) RGBA, the layout the kit's overlay takes.
-    QImage layer(visible.size(), QImage::Format_RGBA8888);
-    if (layer.isNull()) return kKitInvalidArgument;
-    layer.fill(Qt::transparent);
+    const QRect visible = box & QRect(0, 0, pictureWidth, pictureHeight);
+    if (visible.isEmpty()) return {};
+    // Straight (not premultiplied) RGBA, the layout the kit's overlay takes,
+    // painted straight into the returned bytes.
+    RgbaPixels overlay{visible.width(), visible.height(), {}};
+    overlay.bytes.assign(std::size_t(visible.width()) * visible.height() * 4, 0);
+    QImage layer(overlay.bytes.data(), overlay.width, overlay.height, overlay.width * 4, QImage::Format_RGBA8888);
     {
         QPainter painter(&layer);
         painter.translate(box.topLeft() - visible.topLeft());
@@ -49,13 +49,19 @@ int PictureText::DrawTextInRect(Picture& picture, const std::string& text) const
         painter.drawText(QRectF(0, 0, width, height), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                          QString::fromStdString(text));
     }
-    RgbaPixels overlay{layer.width(), layer.height(), {}};
-    overlay.bytes.reserve(std::size_t(layer.width()) * layer.height() * 4);
-    for (int y = 0; y < layer.height(); ++y) {
-        const auto* row = layer.constScanLine(y);
-        overlay.bytes.insert(overlay.bytes.end(), row, row + layer.width() * 4);
-    }
-    return picture.DrawOverlay(overlay, visible.left(), visible.top());
+    left = visible.left();
+    top = visible.top();
+    return overlay;
+}
+
+int PictureText::DrawTextInRect(Picture& picture, const std::string& text) const {
+    if (picture.IsEmpty()) return kKitNoPicture;
+    if (int(TextRect.width) < 1 || int(TextRect.height) < 1) return kKitInvalidArgument;
+    int left = 0, top = 0;
+    const RgbaPixels overlay =
+        RenderTextInRect(text, int(picture.PictureWidth()), int(picture.PictureHeight()), left, top);
+    if (overlay.bytes.empty()) return kKitOk;
+    return picture.DrawOverlay(overlay, left, top);
 }
 
 }  // namespace lumeshot::imaging
