@@ -67,7 +67,9 @@ DiscoverySearch::~DiscoverySearch() {
     if (m_thread.joinable()) m_thread.join();
 }
 
-void DiscoverySearch::Start() { m_thread = std::thread([this] { Search(); }); }
+void DiscoverySearch::Start() {
+    m_thread = std::thread([this] { Search(); });
+}
 
 void DiscoverySearch::Abort() {
     m_abort = true;

@@ -121,9 +121,12 @@ void ImageSendWork::Run() {
 
     // A projector that sends a greeting always gets a digest, whatever its entry says.
     switch (WaitFor(socket.Get(), POLLIN, int(m_timings.greetingWait.count()))) {
-        case Wait::TimedOut: break;
-        case Wait::Stopped: return;
-        case Wait::Failed: return SetState(kStateGreetingFailed);
+        case Wait::TimedOut:
+            break;
+        case Wait::Stopped:
+            return;
+        case Wait::Failed:
+            return SetState(kStateGreetingFailed);
         case Wait::Ready: {
             char greeting[kReplyChunkSize] = {};
             const ssize_t n = ::recv(socket.Get(), greeting, sizeof greeting, 0);
@@ -156,10 +159,14 @@ void ImageSendWork::AwaitReplies(int fd) {
     const std::string stat = StatRequest(m_item.m_storeNumber);
     if (SendWhole(fd, stat.data(), stat.size()) != Wait::Ready) return SetState(kStateDisconnected);
     switch (WaitFor(fd, POLLIN, int(m_timings.statReplyWait.count()))) {
-        case Wait::TimedOut: return SetState(kStateNoStateReply);
-        case Wait::Stopped: return;
-        case Wait::Failed: return SetState(kStateDisconnected);
-        case Wait::Ready: break;
+        case Wait::TimedOut:
+            return SetState(kStateNoStateReply);
+        case Wait::Stopped:
+            return;
+        case Wait::Failed:
+            return SetState(kStateDisconnected);
+        case Wait::Ready:
+            break;
     }
     if (Cancelled()) return;
     // Projectors may write the state reply in pieces; the pause lets it arrive whole.

@@ -14,6 +14,7 @@
 #include "common/MessageBoxService.h"
 #include "imaging/FileInfo.h"
 #include "imaging/SaveAsChoice.h"
+#include "lumepost/ImageSendDlg.h"
 #include "lumeview/FrameState.h"
 #include "lumeview/LumecastDoc.h"
 #include "lumeview/OpenFilter.h"
@@ -407,8 +408,14 @@ void CLumecastView::OpenSendDialog() {
     m_bSendAgain = !outcome.accepted && outcome.rediscover == 1;
 }
 
-CLumecastView::SendOutcome CLumecastView::RunSendDialog(const SendRequest&) {
-    return {};
+CLumecastView::SendOutcome CLumecastView::RunSendDialog(const SendRequest& request) {
+    CImageSendDlg dialog(0, window());
+    dialog.m_bFileSelect = 0;
+    dialog.m_strFilePath = request.filePath;
+    dialog.m_dwLocalAddress = request.localAddress;
+    dialog.m_bExtendedAnswer = static_cast<unsigned char>(request.extendedAnswer);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    return {accepted, dialog.m_nRediscover};
 }
 
 // --- Context menu and the edits' entry points ---------------------------------
