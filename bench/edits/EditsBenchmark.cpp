@@ -1,63 +1,77 @@
+// The edits on the 20-megapixel corpus photo, in the picture view as the
+// user meets it: the text preview redrawn at a refresh tick, and the crop
+// region following the mouse. Each iteration ends with a synchronous repaint.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QPlainTextEdit>
 
-#include "lumeview/TextOverlay.h"
+#include "lumeview/FrameState.h"
+#include "lumeview/LumecastDoc.h"
+#include "lumeview/LumecastView.h"
+#include "lumeview/PictureWidget.h"
 
 namespace {
 
-using lumeshot::imaging::Picture;
-
-const Picture& Photo() {
-    static const Picture photo = [] {
-        Picture loaded;
-        loaded.LoadFile(LUMESHOT_CORPUS_DIR "/photo-large-nuthatch.jpg");
-        return loaded;
-    }();
-    return photo;
-}
-
-// What a refresh tick costs during a text entry: the picture before the
-// text comes back, and the text is drawn again in its box.
-void PreviewRedraw(benchmark::State& state) {
-    TextSettings settings;
-    settings.face = TextSettings::DefaultFace();
-    settings.pointSize = 72;
-    settings.text = QStringLiteral("Projector hall A 投影机会议室 welcome to the morning session");
-    const Picture& before = Photo();
-    for (auto _ : state) {
-        Picture shown = before;
-        TextOverlay(settings, {2000, 1200, 2000, 1000}).DrawOnto(shown);
-        benchmark::DoNotOptimize(shown);
+// A view of 1000 x 750 pixels showing the photo, with the control panel's
+// crop edits stood in for by four texts.
+struct PhotoView {
+    PhotoView() {
+        state.CropEditText = [this](int side) { return edits[side]; };
+        state.SetCropEditValue = [this](int side, int value) { edits[side] = QString::number(value); };
+        state.SetCropSpinRange = [](int, int, int) {};
+        view.resize(1000, 750);
+        view.show();
+        view.SetFileToOpen(LUMESHOT_CORPUS_DIR "/photo-large-nuthatch.jpg");
+        view.OpenPicture();
+        QCoreApplication::processEvents();
+        view.PictureView()->repaint();
     }
-}
-BENCHMARK(PreviewRedraw)->Unit(benchmark::kMillisecond);
 
-void OverlayOnly(benchmark::State& state) {
-    lumeshot::imaging::RgbaPixels overlay{2000, 1000, std::vector<std::uint8_t>(2000 * 1000 * 4, 0)};
-    for (auto _ : state) {
-        Picture shown = Photo();
-        shown.DrawOverlay(overlay, 2000, 1200);
-        benchmark::DoNotOptimize(shown);
-    }
-}
-BENCHMARK(OverlayOnly)->Unit(benchmark::kMillisecond);
+    QString edits[4] = {"0", "0", "0", "0"};
+    CLumecastDoc doc;
+    lumeshot::FrameState state;
+    CLumecastView view{doc, state};
+};
 
-void SmallPicture(benchmark::State& state) {
-    TextSettings settings;
-    settings.face = TextSettings::DefaultFace();
-    settings.pointSize = 72;
-    settings.text = QStringLiteral("Projector hall A 投影机会议室 welcome to the morning session");
-    Picture small;
-    small.CreatePicture(4100, 2300, 24);
+void TextPreviewTick(benchmark::State& state) {
+    PhotoView photo;
+    photo.view.OnAddText();
+    QCoreApplication::processEvents();
+    auto* text = photo.view.TextEditor()->findChild<QPlainTextEdit*>("text");
+    const QString typed = QStringLiteral("Projector hall A 投影机会议室 welcome to the morning session ");
+    int next = 0;
     for (auto _ : state) {
-        Picture shown = small;
-        QPoint position;
-        benchmark::DoNotOptimize(TextOverlay(settings, {2000, 1200, 2000, 1000}).Layer(QSize(6028, 3391), position));
-        benchmark::DoNotOptimize(shown);
+        state.PauseTiming();
+        const QSignalBlocker quiet(photo.view.TextEditor());
+        text->insertPlainText(typed.mid(next++ % typed.size(), 1));
+        state.ResumeTiming();
+        // What a refresh tick with a change pending does: the settings reach
+        // the view, the preview is drawn again and shown.
+        photo.view.OnTextSettingsChanged(false);
+        photo.view.PictureView()->repaint();
     }
+    photo.view.TextEditor()->reject();
 }
-BENCHMARK(SmallPicture)->Unit(benchmark::kMillisecond);
+BENCHMARK(TextPreviewTick)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void CropDragMove(benchmark::State& state) {
+    PhotoView photo;
+    const auto left = Qt::LeftButton;
+    photo.view.OnPictureMouseDown({1000, 800}, left);
+    photo.view.OnPictureMouseMove({4000, 2500}, left);
+    photo.view.OnPictureMouseUp({4000, 2500}, left);
+    photo.view.OnPictureMouseMove({2500, 1600}, Qt::NoButton);  // inside: a move
+    photo.view.OnPictureMouseDown({2500, 1600}, left);
+    int step = 0;
+    for (auto _ : state) {
+        const float offset = float(step++ % 200);
+        photo.view.OnPictureMouseMove({2500 + offset, 1600 + offset / 2}, left);
+        photo.view.PictureView()->repaint();
+    }
+    photo.view.OnPictureMouseUp({2500, 1600}, left);
+}
+BENCHMARK(CropDragMove)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

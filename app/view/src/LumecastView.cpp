@@ -447,5 +447,3 @@ void CLumecastView::ShowContextMenu(const QPoint& globalPosition) {
     m_nMouseState = 0;
     menu->deleteLater();
 }
-
-

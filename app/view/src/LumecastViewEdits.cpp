@@ -140,14 +140,14 @@ bool CLumecastView::TextBox(CropRect& box) const {
 void CLumecastView::ShowTextPreview() {
     CropRect box;
     if (!m_state.m_bTextEntry || !TextBox(box) || box == m_cropRegion.Bounds()) {
-        m_pictureWidget->SetTextLayer({}, {});
+        m_pictureWidget->SetTextLayer({}, QRectF());
         return;
     }
-    QPoint position;
+    const QSize pictureSize(int(m_slots.Main().PictureWidth()), int(m_slots.Main().PictureHeight()));
+    QRectF where;
     const QImage layer =
-        TextOverlay(m_textSettings, box)
-            .Layer(QSize(int(m_slots.Main().PictureWidth()), int(m_slots.Main().PictureHeight())), position);
-    m_pictureWidget->SetTextLayer(layer, position);
+        TextOverlay(m_textSettings, box).Layer(pictureSize, where, float(m_pictureWidget->DeviceScale()));
+    m_pictureWidget->SetTextLayer(layer, where);
 }
 
 // After a crop or a committed text the picture is written to the temporary
@@ -177,7 +177,7 @@ void CLumecastView::OnPictureMouseDown(QPointF picturePixel, Qt::MouseButton but
     m_state.m_bCropDrawing = true;
     m_cropRegion.Press(float(picturePixel.x()), float(picturePixel.y()), m_hover.mode, m_hover.OnFrame(),
                        m_state.m_bTextEntry);
-    if (!m_cropRegion.Region() && m_state.m_bTextEntry) m_pictureWidget->SetTextLayer({}, {});
+    if (!m_cropRegion.Region() && m_state.m_bTextEntry) m_pictureWidget->SetTextLayer({}, QRectF());
     ShowCropFrame();
     m_state.Changed();
 }
@@ -386,7 +386,7 @@ void CLumecastView::OnTextSettingsChanged(bool) {
 
 void CLumecastView::OnTextOk() {
     if (m_keyText) m_textSettings = m_keyText->Settings();
-    m_pictureWidget->SetTextLayer({}, {});
+    m_pictureWidget->SetTextLayer({}, QRectF());
     if (!m_cropRegion.Region()) return StoreSize();
     CropEditValues values;
     const bool numbers = ReadCropEdits(values);
@@ -412,7 +412,7 @@ void CLumecastView::OnTextOk() {
 
 void CLumecastView::OnTextCancel() {
     m_slots.Main() = m_slots.Work();
-    m_pictureWidget->SetTextLayer({}, {});
+    m_pictureWidget->SetTextLayer({}, QRectF());
     RemoveCropRegion();
     if (m_keyText) m_keyText->close();
     SetPictureCursor(imaging::kCursorDefault);

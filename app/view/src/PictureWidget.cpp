@@ -60,10 +60,14 @@ void PictureWidget::SetCropFrame(const std::optional<QRectF>& frame) {
     update();
 }
 
-void PictureWidget::SetTextLayer(const QImage& layer, QPoint position) {
+void PictureWidget::SetTextLayer(const QImage& layer, const QRectF& where) {
     m_textLayer = layer;
-    m_textPosition = position;
+    m_textWhere = where;
     update();
+}
+
+qreal PictureWidget::DeviceScale() const {
+    return m_pictureSize.isEmpty() ? 1.0 : PictureRect().width() / m_pictureSize.width() * devicePixelRatioF();
 }
 
 QPointF PictureWidget::ToPicturePixel(const QPointF& position) const {
@@ -80,7 +84,7 @@ void PictureWidget::paintEvent(QPaintEvent*) {
     if (m_shown.isNull()) return;
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(PictureRect(), m_shown);
-    if (!m_textLayer.isNull()) painter.drawImage(ToWidget(QRectF(m_textPosition, m_textLayer.size())), m_textLayer);
+    if (!m_textLayer.isNull()) painter.drawImage(ToWidget(m_textWhere), m_textLayer);
     if (m_cropFrame) {
         // A dashed frame in black over white shows on light and dark pictures alike.
         const QRectF frame = ToWidget(*m_cropFrame);

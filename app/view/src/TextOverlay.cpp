@@ -30,12 +30,11 @@ int TextOverlay::DrawOnto(Picture& picture) const {
     return KitFor(m_font, m_colour, m_box).DrawTextInRect(picture, m_text);
 }
 
-QImage TextOverlay::Layer(QSize pictureSize, QPoint& position) const {
-    int left = 0, top = 0;
-    RgbaPixels pixels =
-        KitFor(m_font, m_colour, m_box).RenderTextInRect(m_text, pictureSize.width(), pictureSize.height(), left, top);
+QImage TextOverlay::Layer(QSize pictureSize, QRectF& where, float scale) const {
+    int left = 0, top = 0, width = pictureSize.width(), height = pictureSize.height();
+    RgbaPixels pixels = KitFor(m_font, m_colour, m_box).RenderTextInRect(m_text, width, height, left, top, scale);
     if (pixels.bytes.empty()) return {};
-    position = {left, top};
+    where = QRectF(left, top, width, height);
     // The image owns a copy of the pixels, so it outlives them.
     return QImage(pixels.bytes.data(), pixels.width, pixels.height, pixels.width * 4, QImage::Format_RGBA8888).copy();
 }

@@ -18,9 +18,9 @@ protected:
         settings.face = TextSettings::DefaultFace();
         settings.pointSize = 20;
         settings.text = text;
-        QPoint position;
-        QImage layer = TextOverlay(settings, box).Layer(QSize(600, 300), position);
-        EXPECT_EQ(position, QPoint(int(box.left), int(box.top)));
+        QRectF where;
+        QImage layer = TextOverlay(settings, box).Layer(QSize(600, 300), where);
+        EXPECT_EQ(where, QRectF(box.left, box.top, box.width, box.height));
         return layer;
     }
 

@@ -31,10 +31,12 @@ public:
 
     // Drawn over the picture without changing it: the crop region's frame
     // (or the rubber band being dragged) and the preview of a text entry
-    // (a transparent layer with its top-left corner at position), both in
-    // picture pixels. Repainting them reads no picture pixels again.
+    // (a transparent layer covering where), both in picture pixels.
+    // Repainting them reads no picture pixels again.
     void SetCropFrame(const std::optional<QRectF>& frame);
-    void SetTextLayer(const QImage& layer, QPoint position);
+    void SetTextLayer(const QImage& layer, const QRectF& where);
+    // Screen pixels per picture pixel, device pixels counted.
+    qreal DeviceScale() const;
 
 signals:
     void mousePressed(QPointF picturePixel, Qt::MouseButton button);
@@ -59,7 +61,7 @@ private:
     bool m_stale = false;
     std::optional<QRectF> m_cropFrame;
     QImage m_textLayer;
-    QPoint m_textPosition;
+    QRectF m_textWhere;
 };
 
 }  // namespace lumeshot

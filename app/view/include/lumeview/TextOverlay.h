@@ -18,9 +18,10 @@ public:
     int DrawOnto(lumeshot::imaging::Picture& picture) const;
 
     // The same text as a transparent layer for a picture of pictureSize, for
-    // a preview painted over the picture; position receives where its
-    // top-left corner lies on the picture. Null when nothing shows.
-    QImage Layer(QSize pictureSize, QPoint& position) const;
+    // a preview painted over the picture, rendered at scale (layer pixels per
+    // picture pixel); where receives the picture pixels it covers. Null when
+    // nothing shows.
+    QImage Layer(QSize pictureSize, QRectF& where, float scale = 1.0f) const;
 
 private:
     std::string m_text;  // with the breaks the kit needs
