@@ -2,7 +2,9 @@
 
 #include "imaging/TextWrap.h"
 
-using namespace lumeshot::imaging;
+namespace lumeshot {
+
+using namespace imaging;
 
 namespace {
 
@@ -38,3 +40,5 @@ QImage TextOverlay::Layer(QSize pictureSize, QRectF& where, float scale) const {
     // The image owns a copy of the pixels, so it outlives them.
     return QImage(pixels.bytes.data(), pixels.width, pixels.height, pixels.width * 4, QImage::Format_RGBA8888).copy();
 }
+
+}  // namespace lumeshot

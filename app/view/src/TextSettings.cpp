@@ -4,6 +4,8 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 
+namespace lumeshot {
+
 QString TextSettings::DefaultFace() {
     const QString tahoma = QStringLiteral("Tahoma");
     if (QFontDatabase::families().contains(tahoma, Qt::CaseInsensitive)) return tahoma;
@@ -11,3 +13,5 @@ QString TextSettings::DefaultFace() {
     sans.setStyleHint(QFont::SansSerif);
     return QFontInfo(sans).family();
 }
+
+}  // namespace lumeshot

@@ -6,6 +6,8 @@
 
 namespace {
 
+using lumeshot::TextOverlay;
+using lumeshot::TextSettings;
 using lumeshot::imaging::CropRect;
 
 class TextOverlayTest : public ::testing::Test {

@@ -87,7 +87,7 @@ public:
     void OnTextCancel();
 
     const lumeshot::imaging::CropRegion& CropRegion() const { return m_cropRegion; }
-    const TextSettings& TextSettingsShown() const { return m_textSettings; }
+    const lumeshot::TextSettings& TextSettingsShown() const { return m_textSettings; }
     CKeyText* TextEditor() const { return m_keyText; }
     bool IsCanvas() const { return m_bCanvas[m_slots.UndoDepth()]; }
 
@@ -157,7 +157,7 @@ private:
     lumeshot::imaging::CropRegion m_cropRegion;
     lumeshot::imaging::CropEdits m_cropEdits;
     lumeshot::imaging::CropHit m_hover;
-    TextSettings m_textSettings;
+    lumeshot::TextSettings m_textSettings;
     QPointer<CKeyText> m_keyText;
     QColor m_backgroundColour;
     std::array<bool, lumeshot::PictureSlots::kUndoSlots + 1> m_bCanvas = {};

@@ -7,6 +7,8 @@
 #include "imaging/PictureText.h"
 #include "lumeview/TextSettings.h"
 
+namespace lumeshot {
+
 // The text of a text entry in its box, in its font and colour. The kit wraps
 // only at spaces, so words wider than the box are broken at the box width
 // first (Chinese text, which has no spaces, among them).
@@ -29,3 +31,5 @@ private:
     lumeshot::imaging::Colour m_colour;
     lumeshot::imaging::CropRect m_box;
 };
+
+}  // namespace lumeshot

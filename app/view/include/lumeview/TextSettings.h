@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QString>
 
+namespace lumeshot {
+
 // What the text editor publishes and the view draws: the text and its font
 // and colour.
 struct TextSettings {
@@ -18,3 +20,5 @@ struct TextSettings {
     // lacks, so Chinese text renders in any face.
     static QString DefaultFace();
 };
+
+}  // namespace lumeshot
