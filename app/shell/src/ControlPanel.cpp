@@ -59,6 +59,7 @@ CControlPanel::CControlPanel(FrameState& state, QWidget* parent) : QWidget(paren
     for (QPushButton* button : {m_optimize, m_optimizeJpeg, m_saveAs, m_send}) layout->addWidget(button);
     layout->addStretch();
     connect(&m_state, &FrameState::changed, this, &CControlPanel::Refresh);
+    Refresh();
 }
 
 QPushButton* CControlPanel::AddButton(const char* name, unsigned category, unsigned id, int message, long wParam) {

@@ -153,6 +153,8 @@ void CMainFrame::CreateControlPanel() {
     dock->setObjectName("controlPanelDock");
     dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     m_panel = new CControlPanel(m_state, dock);
+    // Wide enough for a usual file name before the first picture sets the texts.
+    m_panel->setMinimumWidth(260);
     m_panel->SetView(m_view);
     dock->setWidget(m_panel);
     addDockWidget(Qt::RightDockWidgetArea, dock);
