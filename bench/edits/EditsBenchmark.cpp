@@ -10,6 +10,7 @@
 #include "lumeview/LumecastDoc.h"
 #include "lumeview/LumecastView.h"
 #include "lumeview/PictureWidget.h"
+#include "lumeview/TextOverlay.h"
 
 namespace {
 
@@ -72,6 +73,22 @@ void CropDragMove(benchmark::State& state) {
     photo.view.OnPictureMouseUp({2500, 1600}, left);
 }
 BENCHMARK(CropDragMove)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// OK on a text entry: the text drawn into the full-size picture for good
+// (once per text, not per keystroke).
+void TextCommit(benchmark::State& state) {
+    PhotoView photo;
+    lumeshot::TextSettings settings;
+    settings.face = lumeshot::TextSettings::DefaultFace();
+    settings.pointSize = 160;
+    settings.text = QStringLiteral("Projector hall A 投影机会议室 welcome to the morning session");
+    for (auto _ : state) {
+        lumeshot::imaging::Picture picture = photo.view.MainPicture();
+        lumeshot::TextOverlay(settings, {2000, 1200, 3000, 1500}).DrawOnto(picture);
+        benchmark::DoNotOptimize(picture);
+    }
+}
+BENCHMARK(TextCommit)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
