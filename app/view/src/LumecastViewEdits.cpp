@@ -271,7 +271,6 @@ void CLumecastView::OnCrop() {
     m_slots.Main().CropPicture(region.left, region.top, region.width, region.height);
     RemoveCropRegion();
     ShowMainPicture();
-    StoreSize();
     SaveWorkingCopy(m_state.PanelText(kCurrentName));
     QApplication::restoreOverrideCursor();
     StoreSize();
@@ -311,7 +310,6 @@ void CLumecastView::OnBackGroundColor() {
     RemoveCropRegion();
     picture.FillPicture({std::uint8_t(colour.red()), std::uint8_t(colour.green()), std::uint8_t(colour.blue())});
     ShowMainPicture();
-    StoreSize();
     // The canvas's working file holds it as filled, so its fitness is the canvas's own.
     if (newCanvas) SaveWorkingCopy(kCanvasName);
     m_state.m_bPictureLoaded = true;
