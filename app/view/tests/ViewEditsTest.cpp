@@ -38,6 +38,12 @@ protected:
 
     QSizeF PictureSize() const { return {view_.MainPicture().PictureWidth(), view_.MainPicture().PictureHeight()}; }
 
+    static std::vector<std::uint8_t> Pixels(const lumeshot::imaging::Picture& picture) {
+        lumeshot::imaging::RgbaPixels pixels;
+        picture.ReadPixels(pixels, int(picture.PictureWidth()), int(picture.PictureHeight()));
+        return pixels.bytes;
+    }
+
     QString edits[4] = {"0", "0", "0", "0"};
     std::pair<int, int> ranges[4] = {};
 };
@@ -186,8 +192,11 @@ TEST_F(ViewEditsTest, TextIsCommittedIntoThePictureAndUndone) {
     Deliver();
     // Committed input-method text arrives as an insertion, not as key presses.
     view_.TextEditor()->findChild<QPlainTextEdit*>("text")->insertPlainText("投影");
+    Deliver();
+    const lumeshot::imaging::Picture before = view_.MainPicture();
     view_.TextEditor()->findChild<QPushButton*>("ok")->click();
     Deliver();
+    EXPECT_NE(Pixels(view_.MainPicture()), Pixels(before));
     EXPECT_EQ(view_.UndoDepth(), 1);
     EXPECT_EQ(view_.TextSettingsShown().text, "投影");
     EXPECT_TRUE(std::filesystem::exists(view_.TrialFolder() / "tmp.jpg"));
