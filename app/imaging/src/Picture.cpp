@@ -287,9 +287,17 @@ int Picture::DrawOverlay(const RgbaPixels& overlay, int left, int top) {
             VImage::new_from_memory(const_cast<std::uint8_t*>(overlay.bytes.data()), overlay.bytes.size(),
                                     overlay.width, overlay.height, 4, VIPS_FORMAT_UCHAR)
                 .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
-        const VImage drawn =
-            image_->composite2(pixels, VIPS_BLEND_MODE_OVER, VImage::option()->set("x", left)->set("y", top));
-        return drawn.extract_band(0, VImage::option()->set("n", 3)).cast(VIPS_FORMAT_UCHAR);
+        // Blending works in floats, so only the pixels under the overlay are
+        // blended; the rest of a large picture is copied as it is.
+        const int areaLeft = std::max(left, 0), areaTop = std::max(top, 0);
+        const int areaWidth = std::min(left + overlay.width, image_->width()) - areaLeft;
+        const int areaHeight = std::min(top + overlay.height, image_->height()) - areaTop;
+        if (areaWidth < 1 || areaHeight < 1) return *image_;
+        const VImage under = image_->extract_area(areaLeft, areaTop, areaWidth, areaHeight);
+        const VImage blended = under.composite2(
+            pixels, VIPS_BLEND_MODE_OVER, VImage::option()->set("x", left - areaLeft)->set("y", top - areaTop));
+        return image_->insert(blended.extract_band(0, VImage::option()->set("n", 3)).cast(VIPS_FORMAT_UCHAR),
+                              areaLeft, areaTop);
     });
 }
 

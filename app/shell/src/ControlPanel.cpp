@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "lumeview/FrameState.h"
 #include "lumeview/ViewCatalog.h"
@@ -122,6 +123,16 @@ QGroupBox* CControlPanel::CreateCropGroup() {
         form->addRow(Label(9, rule.label, qPrintable(QString(rule.name) + "Label")), spin);
     }
     form->addRow(Label(9, 353, "cropSizeLabel"));
+    m_state.CropEditText = [this](int side) { return m_cropSpins[side]->EditText(); };
+    m_state.SetCropEditValue = [this](int side, int value) {
+        // The view narrows the range afterwards; the value must not be clamped first.
+        CropSpinBox* spin = m_cropSpins[side];
+        spin->setRange(std::min(spin->minimum(), value), std::max(spin->maximum(), value));
+        spin->setValue(value);
+    };
+    m_state.SetCropSpinRange = [this](int side, int minimum, int maximum) {
+        SetCropSpinRange(Side(side), minimum, maximum);
+    };
     return group;
 }
 

@@ -120,6 +120,15 @@ bool CLumecastView::event(QEvent* event) {
         case kMsgAspectChanged:
             OnAspectChanged();
             break;
+        case kMsgTextSettings:
+            OnTextSettingsChanged(message->m_wParam == 1);
+            break;
+        case kMsgTextOk:
+            OnTextOk();
+            break;
+        case kMsgTextCancel:
+            OnTextCancel();
+            break;
         default:
             break;
     }
@@ -201,6 +210,8 @@ int CLumecastView::LoadUpright(const QString& path, bool& turned, int& storedWid
 void CLumecastView::AfterLoad(const QString& path, bool turned, int storedWidth, int storedHeight) {
     m_bLoaded = true;
     m_slots.ResetHistory();
+    m_bCanvas = {};
+    RemoveCropRegion();
     m_strOpenedName = QFileInfo(path).fileName();
     m_state.SetPanelText(kOpenedName, m_strOpenedName);
     m_state.SetPanelText(kOpenedSize, FileSize(FileLength(path)));
@@ -228,6 +239,7 @@ void CLumecastView::ShowMainPicture() {
 void CLumecastView::StoreSize() {
     m_state.m_nPictureWidth = int(m_slots.Main().PictureWidth());
     m_state.m_nPictureHeight = int(m_slots.Main().PictureHeight());
+    m_cropRegion.SetBounds(m_slots.Main().PictureWidth(), m_slots.Main().PictureHeight());
     m_state.m_nLastEnable[FrameState::kUndo] = m_slots.UndoDepth() >= 1 && !m_state.m_bTextEntry;
     m_state.Changed();
 }
@@ -257,7 +269,7 @@ void CLumecastView::CheckFitness(const QString& name) {
 void CLumecastView::UndoLastEdit() {
     if (m_state.m_bTextEntry || IsOptimizing()) return;
     if (!m_slots.PopUndo()) return;
-    m_state.m_bCropRegion = false;
+    RemoveCropRegion();
     ShowMainPicture();
     CheckFitness(m_state.PanelText(kCurrentName));
     StoreSize();
@@ -435,16 +447,3 @@ void CLumecastView::ShowContextMenu(const QPoint& globalPosition) {
     m_nMouseState = 0;
     menu->deleteLater();
 }
-
-void CLumecastView::OnPictureMouseDown(QPointF, Qt::MouseButton button) {
-    if (button == Qt::RightButton && !m_state.m_bTextEntry && m_nMouseState != 1) ShowContextMenu(QCursor::pos());
-}
-
-void CLumecastView::OnPictureMouseMove(QPointF, Qt::MouseButtons) {}
-void CLumecastView::OnPictureMouseUp(QPointF, Qt::MouseButton) {}
-void CLumecastView::OnCropEditChanged(int) {}
-void CLumecastView::OnCropEditEmpty(int) {}
-void CLumecastView::OnCrop() {}
-void CLumecastView::OnAspectChanged() {}
-void CLumecastView::OnBackGroundColor() {}
-void CLumecastView::OnAddText() {}

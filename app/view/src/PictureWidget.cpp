@@ -46,6 +46,30 @@ QRectF PictureWidget::PictureRect() const {
     return QRectF(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size);
 }
 
+QRectF PictureWidget::ToWidget(const QRectF& pictureRect) const {
+    const QRectF shown = PictureRect();
+    if (shown.isEmpty()) return {};
+    const qreal scale = shown.width() / m_pictureSize.width();
+    return {shown.left() + pictureRect.left() * scale, shown.top() + pictureRect.top() * scale,
+            pictureRect.width() * scale, pictureRect.height() * scale};
+}
+
+void PictureWidget::SetCropFrame(const std::optional<QRectF>& frame) {
+    if (frame == m_cropFrame) return;
+    m_cropFrame = frame;
+    update();
+}
+
+void PictureWidget::SetTextLayer(const QImage& layer, const QRectF& where) {
+    m_textLayer = layer;
+    m_textWhere = where;
+    update();
+}
+
+qreal PictureWidget::DeviceScale() const {
+    return m_pictureSize.isEmpty() ? 1.0 : PictureRect().width() / m_pictureSize.width() * devicePixelRatioF();
+}
+
 QPointF PictureWidget::ToPicturePixel(const QPointF& position) const {
     const QRectF shown = PictureRect();
     if (shown.isEmpty()) return {};
@@ -60,6 +84,15 @@ void PictureWidget::paintEvent(QPaintEvent*) {
     if (m_shown.isNull()) return;
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(PictureRect(), m_shown);
+    if (!m_textLayer.isNull()) painter.drawImage(ToWidget(m_textWhere), m_textLayer);
+    if (m_cropFrame) {
+        // A dashed frame in black over white shows on light and dark pictures alike.
+        const QRectF frame = ToWidget(*m_cropFrame);
+        painter.setPen(QPen(Qt::white, 1));
+        painter.drawRect(frame);
+        painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+        painter.drawRect(frame);
+    }
     emit picturePainted();
 }
 

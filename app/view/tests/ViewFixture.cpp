@@ -31,6 +31,13 @@ CLumecastView::SendOutcome TestView::RunSendDialog(const SendRequest& request) {
     return answer;
 }
 
+QColor TestView::AskColour(const QColor&) {
+    if (colourAnswers.empty()) return {};
+    const QColor answer = colourAnswers.front();
+    colourAnswers.pop_front();
+    return answer;
+}
+
 void ViewFixture::SetUpTestSuite() {
     lumeshot::test::EnsureApplication();
     QApplication::setApplicationDisplayName("Lumeshot");

@@ -24,6 +24,7 @@ public:
     std::deque<QString> openAnswers;
     std::deque<QString> saveAnswers;
     std::deque<SendOutcome> sendAnswers;
+    std::deque<QColor> colourAnswers;  // an invalid colour cancels the colour dialog
     QString offeredName;
     QStringList offeredFilters;
     std::vector<SendRequest> sendRequests;
@@ -32,6 +33,7 @@ protected:
     QString AskOpenPath() override;
     QString AskSavePath(const QString& defaultName, const QStringList& filters) override;
     SendOutcome RunSendDialog(const SendRequest& request) override;
+    QColor AskColour(const QColor& initial) override;
 };
 
 // A view over its own document and state in a sandbox folder, with English

@@ -32,6 +32,15 @@ public:
     // Draws text into TextRect on picture; lines break at spaces and line
     // feeds, and what does not fit in the box is cut off. Returns a kit code.
     int DrawTextInRect(Picture& picture, const std::string& text) const;
+    // The pixels DrawTextInRect lays over a picture of width x height: the
+    // part of TextRect on the picture, transparent but for the text, with
+    // its top-left corner at (left, top) and its size in picture pixels
+    // (width, height) given back. Empty when nothing is on the picture. A
+    // preview shows these over the picture without changing it, rendered at
+    // scale (screen pixels per picture pixel) so a large picture costs no
+    // more than the screen shows.
+    RgbaPixels RenderTextInRect(const std::string& text, int& width, int& height, int& left, int& top,
+                                float scale = 1.0f) const;
 };
 
 }  // namespace lumeshot::imaging

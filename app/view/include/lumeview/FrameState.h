@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <map>
 
 namespace lumeshot {
@@ -44,6 +45,13 @@ public:
     // Last step of the left, top, right and bottom crop spin.
     int m_nCropSpinDelta[4] = {};
     bool m_bFastSpin = false;
+
+    // The crop edits live in the control panel, which installs these so that
+    // the view reads what was typed, shows the region's edges and narrows the
+    // spins to the picture. Sides in the order left, top, right, bottom.
+    std::function<QString(int side)> CropEditText;
+    std::function<void(int side, int value)> SetCropEditValue;
+    std::function<void(int side, int minimum, int maximum)> SetCropSpinRange;
 
 signals:
     void changed();

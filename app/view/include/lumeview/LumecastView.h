@@ -1,15 +1,21 @@
 #pragma once
 
 #include <QPointF>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 
+#include "imaging/CropEdits.h"
+#include "imaging/CropHitTest.h"
 #include "imaging/ProjectorTarget.h"
+#include "lumeview/KeyText.h"
 #include "lumeview/PictureSlots.h"
+#include "lumeview/TextSettings.h"
 
 class CLumecastDoc;
 class QMenu;
@@ -66,8 +72,7 @@ public:
     lumeshot::PictureWidget* PictureView() const { return m_pictureWidget; }
     std::filesystem::path TrialFolder() const;
 
-    // Entry points of the crop, canvas and text edits, which are built on
-    // this view separately; until then they do nothing.
+    // The crop, canvas and text edits (LumecastViewEdits.cpp).
     void OnCropEditChanged(int message);
     void OnCropEditEmpty(int message);
     void OnCrop();
@@ -77,6 +82,14 @@ public:
     void OnPictureMouseDown(QPointF picturePixel, Qt::MouseButton button);
     void OnPictureMouseMove(QPointF picturePixel, Qt::MouseButtons buttons);
     void OnPictureMouseUp(QPointF picturePixel, Qt::MouseButton button);
+    void OnTextSettingsChanged(bool fontChanged);
+    void OnTextOk();
+    void OnTextCancel();
+
+    const lumeshot::imaging::CropRegion& CropRegion() const { return m_cropRegion; }
+    const lumeshot::TextSettings& TextSettingsShown() const { return m_textSettings; }
+    CKeyText* TextEditor() const { return m_keyText; }
+    bool IsCanvas() const { return m_bCanvas[m_slots.UndoDepth()]; }
 
 signals:
     // An Optimize run ended, done or cancelled.
@@ -91,6 +104,7 @@ protected:
     virtual QString AskOpenPath();
     virtual QString AskSavePath(const QString& defaultName, const QStringList& filters);
     virtual SendOutcome RunSendDialog(const SendRequest& request);
+    virtual QColor AskColour(const QColor& initial);
 
 private:
     bool AskToSaveEdits();
@@ -105,6 +119,18 @@ private:
     void OnOptimizeFinished(bool cancelled);
     void OpenSendDialog();
     QMenu* CreateContextMenu();
+
+    // The edits' helpers (LumecastViewEdits.cpp).
+    void PushEditUndo(bool canvas);
+    bool ReadCropEdits(lumeshot::imaging::CropEditValues& values) const;
+    void ShowCropEdits();
+    void ShowCropFrame();
+    void ShowTextPreview();
+    bool TextBox(lumeshot::imaging::CropRect& box) const;
+    void SaveWorkingCopy(const QString& name);
+    void RemoveCropRegion();
+    void SetPictureCursor(int cursor);
+    void MakeCanvas();
 
     CLumecastDoc& m_doc;
     lumeshot::FrameState& m_state;
@@ -125,4 +151,14 @@ private:
     std::int64_t m_nSizeLimit = lumeshot::imaging::kPj1Limits.sizeLimit;
     int m_nJpegMark = 0;
     bool m_bSendAgain = false;
+
+    // The edits: the crop region and edits, the text entry and the canvas
+    // flag of each undo depth (a background colour was applied there).
+    lumeshot::imaging::CropRegion m_cropRegion;
+    lumeshot::imaging::CropEdits m_cropEdits;
+    lumeshot::imaging::CropHit m_hover;
+    lumeshot::TextSettings m_textSettings;
+    QPointer<CKeyText> m_keyText;
+    QColor m_backgroundColour;
+    std::array<bool, lumeshot::PictureSlots::kUndoSlots + 1> m_bCanvas = {};
 };

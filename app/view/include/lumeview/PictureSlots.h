@@ -21,6 +21,8 @@ public:
     // Undo: the newest step comes back; false (nothing changes) when the
     // depth or the edit count leaves nothing to take back.
     bool PopUndo();
+    // An edit that leaves nothing to take back (a canvas made where there was no picture).
+    void CountEdit() { ++m_nEditCount; }
     // After an open or a save nothing can be taken back.
     void ResetHistory();
 

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QWidget>
+#include <optional>
 
 namespace lumeshot::imaging {
 class Picture;
@@ -25,6 +26,17 @@ public:
     QPointF ToPicturePixel(const QPointF& position) const;
     // The widget rectangle the picture covers.
     QRectF PictureRect() const;
+    // Where a rectangle in picture pixels lies on the widget.
+    QRectF ToWidget(const QRectF& pictureRect) const;
+
+    // Drawn over the picture without changing it: the crop region's frame
+    // (or the rubber band being dragged) and the preview of a text entry
+    // (a transparent layer covering where), both in picture pixels.
+    // Repainting them reads no picture pixels again.
+    void SetCropFrame(const std::optional<QRectF>& frame);
+    void SetTextLayer(const QImage& layer, const QRectF& where);
+    // Screen pixels per picture pixel, device pixels counted.
+    qreal DeviceScale() const;
 
 signals:
     void mousePressed(QPointF picturePixel, Qt::MouseButton button);
@@ -47,6 +59,9 @@ private:
     QSize m_pictureSize;  // full size, for the mapping
     QImage m_shown;       // the pixels at screen size
     bool m_stale = false;
+    std::optional<QRectF> m_cropFrame;
+    QImage m_textLayer;
+    QRectF m_textWhere;
 };
 
 }  // namespace lumeshot

@@ -1,0 +1,16 @@
+#include "imaging/RefreshThrottle.h"
+
+namespace lumeshot::imaging {
+
+int RefreshThrottle::IntervalFor(long long copyMilliseconds) {
+    const int kept = int(copyMilliseconds % 65536);
+    return kept <= 0 ? 100 : 2 * kept;
+}
+
+bool RefreshThrottle::Tick() {
+    const bool due = pending_;
+    pending_ = false;
+    return due;
+}
+
+}  // namespace lumeshot::imaging

@@ -1,0 +1,100 @@
+// The edits on the 20-megapixel corpus photo, in the picture view as the
+// user meets it: the text preview redrawn at a refresh tick, and the crop
+// region following the mouse. Each iteration ends with a synchronous repaint.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPlainTextEdit>
+
+#include "lumeview/FrameState.h"
+#include "lumeview/LumecastDoc.h"
+#include "lumeview/LumecastView.h"
+#include "lumeview/PictureWidget.h"
+#include "lumeview/TextOverlay.h"
+
+namespace {
+
+// A view of 1000 x 750 pixels showing the photo, with the control panel's
+// crop edits stood in for by four texts.
+struct PhotoView {
+    PhotoView() {
+        state.CropEditText = [this](int side) { return edits[side]; };
+        state.SetCropEditValue = [this](int side, int value) { edits[side] = QString::number(value); };
+        state.SetCropSpinRange = [](int, int, int) {};
+        view.resize(1000, 750);
+        view.show();
+        view.SetFileToOpen(LUMESHOT_CORPUS_DIR "/photo-large-nuthatch.jpg");
+        view.OpenPicture();
+        QCoreApplication::processEvents();
+        view.PictureView()->repaint();
+    }
+
+    QString edits[4] = {"0", "0", "0", "0"};
+    CLumecastDoc doc;
+    lumeshot::FrameState state;
+    CLumecastView view{doc, state};
+};
+
+void TextPreviewTick(benchmark::State& state) {
+    PhotoView photo;
+    photo.view.OnAddText();
+    QCoreApplication::processEvents();
+    auto* text = photo.view.TextEditor()->findChild<QPlainTextEdit*>("text");
+    const QString typed = QStringLiteral("Projector hall A 投影机会议室 welcome to the morning session ");
+    int next = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QSignalBlocker quiet(photo.view.TextEditor());
+        text->insertPlainText(typed.mid(next++ % typed.size(), 1));
+        state.ResumeTiming();
+        // What a refresh tick with a change pending does: the settings reach
+        // the view, the preview is drawn again and shown.
+        photo.view.OnTextSettingsChanged(false);
+        photo.view.PictureView()->repaint();
+    }
+    photo.view.TextEditor()->reject();
+}
+BENCHMARK(TextPreviewTick)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void CropDragMove(benchmark::State& state) {
+    PhotoView photo;
+    const auto left = Qt::LeftButton;
+    photo.view.OnPictureMouseDown({1000, 800}, left);
+    photo.view.OnPictureMouseMove({4000, 2500}, left);
+    photo.view.OnPictureMouseUp({4000, 2500}, left);
+    photo.view.OnPictureMouseMove({2500, 1600}, Qt::NoButton);  // inside: a move
+    photo.view.OnPictureMouseDown({2500, 1600}, left);
+    int step = 0;
+    for (auto _ : state) {
+        const float offset = float(step++ % 200);
+        photo.view.OnPictureMouseMove({2500 + offset, 1600 + offset / 2}, left);
+        photo.view.PictureView()->repaint();
+    }
+    photo.view.OnPictureMouseUp({2500, 1600}, left);
+}
+BENCHMARK(CropDragMove)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// OK on a text entry: the text drawn into the full-size picture for good
+// (once per text, not per keystroke).
+void TextCommit(benchmark::State& state) {
+    PhotoView photo;
+    lumeshot::TextSettings settings;
+    settings.face = lumeshot::TextSettings::DefaultFace();
+    settings.pointSize = 160;
+    settings.text = QStringLiteral("Projector hall A 投影机会议室 welcome to the morning session");
+    for (auto _ : state) {
+        lumeshot::imaging::Picture picture = photo.view.MainPicture();
+        lumeshot::TextOverlay(settings, {2000, 1200, 3000, 1500}).DrawOnto(picture);
+        benchmark::DoNotOptimize(picture);
+    }
+}
+BENCHMARK(TextCommit)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
