@@ -217,6 +217,17 @@ int Picture::RotatePicture(int hundredths) {
     return kKitOk;
 }
 
+int Picture::TurnUpright(int orientation) {
+    if (IsEmpty()) return kKitNoPicture;
+    if (orientation < 2 || orientation > 8) return kKitOk;
+    // libvips' autorot knows all eight, the mirrored ones included.
+    return Evaluate([&] {
+        VImage tagged = image_->copy();
+        tagged.set(VIPS_META_ORIENTATION, orientation);
+        return tagged.autorot();
+    });
+}
+
 int Picture::ReduceColours(int bits) {
     if (IsEmpty()) return kKitNoPicture;
     if (bits < 1 || bits > 8) return kKitInvalidArgument;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
+#include <cstdlib>
 #include <random>
 #include <set>
 #include <thread>
@@ -343,6 +345,98 @@ TEST(Picture, FillReduceAndOverlayChangeThePixels) {
     EXPECT_EQ(noise.ReduceColours(9), kKitInvalidArgument);
 }
 
+// Blocks of 8 x 8 pixels in twelve colours, 4 blocks wide and 3 high: any
+// turn or mirror of it moves some block to another place. The blocks sit on
+// JPEG's 8 x 8 grid, so a JPEG keeps them flat.
+constexpr int kBlock = 8, kBlocksWide = 4, kBlocksHigh = 3;
+
+std::array<std::uint8_t, 3> UprightColour(int x, int y) {
+    const int block = (y / kBlock) * kBlocksWide + x / kBlock;
+    return {std::uint8_t(block * 20), std::uint8_t(255 - block * 20), std::uint8_t(block % 3 * 120)};
+}
+
+// Where the pixel stored at (x, y) is shown, by the EXIF definition of each
+// orientation; stored is the size of the stored picture.
+std::pair<int, int> ShownAt(int orientation, int x, int y, int storedWidth, int storedHeight) {
+    switch (orientation) {
+        case 2:
+            return {storedWidth - 1 - x, y};
+        case 3:
+            return {storedWidth - 1 - x, storedHeight - 1 - y};
+        case 4:
+            return {x, storedHeight - 1 - y};
+        case 5:
+            return {y, x};
+        case 6:
+            return {storedHeight - 1 - y, x};
+        case 7:
+            return {storedHeight - 1 - y, storedWidth - 1 - x};
+        case 8:
+            return {y, storedWidth - 1 - x};
+    }
+    return {x, y};
+}
+
+// The upright pattern stored the way a camera with this orientation stores it.
+std::vector<std::uint8_t> StoredPixels(int orientation, int& storedWidth, int& storedHeight) {
+    const int width = kBlock * kBlocksWide, height = kBlock * kBlocksHigh;
+    const bool onItsSide = orientation >= 5;
+    storedWidth = onItsSide ? height : width;
+    storedHeight = onItsSide ? width : height;
+    std::vector<std::uint8_t> pixels;
+    for (int y = 0; y < storedHeight; ++y) {
+        for (int x = 0; x < storedWidth; ++x) {
+            const auto [shownX, shownY] = ShownAt(orientation, x, y, storedWidth, storedHeight);
+            const auto colour = UprightColour(shownX, shownY);
+            pixels.insert(pixels.end(), colour.begin(), colour.end());
+        }
+    }
+    return pixels;
+}
+
+TEST(Picture, EveryOrientationTurnsUpright) {
+    const TempDir dir;
+    for (const char* extension : {".jpg", ".tif"}) {
+        for (int orientation = 1; orientation <= 8; ++orientation) {
+            SCOPED_TRACE(std::string(extension) + " orientation " + std::to_string(orientation));
+            int storedWidth = 0, storedHeight = 0;
+            std::vector<std::uint8_t> stored = StoredPixels(orientation, storedWidth, storedHeight);
+            vips::VImage image = vips::VImage::new_from_memory(stored.data(), stored.size(), storedWidth, storedHeight,
+                                                               3, VIPS_FORMAT_UCHAR)
+                                     .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+            image.set(VIPS_META_ORIENTATION, orientation);
+            const auto file = dir / ("stored" + std::to_string(orientation) + extension);
+            image.write_to_file(file.c_str(), vips::VImage::option()->set("Q", 100));
+
+            FileInfo info;
+            ASSERT_EQ(ReadFileInfo(file, info), kKitOk);
+            EXPECT_EQ(info.orientation, orientation);
+            EXPECT_EQ(info.width, storedWidth);
+            EXPECT_EQ(info.SwapsSides(), orientation >= 5);
+            Picture picture;
+            ASSERT_EQ(picture.LoadFile(file), kKitOk);
+            ASSERT_EQ(picture.TurnUpright(info.orientation), kKitOk);
+            ASSERT_EQ(picture.PictureWidth(), kBlock * kBlocksWide);
+            ASSERT_EQ(picture.PictureHeight(), kBlock * kBlocksHigh);
+
+            ASSERT_EQ(picture.SaveFile(dir / "upright.gif", kFormatGif, 8, 0), kKitOk);  // twelve colours: exact
+            const QImage upright = test::ReadWithQt(dir / "upright.gif");
+            int wrongPixels = 0;
+            for (int y = 0; y < upright.height(); ++y) {
+                for (int x = 0; x < upright.width(); ++x) {
+                    const auto expected = UprightColour(x, y);
+                    const QRgb shown = upright.pixel(x, y);
+                    if (std::abs(qRed(shown) - expected[0]) > 12 || std::abs(qGreen(shown) - expected[1]) > 12 ||
+                        std::abs(qBlue(shown) - expected[2]) > 12) {
+                        ++wrongPixels;
+                    }
+                }
+            }
+            EXPECT_EQ(wrongPixels, 0);
+        }
+    }
+}
+
 TEST(Picture, OrientationSixPhotoTurnsUpright) {
     const auto photo = test::CorpusFile("photo-large-dragonfly-orient6.jpg");
     if (photo.empty()) GTEST_SKIP() << "picture corpus not found";
@@ -352,10 +446,11 @@ TEST(Picture, OrientationSixPhotoTurnsUpright) {
     EXPECT_EQ(info.width, 3168);
     EXPECT_EQ(info.height, 4224);
     EXPECT_EQ(info.compression, "progressive");
+    EXPECT_TRUE(info.SwapsSides());
 
     Picture picture;
     ASSERT_EQ(picture.LoadFile(photo), kKitOk);
-    ASSERT_EQ(picture.RotatePicture(-9000), kKitOk);
+    ASSERT_EQ(picture.TurnUpright(info.orientation), kKitOk);
     ASSERT_EQ(picture.ResizePicture(96, 72), kKitOk);
     const TempDir dir;
     ASSERT_EQ(picture.SaveFile(dir / "ours.jpg", kFormatJpegSave, 24, 2), kKitOk);
@@ -365,6 +460,8 @@ TEST(Picture, OrientationSixPhotoTurnsUpright) {
     const vips::VImage ours = vips::VImage::new_from_file((dir / "ours.jpg").c_str());
     ASSERT_EQ(ours.width(), expected.width());
     EXPECT_LT((ours.cast(VIPS_FORMAT_INT) - expected.cast(VIPS_FORMAT_INT)).abs().avg(), 12.0);
+    // Turned the other way round, the photo is far from the reference.
+    EXPECT_GT((ours.rot180().cast(VIPS_FORMAT_INT) - expected.cast(VIPS_FORMAT_INT)).abs().avg(), 24.0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <vips/vips8>
 
 #include "ToolRunner.h"
 #include "imaging/FileFormat.h"
@@ -73,6 +74,15 @@ TEST_F(LumeshotImaging, OptimizeTurnsAnOrientationSixPhotoUprightIntoASendableJp
     EXPECT_EQ(info.orientation, 1);  // turned pixels, so no orientation tag may remain
     EXPECT_EQ(info.width, width);
     EXPECT_LT(std::filesystem::file_size(out), 256000u);
+
+    // Turned clockwise, as libvips shows the photo, not the other way round.
+    const vips::VImage ours = vips::VImage::new_from_file(out.c_str()).cast(VIPS_FORMAT_INT);
+    const vips::VImage expected =
+        vips::VImage::thumbnail(photo.c_str(), width,
+                                vips::VImage::option()->set("height", height)->set("size", VIPS_SIZE_FORCE))
+            .cast(VIPS_FORMAT_INT);
+    EXPECT_LT((ours - expected).abs().avg(), 12.0);
+    EXPECT_GT((ours.rot180() - expected).abs().avg(), 24.0);
 }
 
 TEST_F(LumeshotImaging, OptimizeExitsOneWhenTheResultIsNotSendable) {

@@ -62,6 +62,9 @@ public:
     // Hundredths of a degree, counter-clockwise: -9000 turns a picture stored
     // with EXIF orientation 6 upright. The canvas grows to hold the result.
     int RotatePicture(int hundredths);
+    // Turns and mirrors a picture stored with an EXIF orientation (FileInfo's,
+    // 1 to 8) so that it shows upright; 1 and unknown values leave it as it is.
+    int TurnUpright(int orientation);
     // At most 2^bits colours from an optimised palette, with dithering.
     int ReduceColours(int bits);
     // A black picture; bits says how many colours it may later hold (1..32).
