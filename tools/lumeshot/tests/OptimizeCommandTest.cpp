@@ -92,7 +92,7 @@ TEST_F(LumeshotImaging, OptimizeExitsOneWhenTheResultIsNotSendable) {
         const char* kind;
     } cases[] = {
         {"tiny.jpg", 3, 3, "--pj1"},        // under the PJ1 minimum of 4 x 3
-        {"wide.jpg", 12000, 64, "--jpeg"},  // fits in bytes, but wider than 10000
+        {"wide.jpg", 40000, 32, "--jpeg"},  // 10000 wide it would be 8 high, under the minimum of 16
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
