@@ -36,25 +36,29 @@ OptimizeResult ProjectorOptimizer::OptimizeForProjector(Picture& picture, Output
     firstError_ = kKitOk;
     trialHoldsWork_ = false;
 
-    if (jpeg) {
-        // The trials use the format and depth the JPEG saver reports for its own file.
-        FileInfo info;
-        if ((result.error = picture.SaveFile(trial_, kJpegSave.format, kJpegSave.bits, kJpegSave.quality)) ||
-            (result.error = ReadFileInfo(trial_, info))) {
-            return result;
-        }
-        trialFormat_ = {info.format != 0 ? info.format : kFormatJpeg, info.bits, kJpegSave.quality};
-    }
-
     // The work picture would be a copy of the main picture here, and both
     // take what the trial file holds; working on the main picture directly
     // lets its full-size pixels go as soon as the decoded ones replace them.
     const int width = int(picture.PictureWidth());
     const int height = int(picture.PictureHeight());
-    if (jpeg && WritesLikeSaveAs(trialFormat_)) {
-        // Step 3 already wrote exactly what this save would write.
-        if ((result.error = picture.LoadFile(trial_))) return result;
-        Report(picture, 0, MeasureTrial(-1));
+    if (jpeg) {
+        // The trials use the format and depth the JPEG saver reports for its
+        // own file. When that is what Save As writes, this first save already
+        // is the trial of the main picture, and the picture takes its pixels.
+        const Picture original = picture;
+        FileInfo info;
+        if ((result.error = picture.SaveAndReload(trial_, kJpegSave.format, kJpegSave.bits, kJpegSave.quality)) ||
+            (result.error = ReadFileInfo(trial_, info))) {
+            picture = original;
+            return result;
+        }
+        trialFormat_ = {info.format != 0 ? info.format : kFormatJpeg, info.bits, kJpegSave.quality};
+        if (WritesLikeSaveAs(trialFormat_)) {
+            Report(picture, 0, MeasureTrial(-1));
+        } else {
+            picture = original;
+            if ((result.error = SaveTrial(picture, 0, true))) return result;
+        }
     } else if ((result.error = SaveTrial(picture, 0, true))) {
         return result;
     }

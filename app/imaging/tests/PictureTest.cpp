@@ -116,10 +116,13 @@ TEST(Picture, GifSavesRepeatAndReloadingGivesWhatTheFileHolds) {
     EXPECT_EQ(test::FileBytes(dir / "trial.pj1"), test::FileBytes(dir / "first.pj1"));
     Picture decoded;
     ASSERT_EQ(decoded.LoadFile(dir / "trial.pj1"), kKitOk);
-    // Both now hold at most 256 colours, which a GIF keeps exactly.
+    // Both now hold at most 256 colours, which a GIF keeps exactly; the
+    // reloaded picture writes its trial again, the decoded one a GIF of its own.
     picture.SaveFile(dir / "reloaded.pj1", kFormatGif, 8, 0);
     decoded.SaveFile(dir / "decoded.pj1", kFormatGif, 8, 0);
-    EXPECT_EQ(test::FileBytes(dir / "reloaded.pj1"), test::FileBytes(dir / "decoded.pj1"));
+    EXPECT_EQ(test::FileBytes(dir / "reloaded.pj1"), test::FileBytes(dir / "trial.pj1"));
+    EXPECT_EQ(test::ReadWithQt(dir / "reloaded.pj1").convertToFormat(QImage::Format_RGB32),
+              test::ReadWithQt(dir / "decoded.pj1").convertToFormat(QImage::Format_RGB32));
 }
 
 // The open dialog offers many formats; whatever libvips (or its ImageMagick

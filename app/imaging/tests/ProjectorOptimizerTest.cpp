@@ -7,6 +7,7 @@
 
 #include "TestPictures.h"
 #include "imaging/FileFormat.h"
+#include "imaging/FileInfo.h"
 #include "imaging/KitError.h"
 #include "imaging/ProjectorOptimizer.h"
 #include "testsupport/TempDir.h"
@@ -99,6 +100,22 @@ TEST(ProjectorOptimizer, JpegUnderTheLimitIsReplacedByItsDecodedCopy) {
     };
     EXPECT_EQ(gifOf(picture, "result.gif"), gifOf(decoded, "decoded.gif"));
     EXPECT_NE(gifOf(picture, "result.gif"), gifOf(original, "original.gif"));
+
+    // Save As writes the trial as it is: encoding the decoded pixels again
+    // would lose quality a second time and could end over the limit.
+    const std::string trial = test::FileBytes(dir / "tmp.jpg");
+    for (const SaveFormat& format : {kJpegSave, kJpegWorkingCopySave}) {
+        ASSERT_EQ(picture.SaveFile(dir / "saved.jpg", format.format, format.bits, format.quality), kKitOk);
+        EXPECT_EQ(test::FileBytes(dir / "saved.jpg"), trial);
+    }
+    ASSERT_EQ(picture.SaveFile(dir / "better.jpg", kFormatJpegSave, 24, 2), kKitOk);  // another quality
+    EXPECT_NE(test::FileBytes(dir / "better.jpg"), trial);
+    // Once the picture changes, it is encoded again.
+    ASSERT_EQ(picture.CropPicture(0, 0, 100, 90), kKitOk);
+    ASSERT_EQ(picture.SaveFile(dir / "edited.jpg", kFormatJpegSave, 24, 12), kKitOk);
+    FileInfo edited;
+    ASSERT_EQ(ReadFileInfo(dir / "edited.jpg", edited), kKitOk);
+    EXPECT_EQ(edited.width, 100);
 }
 
 TEST(ProjectorOptimizer, EqualLengthsShrinkByOnePixelForTwentyStepsThenByFivePercent) {

@@ -43,7 +43,10 @@ public:
     Picture& operator=(const Picture&);
 
     bool IsEmpty() const { return image_ == nullptr; }
-    void Clear() { image_.reset(); }
+    void Clear() {
+        image_.reset();
+        encoded_.reset();
+    }
     float PictureWidth() const;
     float PictureHeight() const;
 
@@ -54,6 +57,9 @@ public:
     // JPEG (24, baseline); quality is the kit's JPEG factor (2 best .. 255).
     int SaveFile(const std::filesystem::path& file, int format, int bits, int quality) const;
     // SaveFile, then the picture becomes what the file holds (LoadFile of it).
+    // Until the picture changes, a SaveFile with the same format, bits and
+    // quality writes that file's bytes again rather than encoding the decoded
+    // pixels a second time (which would lose quality and change the length).
     int SaveAndReload(const std::filesystem::path& file, int format, int bits, int quality);
 
     // Smooth resample to width x height (cut to whole pixels, at least 1).
@@ -83,7 +89,16 @@ private:
     int Evaluate(const std::function<vips::VImage()>& make, int failureCode = kKitInvalidArgument,
                  bool inMemory = true);
 
+    // Writes the bytes the picture was reloaded from, when the format asked
+    // for is the one they were written in; false when it is not.
+    bool SaveReloadedBytes(const std::filesystem::path& file, int format, int bits, int quality, int& code) const;
+    void KeepReloadedBytes(const std::filesystem::path& file, int format, int bits, int quality);
+
     std::shared_ptr<const vips::VImage> image_;
+    // The file image_ was decoded from by SaveAndReload, and how it was
+    // written; empty once image_ changes.
+    struct Encoded;
+    std::shared_ptr<const Encoded> encoded_;
     // The last box-shrunk copy of image_, shared by copies of this picture
     // along with image_, and new whenever image_ changes.
     struct Shrunk;
