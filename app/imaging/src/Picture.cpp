@@ -139,7 +139,15 @@ int Picture::LoadFile(const std::filesystem::path& file) {
     } catch (const vips::VError&) {
         return OpenFailureCode(file);
     }
-    return Evaluate([&] { return ToSrgb(image); }, kKitFileCorrupt);
+    if (std::int64_t(image.width()) * image.height() > kMaxPixels) return kKitPictureTooLarge;
+    const Picture before = *this;
+    const unsigned tileErrors = TileErrorCount();
+    if (const int code = Evaluate([&] { return ToSrgb(image); }, kKitFileCorrupt)) return code;
+    if (TileErrorCount() != tileErrors) {
+        *this = before;
+        return kKitFileCorrupt;
+    }
+    return kKitOk;
 }
 
 int Picture::SaveFile(const std::filesystem::path& file, int format, int bits, int quality) const {
@@ -319,6 +327,7 @@ bool Picture::SaveReloadedBytes(const std::filesystem::path& file, int format, i
 
 int Picture::CreatePicture(float width, float height, int bits) {
     if (int(width) < 1 || int(height) < 1 || bits < 1 || bits > 32) return kKitInvalidArgument;
+    if (std::int64_t(width) * std::int64_t(height) > kMaxPixels) return kKitPictureTooLarge;
     return Evaluate([&] {
         return VImage::black(int(width), int(height), VImage::option()->set("bands", 3))
             .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));

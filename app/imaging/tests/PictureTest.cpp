@@ -307,6 +307,97 @@ TEST(Picture, UnreadableAndTruncatedFilesLeaveThePictureAsItWas) {
     EXPECT_EQ(ReadFileInfo(dir / "text.jpg", info), kKitFormatNotSupported);
 }
 
+// The bytes of a file with part of its middle overwritten, as a failing disk
+// or a broken copy leaves it.
+std::string Overwritten(const std::string& bytes, std::size_t length, bool zeros) {
+    std::string damaged = bytes;
+    std::mt19937 random(5);
+    const std::size_t first = damaged.size() / 2;
+    for (std::size_t i = first; i < std::min(damaged.size() - 2, first + length); ++i) {
+        damaged[i] = zeros ? '\0' : char(random() & 0xFF);
+    }
+    return damaged;
+}
+
+TEST(Picture, DamagedDataIsRefusedWhileUnusualSoundFilesLoad) {
+    const auto photo = test::CorpusFile("photo-large-nuthatch.jpg");
+    if (photo.empty()) GTEST_SKIP() << "picture corpus not found";
+    const TempDir dir;
+    const auto option = [] { return vips::VImage::option(); };
+    const vips::VImage small = vips::VImage::thumbnail(photo.c_str(), 640).copy_memory();
+    const auto save = [&](const vips::VImage& image, const char* name, vips::VOption* options) {
+        image.write_to_file((dir / name).c_str(), options);
+        return dir / name;
+    };
+    // Unusual, yet sound: every one must load.
+    const std::vector<std::filesystem::path> sound = {
+        photo,
+        test::CorpusFile("photo-large-dragonfly-orient6.jpg"),
+        test::CorpusFile("gray-architecture.tif"),
+        save(small, "progressive.jpg", option()->set("interlace", true)),
+        save(small, "restart-markers.jpg", option()->set("restart_interval", 2)),
+        save(small, "full-chroma.jpg", option()->set("Q", 100)),
+        save(small.colourspace(VIPS_INTERPRETATION_B_W), "grey.jpg", option()),
+        save(small.colourspace(VIPS_INTERPRETATION_CMYK), "cmyk.jpg", option()),
+        dir.Write("data-after-the-end.jpg",
+                  test::FileBytes(dir / "full-chroma.jpg") + std::string(3000, '\0') + "tail"),
+        save(small, "interlaced.png", option()->set("interlace", true)),
+        save(small.bandjoin_const({200}), "palette-alpha.png", option()->set("palette", true)),
+        save(small.colourspace(VIPS_INTERPRETATION_GREY16), "grey16.png", option()),
+        save(small, "pyramid.tif", option()->set("tile", true)->set("pyramid", true)->set("compression", "deflate")),
+        save(small, "jpeg-in.tif", option()->set("compression", "jpeg")),
+        save(small.colourspace(VIPS_INTERPRETATION_RGB16), "rgb16.tif", option()->set("compression", "lzw")),
+        save(small.colourspace(VIPS_INTERPRETATION_CMYK), "cmyk.tif", option()),
+        save(small, "interlaced.gif", option()->set("interlace", true)),
+        save(small, "lossless.webp", option()->set("lossless", true)),
+    };
+    const std::string gif = test::FileBytes(dir / "interlaced.gif");
+    dir.Write("no-trailer.gif", gif.substr(0, gif.size() - 1));
+    for (const auto& file : sound) {
+        SCOPED_TRACE(file.filename());
+        Picture picture;
+        EXPECT_EQ(picture.LoadFile(file), kKitOk);
+    }
+    Picture noTrailer;
+    EXPECT_EQ(noTrailer.LoadFile(dir / "no-trailer.gif"), kKitOk);
+
+    const struct {
+        std::filesystem::path sound;
+        std::size_t length;
+        bool zeros;
+    } damaged[] = {
+        {photo, 50000, true},  // decodes with its lower part flat grey unless refused
+        {photo, 50000, false},
+        {dir / "progressive.jpg", 2000, false},
+        {dir / "interlaced.png", 1, false},
+        {dir / "interlaced.gif", 2000, false},
+        {dir / "rgb16.tif", 10000, false},
+    };
+    for (const auto& c : damaged) {
+        SCOPED_TRACE(c.sound.filename().string() + (c.zeros ? " zeros" : " random"));
+        const auto file = dir.Write("damaged" + c.sound.extension().string(),
+                                    Overwritten(test::FileBytes(c.sound), c.length, c.zeros));
+        Picture picture = Flat(5, 4, {});
+        EXPECT_EQ(picture.LoadFile(file), kKitFileCorrupt);
+        EXPECT_EQ(picture.PictureWidth(), 5);
+    }
+}
+
+TEST(Picture, RefusesPicturesOfTooManyPixelsBeforeDecodingThem) {
+    const TempDir dir;
+    // 30000 x 20000 one-bit pixels: a small file, 600 megapixels once decoded.
+    vips::VImage::black(30000, 20000)
+        .pngsave((dir / "huge.png").c_str(), vips::VImage::option()->set("bitdepth", 1)->set("compression", 1));
+    Picture picture = Flat(5, 4, {});
+    EXPECT_EQ(picture.LoadFile(dir / "huge.png"), kKitPictureTooLarge);
+    EXPECT_EQ(picture.PictureWidth(), 5);
+    FileInfo info;
+    EXPECT_EQ(ReadFileInfo(dir / "huge.png", info), kKitOk);  // its header still reads
+    EXPECT_EQ(info.width, 30000);
+    EXPECT_EQ(picture.CreatePicture(20000, 20000, 24), kKitPictureTooLarge);
+    EXPECT_NE(KitErrorText(kKitPictureTooLarge).find("200 megapixels"), std::string::npos);
+}
+
 TEST(Picture, ResizeCropAndRotateGiveTheAskedSizes) {
     Picture picture = Flat(1600, 1200, {});
     ASSERT_EQ(picture.ResizePicture(1400.9f, 1050.0f), kKitOk);  // cut to whole pixels

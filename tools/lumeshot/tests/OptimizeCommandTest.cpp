@@ -108,21 +108,30 @@ TEST_F(LumeshotImaging, OptimizeExitsOneWhenTheResultIsNotSendable) {
 
 TEST_F(LumeshotImaging, UnreadableInputWritesNothing) {
     const std::string whole = lumeshot::test::ReadFileText(FlatJpeg("whole.jpg", 200, 100));
+    std::string overwritten = whole;
+    for (std::size_t i = whole.size() / 3; i < whole.size() * 2 / 3; ++i) overwritten[i] = char(i * 7919 >> 3);
+    // A small file that would decode to 600 megapixels.
+    vips::VImage::black(30000, 20000)
+        .pngsave((dir_ / "huge.png").c_str(), vips::VImage::option()->set("bitdepth", 1)->set("compression", 1));
     const struct {
         std::filesystem::path in;
         bool headerReadable;  // info reads only the header, so a cut-off file may still pass
+        const char* reason;
     } cases[] = {
-        {dir_ / "missing.jpg", false},
-        {dir_.Write("notes.jpg", "meeting notes, not a picture\n"), false},
-        {dir_.Write("truncated.jpg", whole.substr(0, whole.size() / 2)), true},
+        {dir_ / "missing.jpg", false, "does not exist"},
+        {dir_.Write("notes.jpg", "meeting notes, not a picture\n"), false, "not a picture"},
+        {dir_.Write("truncated.jpg", whole.substr(0, whole.size() / 2)), true, "truncated or damaged"},
+        {dir_.Write("overwritten.jpg", overwritten), true, "truncated or damaged"},
+        {dir_ / "huge.png", true, "larger than 200 megapixels"},
     };
-    for (const auto& [in, headerReadable] : cases) {
+    for (const auto& [in, headerReadable, reason] : cases) {
         SCOPED_TRACE(in.filename());
         const auto out = dir_ / "out.pj1";
         const ToolResult result = RunLumeshot({"optimize", in.string(), "--pj1", "-o", out.string()});
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_TRUE(result.out.empty());
         EXPECT_NE(result.err.find("cannot read " + in.string()), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(reason), std::string::npos) << result.err;
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
         EXPECT_FALSE(std::filesystem::exists(out));
 

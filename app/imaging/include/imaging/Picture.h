@@ -37,6 +37,10 @@ struct RgbaPixels {
 // A picture belongs to one thread at a time; its copies may be used on others.
 class Picture {
 public:
+    // The most pixels a picture may have: Optimize holds a few copies of a
+    // picture at once, and this keeps them under 2 GiB together.
+    static constexpr std::int64_t kMaxPixels = 200'000'000;
+
     Picture();
     ~Picture();
     Picture(const Picture&);
@@ -51,7 +55,10 @@ public:
     float PictureHeight() const;
 
     // Any file a loader understands (first page); alpha is laid over black,
-    // since black is what a projector shows where there is no picture.
+    // since black is what a projector shows where there is no picture. A file
+    // whose decoder finds damaged data is refused (kKitFileCorrupt) rather
+    // than shown with the damaged part filled in, and one of more than
+    // kMaxPixels pixels before its data is decoded (kKitPictureTooLarge).
     int LoadFile(const std::filesystem::path& file);
     // format 2 GIF (bits 1..8, palette with dithering), 6 BMP (8), 10 or 23
     // JPEG (24, baseline); quality is the kit's JPEG factor (2 best .. 255).
@@ -73,7 +80,8 @@ public:
     int TurnUpright(int orientation);
     // At most 2^bits colours from an optimised palette, with dithering.
     int ReduceColours(int bits);
-    // A black picture; bits says how many colours it may later hold (1..32).
+    // A black picture; bits says how many colours it may later hold (1..32);
+    // at most kMaxPixels pixels.
     int CreatePicture(float width, float height, int bits);
     int FillPicture(Colour colour);
     // Lays overlay over the picture with its top-left corner at (left, top);
