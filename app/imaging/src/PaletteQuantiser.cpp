@@ -11,6 +11,8 @@
 #include <thread>
 #include <unordered_map>
 
+#include "imaging/ProjectorTarget.h"
+
 namespace lumeshot::imaging {
 
 namespace {
@@ -111,11 +113,12 @@ int ChoosePalette(const std::uint8_t* rgb, int width, int height, int bits, Pale
     return quantised ? CopyPalette(quantised.get(), bits, palette) : 0;
 }
 
-// A picture of at most this many pixels is quantised and dithered by
+// A picture no larger than a projector shows is quantised and dithered by
 // libimagequant itself: a palette refined by k-means and dithering that
-// spares edges and flat areas give clearly better (and smaller) GIFs, at a
-// cost that only the full-size trial of a large photo would notice.
-constexpr std::int64_t kCarefulPixels = 2'000'000;
+// spares edges and flat areas give clearly better (and smaller) GIFs. Larger
+// ones are only full-size trials, whose length alone counts and which would
+// take seconds this way.
+constexpr std::int64_t kCarefulPixels = std::int64_t(kPj1Limits.maxWidth) * kPj1Limits.maxHeight;
 constexpr int kCarefulSpeed = 4;  // what libvips' GIF writer uses at its default effort 7
 
 bool QuantiseCarefully(const std::uint8_t* rgb, int width, int height, int bits, IndexedPixels& result) {

@@ -14,8 +14,8 @@ struct IndexedPixels {
 };
 
 // Reduces 8-bit RGB pixels to a palette of 2^bits colours with Floyd-Steinberg
-// dithering. Pictures of up to two megapixels (every trial but a large
-// photo's first) are left wholly to libimagequant: palette refined by
+// dithering. Pictures no larger than 1400 x 1050 pixels (every trial but a
+// large picture's first) are left wholly to libimagequant: palette refined by
 // k-means, dithering that spares edges. For larger ones libimagequant chooses
 // the palette from an even sample of about a megapixel, which gives the same
 // palette quality for large photos, and the dithering runs in bands of rows
