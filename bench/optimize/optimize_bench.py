@@ -8,7 +8,10 @@ comes first on the PATH) and libvips' `vips thumbnail` with its own GIF
 writer (libimagequant, effort 7) or JPEG writer; for JPEG also ImageMagick's
 own fit-to-size (jpeg:extent). Every run is its own process, so wall time and
 peak memory (max RSS) are per run. Each result's quality is measured against
-the source resized with Lanczos3 to the same size: PSNR (dB) and SSIM.
+the source resized with Lanczos3 to the same size: PSNR (dB) and SSIM. A
+picture with transparency is laid over black, as Optimize does; libvips' GIF
+writer keeps the transparency instead, so its figures for such a picture do
+not compare.
 """
 import argparse
 import json
@@ -91,7 +94,8 @@ def main():
                     im_out, vips_out = Path(work) / "im.jpg", Path(work) / "vips.jpg"
                     im_options, vips_save = ["-quality", "85", "-strip"], f"{vips_out}[Q=85,optimize_coding,strip]"
                 im_seconds, im_peak, _ = best_of(
-                    args.repeats, [magick, str(picture), "-auto-orient", "-resize", f"{size}!", *im_options, str(im_out)])
+                    args.repeats, [magick, str(picture), "-auto-orient", "-background", "black", "-alpha", "remove", "-resize", f"{size}!",
+                                   *im_options, str(im_out)])
                 vips_seconds, _, _ = best_of(
                     args.repeats, [vips, "thumbnail", str(picture), vips_save, str(width), "--height", str(height),
                                    "--size", "force"])
