@@ -1,14 +1,22 @@
 #!/usr/bin/env python3
-"""Times `lumeshot optimize` against ImageMagick on every picture of the corpus.
+"""Times `lumeshot optimize` against ImageMagick and libvips on every corpus picture.
 
 For each picture and each kind (PJ1, JPEG) it runs our complete Optimize
-(open included) and, to the final size ours reached, ImageMagick's single
-pass; for JPEG also ImageMagick's own fit-to-size (jpeg:extent). Every run
-is its own process, so wall time and peak memory (max RSS) are per run.
+(open included) and then, to the final size ours reached, ImageMagick's single
+pass (its own program, `magick` or `convert-im6.q16`, never whatever `convert`
+comes first on the PATH) and libvips' `vips thumbnail` with its own GIF
+writer (libimagequant, effort 7) or JPEG writer; for JPEG also ImageMagick's
+own fit-to-size (jpeg:extent). Every run is its own process, so wall time and
+peak memory (max RSS) are per run. Each result's quality is measured against
+the source resized with Lanczos3 to the same size: PSNR (dB) and SSIM. A
+picture with transparency is laid over black, as Optimize does; libvips' GIF
+writer keeps the transparency instead, so its figures for such a picture do
+not compare.
 """
 import argparse
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -35,9 +43,18 @@ def best_of(repeats, command, env=None):
     return min(runs, key=lambda r: r[0])
 
 
+def imagemagick():
+    for name in ("magick", "convert-im6.q16"):
+        found = shutil.which(name)
+        if found:
+            return found
+    sys.exit("ImageMagick (magick or convert-im6.q16) not found")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--lumeshot", required=True)
+    parser.add_argument("--quality", required=True, help="the picture_quality program")
     parser.add_argument("--corpus", required=True)
     parser.add_argument("--repeats", type=int, default=1, help="runs per measurement; the fastest counts")
     args = parser.parse_args()
@@ -45,35 +62,54 @@ def main():
     pictures = sorted(p for p in Path(args.corpus).iterdir() if p.suffix.lower() in (".jpg", ".png", ".tif"))
     if not pictures:
         sys.exit(f"no pictures in {args.corpus}")
+    magick = imagemagick()
+    vips = shutil.which("vips") or sys.exit("vips not found")
 
-    header = (f"{'picture':36} {'kind':4} {'ours s':>7} {'IM s':>6} {'ratio':>6} "
-              f"{'ours MB':>8} {'IM MB':>6} {'size':>10} {'ours B':>7} {'IM B':>7} {'steps':>5} "
-              f"{'extent s':>8} {'extent MB':>9} {'extent B':>8}")
+    def quality(source, result):
+        psnr, ssim = run([args.quality, str(source), str(result)])[2].split()
+        return f"{float(psnr):5.2f} {float(ssim):6.4f}"
+
+    print(f"{os.cpu_count()} cores, load average {os.getloadavg()[0]:.1f} at start; ImageMagick: {magick}; "
+          f"fastest of {args.repeats}")
+    header = (f"{'picture':34} {'kind':4} {'size':>10} {'steps':>5} | {'ours s':>6} {'IM s':>5} {'vips s':>6} "
+              f"{'ours/IM':>7} | {'ours B':>7} {'IM B':>7} {'vips B':>7} | {'ours dB SSIM':>12} "
+              f"{'IM dB SSIM':>12} {'vips dB SSIM':>12} | {'ours MB':>7} {'IM MB':>5} | extent s, B")
     print(header)
     print("-" * len(header))
     with tempfile.TemporaryDirectory(prefix="lumeshot-bench-") as work:
         env = dict(os.environ, TMPDIR=work)
         for picture in pictures:
             for kind in ("pj1", "jpeg"):
-                ours_out = Path(work) / f"ours.{kind}"
+                ours_out = Path(work) / f"ours.{'gif' if kind == 'pj1' else 'jpg'}"
                 seconds, peak, out = best_of(
                     args.repeats, [args.lumeshot, "optimize", str(picture), f"--{kind}", "-o", str(ours_out), "--json"],
                     env)
                 result = json.loads(out)
-                size = f"{result['width']}x{result['height']}"
-                im_out = Path(work) / ("im.gif" if kind == "pj1" else "im.jpg")
-                quality = ["-colors", "256"] if kind == "pj1" else ["-quality", "85"]
+                width, height = result["width"], result["height"]
+                size = f"{width}x{height}"
+                if kind == "pj1":
+                    im_out, vips_out = Path(work) / "im.gif", Path(work) / "vips.gif"
+                    im_options, vips_save = ["-colors", "256"], f"{vips_out}[effort=7,bitdepth=8,strip]"
+                else:
+                    im_out, vips_out = Path(work) / "im.jpg", Path(work) / "vips.jpg"
+                    im_options, vips_save = ["-quality", "85", "-strip"], f"{vips_out}[Q=85,optimize_coding,strip]"
                 im_seconds, im_peak, _ = best_of(
-                    args.repeats, ["convert", str(picture), "-auto-orient", "-resize", f"{size}!", *quality, str(im_out)])
-                line = (f"{picture.name:36} {kind:4} {seconds:7.2f} {im_seconds:6.2f} {seconds / im_seconds:6.2f} "
-                        f"{peak:8.0f} {im_peak:6.0f} {size:>10} {result['bytes']:7d} {im_out.stat().st_size:7d} "
-                        f"{result['steps']:5d}")
+                    args.repeats, [magick, str(picture), "-auto-orient", "-background", "black", "-alpha", "remove", "-resize", f"{size}!",
+                                   *im_options, str(im_out)])
+                vips_seconds, _, _ = best_of(
+                    args.repeats, [vips, "thumbnail", str(picture), vips_save, str(width), "--height", str(height),
+                                   "--size", "force"])
+                line = (f"{picture.name:34} {kind:4} {size:>10} {result['steps']:5d} | {seconds:6.2f} "
+                        f"{im_seconds:5.2f} {vips_seconds:6.2f} {seconds / im_seconds:7.2f} | "
+                        f"{result['bytes']:7d} {im_out.stat().st_size:7d} {vips_out.stat().st_size:7d} | "
+                        f"{quality(picture, ours_out):>12} {quality(picture, im_out):>12} "
+                        f"{quality(picture, vips_out):>12} | {peak:7.0f} {im_peak:5.0f} |")
                 if kind == "jpeg":
                     extent_out = Path(work) / "extent.jpg"
-                    ex_seconds, ex_peak, _ = best_of(
-                        args.repeats, ["convert", str(picture), "-auto-orient", "-define", "jpeg:extent=256000",
+                    ex_seconds, _, _ = best_of(
+                        args.repeats, [magick, str(picture), "-auto-orient", "-define", "jpeg:extent=256000",
                                        str(extent_out)])
-                    line += f" {ex_seconds:8.2f} {ex_peak:9.0f} {extent_out.stat().st_size:8d}"
+                    line += f" {ex_seconds:5.2f} {extent_out.stat().st_size:7d}"
                 print(line, flush=True)
                 if not result["sendable"]:
                     print(f"  note: {picture.name} did not become a sendable {kind}", flush=True)

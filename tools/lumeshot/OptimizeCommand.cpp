@@ -81,12 +81,12 @@ int RunOptimize(const std::vector<std::string>& arguments) {
     if (!out || out->empty()) throw UsageError("missing -o OUT");
     const OutputMode mode = args.Has("--jpeg") ? OutputMode::Jpeg : OutputMode::Pj1;
 
-    // Opened as the picture view opens it: a photo stored on its side is turned upright.
+    // Opened as the picture view opens it: a photo stored turned or mirrored is shown upright.
     FileInfo info;
     Picture picture;
     if (const int code = ReadFileInfo(in, info)) return CannotRead(in, code);
     if (const int code = picture.LoadFile(in)) return CannotRead(in, code);
-    if (info.orientation == 6) picture.RotatePicture(-9000);
+    if (const int code = picture.TurnUpright(info.orientation)) return CannotRead(in, code);
 
     OptimizeResult result;
     try {

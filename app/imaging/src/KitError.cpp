@@ -1,5 +1,7 @@
 #include "imaging/KitError.h"
 
+#include "imaging/Picture.h"
+
 namespace lumeshot::imaging {
 
 std::string KitErrorText(int code) {
@@ -18,6 +20,9 @@ std::string KitErrorText(int code) {
             return "the picture data is truncated or damaged";
         case kKitWriteFailed:
             return "the file could not be written";
+        case kKitPictureTooLarge:
+            return "the picture is larger than " + std::to_string(Picture::kMaxPixels / 1000000) +
+                   " megapixels; make it smaller first";
     }
     return "unknown error " + std::to_string(code);
 }

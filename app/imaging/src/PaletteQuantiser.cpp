@@ -11,6 +11,8 @@
 #include <thread>
 #include <unordered_map>
 
+#include "imaging/ProjectorTarget.h"
+
 namespace lumeshot::imaging {
 
 namespace {
@@ -24,10 +26,9 @@ constexpr int kQuantiserSpeed = 8;
 
 using Palette = std::vector<std::uint8_t>;
 
-// Every s-th pixel of every s-th row, as RGBA for libimagequant.
-std::vector<std::uint8_t> Sample(const std::uint8_t* rgb, int width, int height, int& sampleWidth, int& sampleHeight) {
-    const std::int64_t pixels = std::int64_t(width) * height;
-    const int step = pixels <= kMaxSamplePixels ? 1 : int(std::ceil(std::sqrt(double(pixels) / kMaxSamplePixels)));
+// Every step-th pixel of every step-th row, as RGBA for libimagequant.
+std::vector<std::uint8_t> Sample(const std::uint8_t* rgb, int width, int height, int step, int& sampleWidth,
+                                 int& sampleHeight) {
     sampleWidth = (width + step - 1) / step;
     sampleHeight = (height + step - 1) / step;
     std::vector<std::uint8_t> rgba;
@@ -64,25 +65,33 @@ bool QuantiseExactly(const std::uint8_t* rgb, int bits, IndexedPixels& result) {
     return true;
 }
 
-// Returns the number of colours chosen, 0 when libimagequant fails.
-int ChoosePalette(const std::uint8_t* rgb, int width, int height, int bits, Palette& palette) {
-    int sampleWidth = 0, sampleHeight = 0;
-    std::vector<std::uint8_t> sample = Sample(rgb, width, height, sampleWidth, sampleHeight);
+struct LiqDeleter {
+    void operator()(liq_attr* attr) const { liq_attr_destroy(attr); }
+    void operator()(liq_image* image) const { liq_image_destroy(image); }
+    void operator()(liq_result* result) const { liq_result_destroy(result); }
+};
+template <typename T>
+using LiqPointer = std::unique_ptr<T, LiqDeleter>;
+
+// Quantises rgba (width x height) with libimagequant at speed; returns null when it fails.
+LiqPointer<liq_result> Quantised(std::vector<std::uint8_t>& rgba, int width, int height, int bits, int speed,
+                                 LiqPointer<liq_image>& image) {
     // libimagequant parallelises with OpenMP, whose idle threads keep spinning
     // on the cores the dithering needs next; on a sample this small one
     // thread is as fast, so this thread's OpenMP teams get just the one.
     omp_set_num_threads(1);
-    const auto destroyAttr = [](liq_attr* attr) { liq_attr_destroy(attr); };
-    const auto destroyImage = [](liq_image* image) { liq_image_destroy(image); };
-    const std::unique_ptr<liq_attr, decltype(destroyAttr)> attr(liq_attr_create(), destroyAttr);
-    if (!attr || liq_set_max_colors(attr.get(), 1 << bits) != LIQ_OK ||
-        liq_set_speed(attr.get(), kQuantiserSpeed) != LIQ_OK) {
-        return 0;
+    const LiqPointer<liq_attr> attr(liq_attr_create());
+    if (!attr || liq_set_max_colors(attr.get(), 1 << bits) != LIQ_OK || liq_set_speed(attr.get(), speed) != LIQ_OK) {
+        return nullptr;
     }
-    const std::unique_ptr<liq_image, decltype(destroyImage)> image(
-        liq_image_create_rgba(attr.get(), sample.data(), sampleWidth, sampleHeight, 0), destroyImage);
+    image.reset(liq_image_create_rgba(attr.get(), rgba.data(), width, height, 0));
     liq_result* quantised = nullptr;
-    if (!image || liq_image_quantize(image.get(), attr.get(), &quantised) != LIQ_OK) return 0;
+    if (!image || liq_image_quantize(image.get(), attr.get(), &quantised) != LIQ_OK) return nullptr;
+    return LiqPointer<liq_result>(quantised);
+}
+
+// Copies libimagequant's palette; returns the number of colours.
+int CopyPalette(liq_result* quantised, int bits, Palette& palette) {
     const liq_palette* chosen = liq_get_palette(quantised);
     palette.assign(std::size_t(3) << bits, 0);  // unused entries stay black
     for (unsigned i = 0; i < chosen->count; ++i) {
@@ -90,9 +99,40 @@ int ChoosePalette(const std::uint8_t* rgb, int width, int height, int bits, Pale
         palette[i * 3 + 1] = chosen->entries[i].g;
         palette[i * 3 + 2] = chosen->entries[i].b;
     }
-    const int colours = int(chosen->count);
-    liq_result_destroy(quantised);
-    return colours;
+    return int(chosen->count);
+}
+
+// Returns the number of colours chosen, 0 when libimagequant fails.
+int ChoosePalette(const std::uint8_t* rgb, int width, int height, int bits, Palette& palette) {
+    const std::int64_t pixels = std::int64_t(width) * height;
+    const int step = pixels <= kMaxSamplePixels ? 1 : int(std::ceil(std::sqrt(double(pixels) / kMaxSamplePixels)));
+    int sampleWidth = 0, sampleHeight = 0;
+    std::vector<std::uint8_t> sample = Sample(rgb, width, height, step, sampleWidth, sampleHeight);
+    LiqPointer<liq_image> image;
+    const LiqPointer<liq_result> quantised = Quantised(sample, sampleWidth, sampleHeight, bits, kQuantiserSpeed, image);
+    return quantised ? CopyPalette(quantised.get(), bits, palette) : 0;
+}
+
+// A picture no larger than a projector shows is quantised and dithered by
+// libimagequant itself: a palette refined by k-means and dithering that
+// spares edges and flat areas give clearly better (and smaller) GIFs. Larger
+// ones are only full-size trials, whose length alone counts and which would
+// take seconds this way.
+constexpr std::int64_t kCarefulPixels = std::int64_t(kPj1Limits.maxWidth) * kPj1Limits.maxHeight;
+constexpr int kCarefulSpeed = 4;  // what libvips' GIF writer uses at its default effort 7
+
+bool QuantiseCarefully(const std::uint8_t* rgb, int width, int height, int bits, IndexedPixels& result) {
+    int sampleWidth = 0, sampleHeight = 0;
+    std::vector<std::uint8_t> rgba = Sample(rgb, width, height, 1, sampleWidth, sampleHeight);
+    LiqPointer<liq_image> image;
+    const LiqPointer<liq_result> quantised = Quantised(rgba, width, height, bits, kCarefulSpeed, image);
+    if (!quantised || liq_set_dithering_level(quantised.get(), 1.0f) != LIQ_OK ||
+        liq_write_remapped_image(quantised.get(), image.get(), result.indices.data(), result.indices.size()) !=
+            LIQ_OK) {
+        return false;
+    }
+    CopyPalette(quantised.get(), bits, result.palette);
+    return true;
 }
 
 // Nearest palette entry, remembered per cell of 4 x 4 x 4 colour values and
@@ -180,6 +220,7 @@ bool PaletteQuantiser::Quantise(const std::uint8_t* rgb, int width, int height, 
     result.height = height;
     result.indices.assign(std::size_t(width) * height, 0);
     if (QuantiseExactly(rgb, bits, result)) return true;
+    if (std::int64_t(width) * height <= kCarefulPixels) return QuantiseCarefully(rgb, width, height, bits, result);
     const int colours = ChoosePalette(rgb, width, height, bits, result.palette);
     if (colours == 0) return false;
 

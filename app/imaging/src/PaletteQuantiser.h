@@ -14,11 +14,13 @@ struct IndexedPixels {
 };
 
 // Reduces 8-bit RGB pixels to a palette of 2^bits colours with Floyd-Steinberg
-// dithering. libimagequant chooses the palette (from an even sample of at most
-// about a megapixel, which gives the same palette quality for large photos);
-// the dithering runs in bands of rows on every core, since it is the costly
-// part for a full-size photo. The result depends only on the pixels, never on
-// the number of cores.
+// dithering. Pictures no larger than 1400 x 1050 pixels (every trial but a
+// large picture's first) are left wholly to libimagequant: palette refined by
+// k-means, dithering that spares edges. For larger ones libimagequant chooses
+// the palette from an even sample of about a megapixel, which gives the same
+// palette quality for large photos, and the dithering runs in bands of rows
+// on every core, since it is the costly part for a full-size photo. The
+// result depends only on the pixels, never on the number of cores.
 class PaletteQuantiser {
 public:
     // Returns false when libimagequant fails (out of memory).

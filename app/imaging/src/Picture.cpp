@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 
 #include "GifFileWriter.h"
 #include "PaletteQuantiser.h"
@@ -73,8 +75,8 @@ VImage FromIndexed(IndexedPixels&& indexed) {
     const auto handOver = [](std::vector<std::uint8_t>&& bytes, int width, int height, int bands) {
         auto* owned = new std::vector<std::uint8_t>(std::move(bytes));
         VImage image = VImage::new_from_memory(owned->data(), owned->size(), width, height, bands, VIPS_FORMAT_UCHAR);
-        g_signal_connect(image.get_image(), "postclose", G_CALLBACK(+[](VipsImage*, gpointer bytes) {
-                             delete static_cast<std::vector<std::uint8_t>*>(bytes);
+        g_signal_connect(image.get_image(), "postclose", G_CALLBACK(+[](VipsImage*, gpointer data) {
+                             delete static_cast<std::vector<std::uint8_t>*>(data);
                          }),
                          owned);
         return image;
@@ -86,6 +88,13 @@ VImage FromIndexed(IndexedPixels&& indexed) {
 }
 
 }  // namespace
+
+struct Picture::Encoded {
+    int format = 0;
+    int bits = 0;
+    int quality = 0;
+    std::string bytes;
+};
 
 // Copies on other threads may ask for another level at the same time.
 struct Picture::Shrunk {
@@ -116,6 +125,7 @@ int Picture::Evaluate(const std::function<VImage()>& make, int failureCode, bool
     try {
         image_ = std::make_shared<const VImage>(inMemory ? make().copy_memory() : make());
         shrunk_ = std::make_shared<Shrunk>();
+        encoded_.reset();
         return kKitOk;
     } catch (const vips::VError&) {
         return failureCode;
@@ -129,11 +139,20 @@ int Picture::LoadFile(const std::filesystem::path& file) {
     } catch (const vips::VError&) {
         return OpenFailureCode(file);
     }
-    return Evaluate([&] { return ToSrgb(image); }, kKitFileCorrupt);
+    if (std::int64_t(image.width()) * image.height() > kMaxPixels) return kKitPictureTooLarge;
+    const Picture before = *this;
+    const unsigned tileErrors = TileErrorCount();
+    if (const int code = Evaluate([&] { return ToSrgb(image); }, kKitFileCorrupt)) return code;
+    if (TileErrorCount() != tileErrors) {
+        *this = before;
+        return kKitFileCorrupt;
+    }
+    return kKitOk;
 }
 
 int Picture::SaveFile(const std::filesystem::path& file, int format, int bits, int quality) const {
     if (IsEmpty()) return kKitNoPicture;
+    if (int code = kKitOk; SaveReloadedBytes(file, format, bits, quality, code)) return code;
     try {
         switch (format) {
             case kFormatGif: {
@@ -217,6 +236,17 @@ int Picture::RotatePicture(int hundredths) {
     return kKitOk;
 }
 
+int Picture::TurnUpright(int orientation) {
+    if (IsEmpty()) return kKitNoPicture;
+    if (orientation < 2 || orientation > 8) return kKitOk;
+    // libvips' autorot knows all eight, the mirrored ones included.
+    return Evaluate([&] {
+        VImage tagged = image_->copy();
+        tagged.set(VIPS_META_ORIENTATION, orientation);
+        return tagged.autorot();
+    });
+}
+
 int Picture::ReduceColours(int bits) {
     if (IsEmpty()) return kKitNoPicture;
     if (bits < 1 || bits > 8) return kKitInvalidArgument;
@@ -251,18 +281,53 @@ int Picture::SaveGif(const std::filesystem::path& file, int bits, IndexedPixels&
 int Picture::SaveAndReload(const std::filesystem::path& file, int format, int bits, int quality) {
     if (IsEmpty()) return kKitNoPicture;
     if (format != kFormatGif) {
-        const int saved = SaveFile(file, format, bits, quality);
-        return saved != kKitOk ? saved : LoadFile(file);
+        if (const int saved = SaveFile(file, format, bits, quality)) return saved;
+        if (const int loaded = LoadFile(file)) return loaded;
+    } else {
+        // A GIF holds exactly the indexed pixels it was written from, so they
+        // stand in for decoding the file again.
+        IndexedPixels indexed;
+        if (const int saved = SaveGif(file, bits, indexed)) return saved;
+        if (const int kept = Evaluate([&] { return FromIndexed(std::move(indexed)); }, kKitInvalidArgument, false)) {
+            return kept;
+        }
     }
-    // A GIF holds exactly the indexed pixels it was written from, so they
-    // stand in for decoding the file again.
-    IndexedPixels indexed;
-    if (const int saved = SaveGif(file, bits, indexed)) return saved;
-    return Evaluate([&] { return FromIndexed(std::move(indexed)); }, kKitInvalidArgument, false);
+    KeepReloadedBytes(file, format, bits, quality);
+    return kKitOk;
+}
+
+namespace {
+
+// JPEG codes 10 and 23 are one and the same encoder in this kit.
+bool SameEncoding(int format, int otherFormat) {
+    const auto family = [](int code) { return code == kFormatJpegSave ? kFormatJpeg : code; };
+    return family(format) == family(otherFormat);
+}
+
+}  // namespace
+
+void Picture::KeepReloadedBytes(const std::filesystem::path& file, int format, int bits, int quality) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    if (!(bytes << in.rdbuf())) return;
+    encoded_ = std::make_shared<const Encoded>(Encoded{format, bits, quality, std::move(bytes).str()});
+}
+
+bool Picture::SaveReloadedBytes(const std::filesystem::path& file, int format, int bits, int quality, int& code) const {
+    if (!encoded_ || !SameEncoding(encoded_->format, format) || encoded_->bits != bits ||
+        (format != kFormatGif && encoded_->quality != quality)) {
+        return false;
+    }
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(encoded_->bytes.data(), std::streamsize(encoded_->bytes.size()));
+    out.close();
+    code = out ? kKitOk : kKitWriteFailed;
+    return true;
 }
 
 int Picture::CreatePicture(float width, float height, int bits) {
     if (int(width) < 1 || int(height) < 1 || bits < 1 || bits > 32) return kKitInvalidArgument;
+    if (std::int64_t(width) * std::int64_t(height) > kMaxPixels) return kKitPictureTooLarge;
     return Evaluate([&] {
         return VImage::black(int(width), int(height), VImage::option()->set("bands", 3))
             .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));

@@ -1,5 +1,6 @@
 #include "imaging/ProjectorOptimizer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -35,37 +36,44 @@ OptimizeResult ProjectorOptimizer::OptimizeForProjector(Picture& picture, Output
     firstError_ = kKitOk;
     trialHoldsWork_ = false;
 
-    if (jpeg) {
-        // The trials use the format and depth the JPEG saver reports for its own file.
-        FileInfo info;
-        if ((result.error = picture.SaveFile(trial_, kJpegSave.format, kJpegSave.bits, kJpegSave.quality)) ||
-            (result.error = ReadFileInfo(trial_, info))) {
-            return result;
-        }
-        trialFormat_ = {info.format != 0 ? info.format : kFormatJpeg, info.bits, kJpegSave.quality};
-    }
-
     // The work picture would be a copy of the main picture here, and both
     // take what the trial file holds; working on the main picture directly
     // lets its full-size pixels go as soon as the decoded ones replace them.
     const int width = int(picture.PictureWidth());
     const int height = int(picture.PictureHeight());
-    if (jpeg && WritesLikeSaveAs(trialFormat_)) {
-        // Step 3 already wrote exactly what this save would write.
-        if ((result.error = picture.LoadFile(trial_))) return result;
-        Report(picture, 0, MeasureTrial(-1));
+    if (jpeg) {
+        // The trials use the format and depth the JPEG saver reports for its
+        // own file. When that is what Save As writes, this first save already
+        // is the trial of the main picture, and the picture takes its pixels.
+        const Picture original = picture;
+        FileInfo info;
+        if ((result.error = picture.SaveAndReload(trial_, kJpegSave.format, kJpegSave.bits, kJpegSave.quality)) ||
+            (result.error = ReadFileInfo(trial_, info))) {
+            picture = original;
+            return result;
+        }
+        trialFormat_ = {info.format != 0 ? info.format : kFormatJpeg, info.bits, kJpegSave.quality};
+        if (WritesLikeSaveAs(trialFormat_)) {
+            Report(picture, 0, MeasureTrial(-1));
+        } else {
+            picture = original;
+            if ((result.error = SaveTrial(picture, 0, true))) return result;
+        }
     } else if ((result.error = SaveTrial(picture, 0, true))) {
         return result;
     }
     Picture work = picture;
     const std::int64_t length = MeasureTrial(-1);
 
+    const TargetLimits& limits = LimitsOf(KindOfMode(mode));
+    const bool withinSides = width <= limits.maxWidth && height <= limits.maxHeight;
     if (length <= sizeLimit_) {
-        if (jpeg || (width <= kPj1Limits.maxWidth && height <= kPj1Limits.maxHeight)) return result;
-        FitIntoPj1Size(picture, work, width, height, result);
+        if (withinSides) return result;
+        if (!jpeg) FitIntoPj1Size(picture, work, width, height, result);
     } else {
         ShrinkStepByStep(picture, work, width, height, length, result);
     }
+    FitIntoLimits(picture, work, limits, result);
 
     picture = work;
     // Every step ends by saving the work picture to the trial file, so it
@@ -119,6 +127,34 @@ void ProjectorOptimizer::ShrinkStepByStep(const Picture& main, Picture& work, in
         previous = std::exchange(length, MeasureTrial(length));
         result.steps = step;
         if (length <= sizeLimit_) break;
+    }
+}
+
+// The loop above looks at bytes only, so it can end with a picture still
+// larger than a projector shows (a text slide compresses well) or, after its
+// last step, still over the byte limit. Such a picture is fitted into the
+// largest sides keeping its aspect ratio, then shrunk further by the loop's
+// square-root rule, by at least 5 % a side per step so that it never stalls,
+// for at most kMaxSteps more steps.
+void ProjectorOptimizer::FitIntoLimits(const Picture& main, Picture& work, const TargetLimits& limits,
+                                       OptimizeResult& result) {
+    const double mainWidth = main.PictureWidth(), mainHeight = main.PictureHeight();
+    const double fitted = std::min({1.0, limits.maxWidth / mainWidth, limits.maxHeight / mainHeight});
+    std::int64_t length = MeasureTrial(-1);
+    for (int extra = 0; extra < kMaxSteps; ++extra) {
+        const double width = work.PictureWidth(), height = work.PictureHeight();
+        const bool tooLarge = width > limits.maxWidth || height > limits.maxHeight;
+        const bool tooLong = length > sizeLimit_;
+        if (!tooLarge && !tooLong) return;
+        double scale = std::min(width / mainWidth, height / mainHeight);
+        if (tooLong) scale *= std::min(0.95, std::sqrt(double(sizeLimit_) / double(length)));
+        scale = std::min(scale, fitted);
+        const int newWidth = int(mainWidth * scale), newHeight = int(mainHeight * scale);
+        if (newWidth < limits.minWidth || newHeight < limits.minHeight) return;  // no smaller picture is sendable
+        work = main;
+        work.ResizePicture(float(newWidth), float(newHeight));
+        SaveTrial(work, ++result.steps);
+        length = MeasureTrial(length);
     }
 }
 

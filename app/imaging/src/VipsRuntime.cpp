@@ -2,12 +2,23 @@
 
 #include <malloc.h>
 
+#include <atomic>
 #include <mutex>
 #include <stdexcept>
 
 #include "imaging/KitError.h"
 
 namespace lumeshot::imaging {
+
+namespace {
+
+std::atomic<unsigned> tileErrors{0};
+
+}  // namespace
+
+unsigned TileErrorCount() {
+    return tileErrors.load();
+}
 
 void StartVips() {
     static std::once_flag started;
@@ -23,7 +34,11 @@ void StartVips() {
         // A damaged file already comes back as a kit code, which the caller
         // reports; libvips' own warnings about it would only repeat it on stderr.
         g_log_set_handler(
-            "VIPS", G_LOG_LEVEL_WARNING, [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
+            "VIPS", G_LOG_LEVEL_WARNING,
+            [](const gchar*, GLogLevelFlags, const gchar* message, gpointer) {
+                if (g_str_has_prefix(message, "error in tile")) ++tileErrors;
+            },
+            nullptr);
     });
 }
 
@@ -31,7 +46,7 @@ vips::VImage OpenLazily(const std::filesystem::path& file) {
     StartVips();
     return vips::VImage::new_from_file(
         file.c_str(),
-        vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL)->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
+        vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL)->set("fail_on", VIPS_FAIL_ON_WARNING));
 }
 
 int OpenFailureCode(const std::filesystem::path& file) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
+#include <cstdlib>
 #include <random>
 #include <set>
 #include <thread>
@@ -114,10 +116,13 @@ TEST(Picture, GifSavesRepeatAndReloadingGivesWhatTheFileHolds) {
     EXPECT_EQ(test::FileBytes(dir / "trial.pj1"), test::FileBytes(dir / "first.pj1"));
     Picture decoded;
     ASSERT_EQ(decoded.LoadFile(dir / "trial.pj1"), kKitOk);
-    // Both now hold at most 256 colours, which a GIF keeps exactly.
+    // Both now hold at most 256 colours, which a GIF keeps exactly; the
+    // reloaded picture writes its trial again, the decoded one a GIF of its own.
     picture.SaveFile(dir / "reloaded.pj1", kFormatGif, 8, 0);
     decoded.SaveFile(dir / "decoded.pj1", kFormatGif, 8, 0);
-    EXPECT_EQ(test::FileBytes(dir / "reloaded.pj1"), test::FileBytes(dir / "decoded.pj1"));
+    EXPECT_EQ(test::FileBytes(dir / "reloaded.pj1"), test::FileBytes(dir / "trial.pj1"));
+    EXPECT_EQ(test::ReadWithQt(dir / "reloaded.pj1").convertToFormat(QImage::Format_RGB32),
+              test::ReadWithQt(dir / "decoded.pj1").convertToFormat(QImage::Format_RGB32));
 }
 
 // The open dialog offers many formats; whatever libvips (or its ImageMagick
@@ -302,6 +307,97 @@ TEST(Picture, UnreadableAndTruncatedFilesLeaveThePictureAsItWas) {
     EXPECT_EQ(ReadFileInfo(dir / "text.jpg", info), kKitFormatNotSupported);
 }
 
+// The bytes of a file with part of its middle overwritten, as a failing disk
+// or a broken copy leaves it.
+std::string Overwritten(const std::string& bytes, std::size_t length, bool zeros) {
+    std::string damaged = bytes;
+    std::mt19937 random(5);
+    const std::size_t first = damaged.size() / 2;
+    for (std::size_t i = first; i < std::min(damaged.size() - 2, first + length); ++i) {
+        damaged[i] = zeros ? '\0' : char(random() & 0xFF);
+    }
+    return damaged;
+}
+
+TEST(Picture, DamagedDataIsRefusedWhileUnusualSoundFilesLoad) {
+    const auto photo = test::CorpusFile("photo-large-nuthatch.jpg");
+    if (photo.empty()) GTEST_SKIP() << "picture corpus not found";
+    const TempDir dir;
+    const auto option = [] { return vips::VImage::option(); };
+    const vips::VImage small = vips::VImage::thumbnail(photo.c_str(), 640).copy_memory();
+    const auto save = [&](const vips::VImage& image, const char* name, vips::VOption* options) {
+        image.write_to_file((dir / name).c_str(), options);
+        return dir / name;
+    };
+    // Unusual, yet sound: every one must load.
+    const std::vector<std::filesystem::path> sound = {
+        photo,
+        test::CorpusFile("photo-large-dragonfly-orient6.jpg"),
+        test::CorpusFile("gray-architecture.tif"),
+        save(small, "progressive.jpg", option()->set("interlace", true)),
+        save(small, "restart-markers.jpg", option()->set("restart_interval", 2)),
+        save(small, "full-chroma.jpg", option()->set("Q", 100)),
+        save(small.colourspace(VIPS_INTERPRETATION_B_W), "grey.jpg", option()),
+        save(small.colourspace(VIPS_INTERPRETATION_CMYK), "cmyk.jpg", option()),
+        dir.Write("data-after-the-end.jpg",
+                  test::FileBytes(dir / "full-chroma.jpg") + std::string(3000, '\0') + "tail"),
+        save(small, "interlaced.png", option()->set("interlace", true)),
+        save(small.bandjoin_const({200}), "palette-alpha.png", option()->set("palette", true)),
+        save(small.colourspace(VIPS_INTERPRETATION_GREY16), "grey16.png", option()),
+        save(small, "pyramid.tif", option()->set("tile", true)->set("pyramid", true)->set("compression", "deflate")),
+        save(small, "jpeg-in.tif", option()->set("compression", "jpeg")),
+        save(small.colourspace(VIPS_INTERPRETATION_RGB16), "rgb16.tif", option()->set("compression", "lzw")),
+        save(small.colourspace(VIPS_INTERPRETATION_CMYK), "cmyk.tif", option()),
+        save(small, "interlaced.gif", option()->set("interlace", true)),
+        save(small, "lossless.webp", option()->set("lossless", true)),
+    };
+    const std::string gif = test::FileBytes(dir / "interlaced.gif");
+    dir.Write("no-trailer.gif", gif.substr(0, gif.size() - 1));
+    for (const auto& file : sound) {
+        SCOPED_TRACE(file.filename());
+        Picture picture;
+        EXPECT_EQ(picture.LoadFile(file), kKitOk);
+    }
+    Picture noTrailer;
+    EXPECT_EQ(noTrailer.LoadFile(dir / "no-trailer.gif"), kKitOk);
+
+    const struct {
+        std::filesystem::path sound;
+        std::size_t length;
+        bool zeros;
+    } damaged[] = {
+        {photo, 50000, true},  // decodes with its lower part flat grey unless refused
+        {photo, 50000, false},
+        {dir / "progressive.jpg", 2000, false},
+        {dir / "interlaced.png", 1, false},
+        {dir / "interlaced.gif", 2000, false},
+        {dir / "rgb16.tif", 10000, false},
+    };
+    for (const auto& c : damaged) {
+        SCOPED_TRACE(c.sound.filename().string() + (c.zeros ? " zeros" : " random"));
+        const auto file = dir.Write("damaged" + c.sound.extension().string(),
+                                    Overwritten(test::FileBytes(c.sound), c.length, c.zeros));
+        Picture picture = Flat(5, 4, {});
+        EXPECT_EQ(picture.LoadFile(file), kKitFileCorrupt);
+        EXPECT_EQ(picture.PictureWidth(), 5);
+    }
+}
+
+TEST(Picture, RefusesPicturesOfTooManyPixelsBeforeDecodingThem) {
+    const TempDir dir;
+    // 30000 x 20000 one-bit pixels: a small file, 600 megapixels once decoded.
+    vips::VImage::black(30000, 20000)
+        .pngsave((dir / "huge.png").c_str(), vips::VImage::option()->set("bitdepth", 1)->set("compression", 1));
+    Picture picture = Flat(5, 4, {});
+    EXPECT_EQ(picture.LoadFile(dir / "huge.png"), kKitPictureTooLarge);
+    EXPECT_EQ(picture.PictureWidth(), 5);
+    FileInfo info;
+    EXPECT_EQ(ReadFileInfo(dir / "huge.png", info), kKitOk);  // its header still reads
+    EXPECT_EQ(info.width, 30000);
+    EXPECT_EQ(picture.CreatePicture(20000, 20000, 24), kKitPictureTooLarge);
+    EXPECT_NE(KitErrorText(kKitPictureTooLarge).find("200 megapixels"), std::string::npos);
+}
+
 TEST(Picture, ResizeCropAndRotateGiveTheAskedSizes) {
     Picture picture = Flat(1600, 1200, {});
     ASSERT_EQ(picture.ResizePicture(1400.9f, 1050.0f), kKitOk);  // cut to whole pixels
@@ -343,6 +439,98 @@ TEST(Picture, FillReduceAndOverlayChangeThePixels) {
     EXPECT_EQ(noise.ReduceColours(9), kKitInvalidArgument);
 }
 
+// Blocks of 8 x 8 pixels in twelve colours, 4 blocks wide and 3 high: any
+// turn or mirror of it moves some block to another place. The blocks sit on
+// JPEG's 8 x 8 grid, so a JPEG keeps them flat.
+constexpr int kBlock = 8, kBlocksWide = 4, kBlocksHigh = 3;
+
+std::array<std::uint8_t, 3> UprightColour(int x, int y) {
+    const int block = (y / kBlock) * kBlocksWide + x / kBlock;
+    return {std::uint8_t(block * 20), std::uint8_t(255 - block * 20), std::uint8_t(block % 3 * 120)};
+}
+
+// Where the pixel stored at (x, y) is shown, by the EXIF definition of each
+// orientation; stored is the size of the stored picture.
+std::pair<int, int> ShownAt(int orientation, int x, int y, int storedWidth, int storedHeight) {
+    switch (orientation) {
+        case 2:
+            return {storedWidth - 1 - x, y};
+        case 3:
+            return {storedWidth - 1 - x, storedHeight - 1 - y};
+        case 4:
+            return {x, storedHeight - 1 - y};
+        case 5:
+            return {y, x};
+        case 6:
+            return {storedHeight - 1 - y, x};
+        case 7:
+            return {storedHeight - 1 - y, storedWidth - 1 - x};
+        case 8:
+            return {y, storedWidth - 1 - x};
+    }
+    return {x, y};
+}
+
+// The upright pattern stored the way a camera with this orientation stores it.
+std::vector<std::uint8_t> StoredPixels(int orientation, int& storedWidth, int& storedHeight) {
+    const int width = kBlock * kBlocksWide, height = kBlock * kBlocksHigh;
+    const bool onItsSide = orientation >= 5;
+    storedWidth = onItsSide ? height : width;
+    storedHeight = onItsSide ? width : height;
+    std::vector<std::uint8_t> pixels;
+    for (int y = 0; y < storedHeight; ++y) {
+        for (int x = 0; x < storedWidth; ++x) {
+            const auto [shownX, shownY] = ShownAt(orientation, x, y, storedWidth, storedHeight);
+            const auto colour = UprightColour(shownX, shownY);
+            pixels.insert(pixels.end(), colour.begin(), colour.end());
+        }
+    }
+    return pixels;
+}
+
+TEST(Picture, EveryOrientationTurnsUpright) {
+    const TempDir dir;
+    for (const char* extension : {".jpg", ".tif"}) {
+        for (int orientation = 1; orientation <= 8; ++orientation) {
+            SCOPED_TRACE(std::string(extension) + " orientation " + std::to_string(orientation));
+            int storedWidth = 0, storedHeight = 0;
+            std::vector<std::uint8_t> stored = StoredPixels(orientation, storedWidth, storedHeight);
+            vips::VImage image = vips::VImage::new_from_memory(stored.data(), stored.size(), storedWidth, storedHeight,
+                                                               3, VIPS_FORMAT_UCHAR)
+                                     .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+            image.set(VIPS_META_ORIENTATION, orientation);
+            const auto file = dir / ("stored" + std::to_string(orientation) + extension);
+            image.write_to_file(file.c_str(), vips::VImage::option()->set("Q", 100));
+
+            FileInfo info;
+            ASSERT_EQ(ReadFileInfo(file, info), kKitOk);
+            EXPECT_EQ(info.orientation, orientation);
+            EXPECT_EQ(info.width, storedWidth);
+            EXPECT_EQ(info.SwapsSides(), orientation >= 5);
+            Picture picture;
+            ASSERT_EQ(picture.LoadFile(file), kKitOk);
+            ASSERT_EQ(picture.TurnUpright(info.orientation), kKitOk);
+            ASSERT_EQ(picture.PictureWidth(), kBlock * kBlocksWide);
+            ASSERT_EQ(picture.PictureHeight(), kBlock * kBlocksHigh);
+
+            ASSERT_EQ(picture.SaveFile(dir / "upright.gif", kFormatGif, 8, 0), kKitOk);  // twelve colours: exact
+            const QImage upright = test::ReadWithQt(dir / "upright.gif");
+            int wrongPixels = 0;
+            for (int y = 0; y < upright.height(); ++y) {
+                for (int x = 0; x < upright.width(); ++x) {
+                    const auto expected = UprightColour(x, y);
+                    const QRgb shown = upright.pixel(x, y);
+                    if (std::abs(qRed(shown) - expected[0]) > 12 || std::abs(qGreen(shown) - expected[1]) > 12 ||
+                        std::abs(qBlue(shown) - expected[2]) > 12) {
+                        ++wrongPixels;
+                    }
+                }
+            }
+            EXPECT_EQ(wrongPixels, 0);
+        }
+    }
+}
+
 TEST(Picture, OrientationSixPhotoTurnsUpright) {
     const auto photo = test::CorpusFile("photo-large-dragonfly-orient6.jpg");
     if (photo.empty()) GTEST_SKIP() << "picture corpus not found";
@@ -352,10 +540,11 @@ TEST(Picture, OrientationSixPhotoTurnsUpright) {
     EXPECT_EQ(info.width, 3168);
     EXPECT_EQ(info.height, 4224);
     EXPECT_EQ(info.compression, "progressive");
+    EXPECT_TRUE(info.SwapsSides());
 
     Picture picture;
     ASSERT_EQ(picture.LoadFile(photo), kKitOk);
-    ASSERT_EQ(picture.RotatePicture(-9000), kKitOk);
+    ASSERT_EQ(picture.TurnUpright(info.orientation), kKitOk);
     ASSERT_EQ(picture.ResizePicture(96, 72), kKitOk);
     const TempDir dir;
     ASSERT_EQ(picture.SaveFile(dir / "ours.jpg", kFormatJpegSave, 24, 2), kKitOk);
@@ -365,6 +554,8 @@ TEST(Picture, OrientationSixPhotoTurnsUpright) {
     const vips::VImage ours = vips::VImage::new_from_file((dir / "ours.jpg").c_str());
     ASSERT_EQ(ours.width(), expected.width());
     EXPECT_LT((ours.cast(VIPS_FORMAT_INT) - expected.cast(VIPS_FORMAT_INT)).abs().avg(), 12.0);
+    // Turned the other way round, the photo is far from the reference.
+    EXPECT_GT((ours.rot180().cast(VIPS_FORMAT_INT) - expected.cast(VIPS_FORMAT_INT)).abs().avg(), 24.0);
 }
 
 }  // namespace

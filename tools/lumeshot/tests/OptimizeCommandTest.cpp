@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <vips/vips8>
 
 #include "ToolRunner.h"
 #include "imaging/FileFormat.h"
@@ -73,6 +74,15 @@ TEST_F(LumeshotImaging, OptimizeTurnsAnOrientationSixPhotoUprightIntoASendableJp
     EXPECT_EQ(info.orientation, 1);  // turned pixels, so no orientation tag may remain
     EXPECT_EQ(info.width, width);
     EXPECT_LT(std::filesystem::file_size(out), 256000u);
+
+    // Turned clockwise, as libvips shows the photo, not the other way round.
+    const vips::VImage ours = vips::VImage::new_from_file(out.c_str()).cast(VIPS_FORMAT_INT);
+    const vips::VImage expected =
+        vips::VImage::thumbnail(photo.c_str(), width,
+                                vips::VImage::option()->set("height", height)->set("size", VIPS_SIZE_FORCE))
+            .cast(VIPS_FORMAT_INT);
+    EXPECT_LT((ours - expected).abs().avg(), 12.0);
+    EXPECT_GT((ours.rot180() - expected).abs().avg(), 24.0);
 }
 
 TEST_F(LumeshotImaging, OptimizeExitsOneWhenTheResultIsNotSendable) {
@@ -82,7 +92,7 @@ TEST_F(LumeshotImaging, OptimizeExitsOneWhenTheResultIsNotSendable) {
         const char* kind;
     } cases[] = {
         {"tiny.jpg", 3, 3, "--pj1"},        // under the PJ1 minimum of 4 x 3
-        {"wide.jpg", 12000, 64, "--jpeg"},  // fits in bytes, but wider than 10000
+        {"wide.jpg", 40000, 32, "--jpeg"},  // 10000 wide it would be 8 high, under the minimum of 16
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,21 +108,30 @@ TEST_F(LumeshotImaging, OptimizeExitsOneWhenTheResultIsNotSendable) {
 
 TEST_F(LumeshotImaging, UnreadableInputWritesNothing) {
     const std::string whole = lumeshot::test::ReadFileText(FlatJpeg("whole.jpg", 200, 100));
+    std::string overwritten = whole;
+    for (std::size_t i = whole.size() / 3; i < whole.size() * 2 / 3; ++i) overwritten[i] = char(i * 7919 >> 3);
+    // A small file that would decode to 600 megapixels.
+    vips::VImage::black(30000, 20000)
+        .pngsave((dir_ / "huge.png").c_str(), vips::VImage::option()->set("bitdepth", 1)->set("compression", 1));
     const struct {
         std::filesystem::path in;
         bool headerReadable;  // info reads only the header, so a cut-off file may still pass
+        const char* reason;
     } cases[] = {
-        {dir_ / "missing.jpg", false},
-        {dir_.Write("notes.jpg", "meeting notes, not a picture\n"), false},
-        {dir_.Write("truncated.jpg", whole.substr(0, whole.size() / 2)), true},
+        {dir_ / "missing.jpg", false, "does not exist"},
+        {dir_.Write("notes.jpg", "meeting notes, not a picture\n"), false, "not a picture"},
+        {dir_.Write("truncated.jpg", whole.substr(0, whole.size() / 2)), true, "truncated or damaged"},
+        {dir_.Write("overwritten.jpg", overwritten), true, "truncated or damaged"},
+        {dir_ / "huge.png", true, "larger than 200 megapixels"},
     };
-    for (const auto& [in, headerReadable] : cases) {
+    for (const auto& [in, headerReadable, reason] : cases) {
         SCOPED_TRACE(in.filename());
         const auto out = dir_ / "out.pj1";
         const ToolResult result = RunLumeshot({"optimize", in.string(), "--pj1", "-o", out.string()});
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_TRUE(result.out.empty());
         EXPECT_NE(result.err.find("cannot read " + in.string()), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(reason), std::string::npos) << result.err;
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
         EXPECT_FALSE(std::filesystem::exists(out));
 

@@ -13,6 +13,10 @@ struct FileInfo {
     int width = 0;            // as stored, before any orientation is applied
     int height = 0;
     int orientation = 1;  // EXIF orientation, 1 when the file has none
+
+    // Orientations 5 to 8 store the picture on its side: shown upright, its
+    // width is the stored height (Picture::TurnUpright turns it).
+    bool SwapsSides() const { return orientation >= 5 && orientation <= 8; }
 };
 
 // Reads the header of a picture file; returns a kit code (KitError.h).

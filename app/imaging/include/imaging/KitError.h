@@ -13,6 +13,7 @@ inline constexpr int kKitFileNotFound = -3;
 inline constexpr int kKitFormatNotSupported = -4;  // not a picture file any loader understands
 inline constexpr int kKitFileCorrupt = -5;         // truncated or damaged picture data
 inline constexpr int kKitWriteFailed = -6;
+inline constexpr int kKitPictureTooLarge = -7;  // more pixels than the kit holds (Picture::kMaxPixels)
 
 // A short English description of a code, for logs and the command-line tool.
 std::string KitErrorText(int code);

@@ -37,23 +37,36 @@ struct RgbaPixels {
 // A picture belongs to one thread at a time; its copies may be used on others.
 class Picture {
 public:
+    // The most pixels a picture may have: Optimize holds a few copies of a
+    // picture at once, and this keeps them under 2 GiB together.
+    static constexpr std::int64_t kMaxPixels = 200'000'000;
+
     Picture();
     ~Picture();
     Picture(const Picture&);
     Picture& operator=(const Picture&);
 
     bool IsEmpty() const { return image_ == nullptr; }
-    void Clear() { image_.reset(); }
+    void Clear() {
+        image_.reset();
+        encoded_.reset();
+    }
     float PictureWidth() const;
     float PictureHeight() const;
 
     // Any file a loader understands (first page); alpha is laid over black,
-    // since black is what a projector shows where there is no picture.
+    // since black is what a projector shows where there is no picture. A file
+    // whose decoder finds damaged data is refused (kKitFileCorrupt) rather
+    // than shown with the damaged part filled in, and one of more than
+    // kMaxPixels pixels before its data is decoded (kKitPictureTooLarge).
     int LoadFile(const std::filesystem::path& file);
     // format 2 GIF (bits 1..8, palette with dithering), 6 BMP (8), 10 or 23
     // JPEG (24, baseline); quality is the kit's JPEG factor (2 best .. 255).
     int SaveFile(const std::filesystem::path& file, int format, int bits, int quality) const;
     // SaveFile, then the picture becomes what the file holds (LoadFile of it).
+    // Until the picture changes, a SaveFile with the same format, bits and
+    // quality writes that file's bytes again rather than encoding the decoded
+    // pixels a second time (which would lose quality and change the length).
     int SaveAndReload(const std::filesystem::path& file, int format, int bits, int quality);
 
     // Smooth resample to width x height (cut to whole pixels, at least 1).
@@ -62,9 +75,13 @@ public:
     // Hundredths of a degree, counter-clockwise: -9000 turns a picture stored
     // with EXIF orientation 6 upright. The canvas grows to hold the result.
     int RotatePicture(int hundredths);
+    // Turns and mirrors a picture stored with an EXIF orientation (FileInfo's,
+    // 1 to 8) so that it shows upright; 1 and unknown values leave it as it is.
+    int TurnUpright(int orientation);
     // At most 2^bits colours from an optimised palette, with dithering.
     int ReduceColours(int bits);
-    // A black picture; bits says how many colours it may later hold (1..32).
+    // A black picture; bits says how many colours it may later hold (1..32);
+    // at most kMaxPixels pixels.
     int CreatePicture(float width, float height, int bits);
     int FillPicture(Colour colour);
     // Lays overlay over the picture with its top-left corner at (left, top);
@@ -84,7 +101,16 @@ private:
     int Evaluate(const std::function<vips::VImage()>& make, int failureCode = kKitInvalidArgument,
                  bool inMemory = true);
 
+    // Writes the bytes the picture was reloaded from, when the format asked
+    // for is the one they were written in; false when it is not.
+    bool SaveReloadedBytes(const std::filesystem::path& file, int format, int bits, int quality, int& code) const;
+    void KeepReloadedBytes(const std::filesystem::path& file, int format, int bits, int quality);
+
     std::shared_ptr<const vips::VImage> image_;
+    // The file image_ was decoded from by SaveAndReload, and how it was
+    // written; empty once image_ changes.
+    struct Encoded;
+    std::shared_ptr<const Encoded> encoded_;
     // The last box-shrunk copy of image_, shared by copies of this picture
     // along with image_, and new whenever image_ changes.
     struct Shrunk;

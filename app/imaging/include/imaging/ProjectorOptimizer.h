@@ -18,8 +18,8 @@ struct OptimizeResult {
 };
 
 // Shrinks a picture until its PJ1 or JPEG file fits the projector's byte
-// limit. Trial files "tmp.pj1" / "tmp.jpg" in the temporary folder are
-// written at every step, since their length is what decides the next step.
+// limit and its sides fit the projector's largest picture. Trial files "tmp.pj1" / "tmp.jpg" in the temporary folder
+// are written at every step, since their length is what decides the next step.
 class ProjectorOptimizer {
 public:
     static constexpr int kMaxSteps = 20;
@@ -41,6 +41,7 @@ private:
     void FitIntoPj1Size(const Picture& main, Picture& work, int width, int height, OptimizeResult& result);
     void ShrinkStepByStep(const Picture& main, Picture& work, int width, int height, std::int64_t length,
                           OptimizeResult& result);
+    void FitIntoLimits(const Picture& main, Picture& work, const TargetLimits& limits, OptimizeResult& result);
 
     std::filesystem::path folder_;
     OptimizeObserver* observer_;
