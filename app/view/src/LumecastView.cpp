@@ -198,8 +198,8 @@ int CLumecastView::LoadUpright(const QString& path, bool& turned, int& storedWid
     if (const int error = imaging::ReadFileInfo(ToPath(path), info)) return error;
     imaging::Picture loaded;
     if (const int error = loaded.LoadFile(ToPath(path))) return error;
-    turned = info.orientation == 6;
-    if (turned) loaded.RotatePicture(-9000);
+    turned = info.SwapsSides();
+    if (const int error = loaded.TurnUpright(info.orientation)) return error;
     storedWidth = info.width;
     storedHeight = info.height;
     m_slots.Main() = loaded;
