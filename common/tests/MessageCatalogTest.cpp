@@ -99,6 +99,19 @@ TEST_F(MessageCatalogTest, MissingTextOrCatalogGivesNoMessageCatalog) {
     EXPECT_EQ(none.LookupMessage(9, 58), "No Message Catalog");
 }
 
+// A language line whose number cannot be read (a typing error, a number too
+// large) loads, and its texts are filed under no language.
+TEST_F(MessageCatalogTest, UnreadableLanguageLineHidesItsTexts) {
+    ScopedEnvironment lang("LANG", "en_US.UTF-8");
+    for (const char* language : {"@language .033", "@language 99999999999999999999", "@language 1033x"}) {
+        dir_.Write("lumetext.cat",
+                   std::string("@language 1033\n9 58 Lumeshot\n") + language + "\n9 58 Wrong\n9 61 Lost\n");
+        const MessageCatalog catalog = Loaded();
+        EXPECT_EQ(catalog.LookupMessage(9, 58), "Lumeshot") << language;
+        EXPECT_EQ(catalog.LookupMessage(9, 61), MessageCatalog::kMissingText) << language;
+    }
+}
+
 TEST_F(MessageCatalogTest, InsertsAreFilledAndLineEndCut) {
     ScopedEnvironment lang("LANG", "en_US.UTF-8");
     EXPECT_EQ(Loaded().LookupMessage(9, 60, "photo.pj1"), "Save changes to photo.pj1?\nYes or no");
