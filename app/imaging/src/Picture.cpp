@@ -73,8 +73,8 @@ VImage FromIndexed(IndexedPixels&& indexed) {
     const auto handOver = [](std::vector<std::uint8_t>&& bytes, int width, int height, int bands) {
         auto* owned = new std::vector<std::uint8_t>(std::move(bytes));
         VImage image = VImage::new_from_memory(owned->data(), owned->size(), width, height, bands, VIPS_FORMAT_UCHAR);
-        g_signal_connect(image.get_image(), "postclose", G_CALLBACK(+[](VipsImage*, gpointer bytes) {
-                             delete static_cast<std::vector<std::uint8_t>*>(bytes);
+        g_signal_connect(image.get_image(), "postclose", G_CALLBACK(+[](VipsImage*, gpointer owner) {
+                             delete static_cast<std::vector<std::uint8_t>*>(owner);
                          }),
                          owned);
         return image;
