@@ -132,6 +132,8 @@ TEST(MessageFormatter, InsertRules) {
         {"kept %3 as written", {1}, "kept %3 as written"},
         {"stop%0 never seen", {}, "stop"},
         {"%10", {1, 2, 3, 4, 5, 6, 7, 8, 9, "ten"}, "ten"},
+        {"[%1!900000000s!]", {"x"}, "[]"},
+        {"[%1!.900000000f!]", {1.5}, "[]"},
     };
     for (const auto& c : cases) EXPECT_EQ(FormatMessageText(c.text, c.inserts), c.expected) << c.text;
 }
