@@ -1,6 +1,8 @@
 #include "common/MessageCatalog.h"
 
+#include <charconv>
 #include <fstream>
+#include <optional>
 
 #include "common/MessageFormatter.h"
 #include "common/Paths.h"
@@ -13,6 +15,14 @@ namespace fs = std::filesystem;
 
 std::uint64_t Key(unsigned language, std::uint32_t messageId) {
     return (std::uint64_t(language) << 32) | messageId;
+}
+
+// The number of an "@language N" line; nothing when it is not a number.
+std::optional<unsigned> ParseLanguage(std::string_view text) {
+    unsigned language = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), language);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return language;
 }
 
 std::string Unescape(std::string_view text) {
@@ -65,20 +75,23 @@ void MessageCatalog::FreeMessageCatalog() {
 bool MessageCatalog::ReadFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return false;
-    unsigned language = kLanguageEnglish;
+    std::optional<unsigned> language = kLanguageEnglish;
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
         if (line.rfind("@language ", 0) == 0) {
-            language = unsigned(std::stoul(line.substr(10)));
+            // Texts under a language line that cannot be read belong to no
+            // language: filing them under the one before would mix languages.
+            language = ParseLanguage(std::string_view(line).substr(10));
             continue;
         }
+        if (!language) continue;
         unsigned category = 0, id = 0;
         int textStart = 0;
         if (std::sscanf(line.c_str(), "%u %u %n", &category, &id, &textStart) < 2 || textStart == 0) continue;
         // Every message-table entry ends with a line end, which lookups cut off.
-        texts_[Key(language, CatalogMessageId(category, id))] = Unescape(line.substr(std::size_t(textStart))) + "\r\n";
+        texts_[Key(*language, CatalogMessageId(category, id))] = Unescape(line.substr(std::size_t(textStart))) + "\r\n";
     }
     return true;
 }

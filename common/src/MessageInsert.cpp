@@ -6,9 +6,13 @@
 namespace lumeshot {
 namespace {
 
+// Longer inserts come only from a width or precision no screen can show;
+// honouring them would cost memory (up to gigabytes), not layout.
+constexpr int kLongestInsert = 65536;
+
 std::string Printf(const std::string& format, auto value) {
     const int length = std::snprintf(nullptr, 0, format.c_str(), value);
-    if (length < 0) return {};
+    if (length < 0 || length > kLongestInsert) return {};
     std::string out(std::size_t(length) + 1, '\0');
     std::snprintf(out.data(), out.size(), format.c_str(), value);
     out.resize(std::size_t(length));

@@ -99,6 +99,19 @@ TEST_F(MessageCatalogTest, MissingTextOrCatalogGivesNoMessageCatalog) {
     EXPECT_EQ(none.LookupMessage(9, 58), "No Message Catalog");
 }
 
+// A language line whose number cannot be read (a typing error, a number too
+// large) loads, and its texts are filed under no language.
+TEST_F(MessageCatalogTest, UnreadableLanguageLineHidesItsTexts) {
+    ScopedEnvironment lang("LANG", "en_US.UTF-8");
+    for (const char* language : {"@language .033", "@language 99999999999999999999", "@language 1033x"}) {
+        dir_.Write("lumetext.cat",
+                   std::string("@language 1033\n9 58 Lumeshot\n") + language + "\n9 58 Wrong\n9 61 Lost\n");
+        const MessageCatalog catalog = Loaded();
+        EXPECT_EQ(catalog.LookupMessage(9, 58), "Lumeshot") << language;
+        EXPECT_EQ(catalog.LookupMessage(9, 61), MessageCatalog::kMissingText) << language;
+    }
+}
+
 TEST_F(MessageCatalogTest, InsertsAreFilledAndLineEndCut) {
     ScopedEnvironment lang("LANG", "en_US.UTF-8");
     EXPECT_EQ(Loaded().LookupMessage(9, 60, "photo.pj1"), "Save changes to photo.pj1?\nYes or no");
@@ -119,6 +132,8 @@ TEST(MessageFormatter, InsertRules) {
         {"kept %3 as written", {1}, "kept %3 as written"},
         {"stop%0 never seen", {}, "stop"},
         {"%10", {1, 2, 3, 4, 5, 6, 7, 8, 9, "ten"}, "ten"},
+        {"[%1!900000000s!]", {"x"}, "[]"},
+        {"[%1!.900000000f!]", {1.5}, "[]"},
     };
     for (const auto& c : cases) EXPECT_EQ(FormatMessageText(c.text, c.inserts), c.expected) << c.text;
 }
