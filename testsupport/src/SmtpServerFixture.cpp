@@ -23,18 +23,9 @@ namespace {
 
 // A port that is free on the address right now; the server binds it next.
 std::uint16_t FreePort(const std::string& address) {
-    UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    const int on = 1;
-    ::setsockopt(socket.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in bound{};
-    bound.sin_family = AF_INET;
-    ::inet_pton(AF_INET, address.c_str(), &bound.sin_addr);
-    socklen_t length = sizeof bound;
-    if (::bind(socket.Get(), reinterpret_cast<sockaddr*>(&bound), sizeof bound) != 0 ||
-        ::getsockname(socket.Get(), reinterpret_cast<sockaddr*>(&bound), &length) != 0) {
-        throw std::runtime_error("no free port on " + address);
-    }
-    return ntohs(bound.sin_port);
+    const TcpListener listener = ListenTcp(address, 0);
+    if (!listener.socket) throw std::runtime_error("no free port on " + address);
+    return listener.port;
 }
 
 std::vector<std::string> SplitList(const std::string& text) {
