@@ -1,6 +1,10 @@
 #include "common/Paths.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <string>
 #include <system_error>
 
 namespace lumeshot {
@@ -29,7 +33,15 @@ std::filesystem::path RuntimeDirectory() {
     auto runtime = FromEnvironment("XDG_RUNTIME_DIR");
     std::error_code error;
     if (!runtime.empty() && std::filesystem::is_directory(runtime, error)) return runtime;
-    return std::filesystem::temp_directory_path();
+    // A folder of the user's own: in the shared temporary folder another
+    // user's lock file would stand in the way.
+    const uid_t user = ::getuid();
+    const auto folder = std::filesystem::temp_directory_path(error) / ("lumeshot-" + std::to_string(user));
+    ::mkdir(folder.c_str(), 0700);
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == user)
+        ::chmod(folder.c_str(), 0700);
+    return folder;
 }
 
 }  // namespace lumeshot

@@ -16,7 +16,7 @@ constexpr auto kPollPause = std::chrono::milliseconds(10);
 
 }  // namespace
 
-CComCtrl::CComCtrl(const CComCtrl& other) {
+CComCtrl::CComCtrl(const CComCtrl& other) : CommandTransport(other) {
     *this = other;
 }
 
@@ -52,6 +52,10 @@ int CComCtrl::Close() {
 }
 
 int CComCtrl::CommunicatePJT(std::uint16_t action, std::uint16_t type, std::uint16_t setting, std::uint8_t* reply) {
+    return Exchange(action, type, setting, reply) == 0 ? 1 : 0;
+}
+
+int CComCtrl::Exchange(std::uint16_t action, std::uint16_t type, std::uint16_t setting, std::uint8_t* reply) {
     SerialPort::DiscardInput(m_hPort);
     if (m_bBinaryFrame) {
         const lumeframe::Frame frame = lumeframe::BuildFrame(action, type, setting);
@@ -67,29 +71,30 @@ int CComCtrl::CommunicatePJT(std::uint16_t action, std::uint16_t type, std::uint
         received = SerialPort::ReadAvailable(m_hPort, bytes, 1);
         if (received == 0) std::this_thread::sleep_for(kPollPause);
     }
-    // Data and error replies carry two more bytes.
-    if (received == 1 && (bytes[0] == 0x1D || bytes[0] == 0x1C)) {
-        for (int poll = 0; poll < kPolls && received < 3; ++poll) {
-            const std::size_t n = SerialPort::ReadAvailable(m_hPort, bytes + received, 3 - received);
-            received += n;
-            if (n == 0) std::this_thread::sleep_for(kPollPause);
-        }
+    // Data and error replies carry two more bytes; without them the value
+    // or error code would be made up.
+    const std::size_t whole = received == 0 ? 0 : lumeframe::WholeReplySize(bytes[0]);
+    for (int poll = 0; poll < kPolls && received < whole; ++poll) {
+        const std::size_t n = SerialPort::ReadAvailable(m_hPort, bytes + received, whole - received);
+        received += n;
+        if (n == 0) std::this_thread::sleep_for(kPollPause);
     }
-    std::copy(bytes, bytes + std::max<std::size_t>(received, 1), reply);
-    return 1;
+    if (received < whole) return -4;
+    std::copy(bytes, bytes + received, reply);
+    return 0;
 }
 
 int CComCtrl::ExecCommand(std::uint16_t action, std::uint16_t type, std::uint16_t setting, std::uint8_t* reply,
                           int portIndex) {
     if (!Open(portIndex)) return -1;
-    const int result = CommunicatePJT(action, type, setting, reply) ? 0 : -2;
+    const int result = Exchange(action, type, setting, reply);
     Close();
     return result;
 }
 
 int CComCtrl::Acknowledged(std::uint16_t action, std::uint16_t type, std::uint16_t setting, int portIndex) {
     std::uint8_t reply[128] = {};
-    return ExecCommand(action, type, setting, reply, portIndex) == 0 && reply[0] == 0x06 ? 1 : 0;
+    return ExecCommand(action, type, setting, reply, portIndex) == 0 && reply[0] == lumeframe::kReplyAck ? 1 : 0;
 }
 
 int CComCtrl::CommandInc(std::uint16_t type, std::uint16_t setting, int portIndex) {
@@ -98,4 +103,29 @@ int CComCtrl::CommandInc(std::uint16_t type, std::uint16_t setting, int portInde
 
 int CComCtrl::CommandDec(std::uint16_t type, std::uint16_t setting, int portIndex) {
     return Acknowledged(lumeframe::kActionDecrement, type, setting, portIndex);
+}
+
+int CComCtrl::Connect(const lumecore::Endpoint& endpoint) {
+    return Open(endpoint.comPort);
+}
+
+void CComCtrl::Disconnect() {
+    Close();
+}
+
+int CComCtrl::RunCommand(std::uint16_t action, std::uint16_t type, std::uint16_t setting, std::uint8_t* reply,
+                         const lumecore::Endpoint& endpoint) {
+    return ExecCommand(action, type, setting, reply, endpoint.comPort);
+}
+
+int CComCtrl::StepCommand(bool up, std::uint16_t type, std::uint16_t setting, const lumecore::Endpoint& endpoint) {
+    return up ? CommandInc(type, setting, endpoint.comPort) : CommandDec(type, setting, endpoint.comPort);
+}
+
+void CComCtrl::SetBinaryFrame(bool on) {
+    m_bBinaryFrame = on;
+}
+
+void CComCtrl::SetRawCommand(const std::uint8_t* bytes, int count) {
+    CopyRawCommand(bytes, count, m_RawCmd, m_nRawCmdLen);
 }

@@ -37,14 +37,14 @@ std::uint16_t NextSequence() {
 
 }  // namespace
 
-bool IcmpEcho::Ping(std::uint32_t address, std::chrono::milliseconds timeout) {
+std::optional<bool> IcmpEcho::Ping(std::uint32_t address, std::chrono::milliseconds timeout) {
     bool raw = false;
     lumeshot::UniqueFd socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP));
     if (!socket) {
         socket.Reset(::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP));
         raw = true;
     }
-    if (!socket) return false;
+    if (!socket) return std::nullopt;
 
     sockaddr_in destination{};
     destination.sin_family = AF_INET;

@@ -14,7 +14,7 @@ LogWriter::LogWriter(std::filesystem::path file) : file_(std::move(file)) {}
 bool LogWriter::Append(const std::string& line, std::chrono::milliseconds lockWait) const {
     lumeshot::NamedLock lock(kLockName);
     if (!lock.TryLockFor(lockWait)) return false;
-    const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) return false;
     std::size_t written = 0;
     while (written < line.size()) {
@@ -24,6 +24,21 @@ bool LogWriter::Append(const std::string& line, std::chrono::milliseconds lockWa
     }
     ::close(fd);
     return written == line.size();
+}
+
+std::string LogWriter::Field(const std::string& text) {
+    std::string field;
+    for (const char c : text) {
+        if (c == '%' || c == ',' || c == '\r' || c == '\n') {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            field += '%';
+            field += kHex[(c >> 4) & 0xF];
+            field += kHex[c & 0xF];
+        } else {
+            field += c;
+        }
+    }
+    return field;
 }
 
 std::string LogWriter::Timestamp() {

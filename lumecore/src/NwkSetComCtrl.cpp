@@ -13,10 +13,13 @@ using lumecore::SerialPort;
 namespace {
 
 constexpr int kPolls = 100;
-constexpr std::uint8_t kAck = 0x06, kRefused = 0x15, kError = 0x1C, kData = 0x1D;
+using lumeframe::kReplyAck, lumeframe::kReplyRefused, lumeframe::kReplyError, lumeframe::kReplyData;
 
 // Items of the 13-byte frame that the exchanges themselves send.
 constexpr int kModeItem = 0x6300, kModeOn = 0x2C48, kPowerItem = 0x6000;
+
+// Any other reply code is no success: the unit may not have taken the setting.
+constexpr int kUnrecognisedReply = -5;
 
 int ErrorCode(std::uint8_t byte) {
     return 240 + std::int8_t(byte);
@@ -114,19 +117,19 @@ int CNwkSetComCtrl::CommunicatePJT(std::vector<std::uint8_t>* out) {
     const std::size_t length = std::size_t(header[1]) << 8 | header[2];
     std::vector<std::uint8_t> rest(std::max<std::size_t>(length, 3));
     switch (header[5]) {
-        case kAck:
-        case kRefused:
+        case kReplyAck:
+        case kReplyRefused:
             ReadBytes(rest.data(), 1);
-            return header[5] == kAck ? 0 : 1;
-        case kError:
+            return header[5] == kReplyAck ? 0 : 1;
+        case kReplyError:
             ReadBytes(rest.data(), 3);
             return ErrorCode(rest[0]);
-        case kData:
+        case kReplyData:
             if (length < 2 || ReadBytes(rest.data(), length - 1) < length - 1) return -4;
             if (out != nullptr) out->assign(rest.begin(), rest.begin() + std::ptrdiff_t(length - 2));
             return 0;
         default:
-            return 0;
+            return kUnrecognisedReply;
     }
 }
 
@@ -144,22 +147,22 @@ int CNwkSetComCtrl::Transact13(std::uint16_t* value, bool* isData) {
         if (Reopen() && !WriteFrame()) return -2;
     }
     switch (reply[0]) {
-        case kAck:
+        case kReplyAck:
             ReadBytes(reply + 1, 2);
             return 0;
-        case kRefused:
+        case kReplyRefused:
             ReadBytes(reply + 1, 2);
             return 1;
-        case kError:
+        case kReplyError:
             ReadBytes(reply + 1, 2);
             return ErrorCode(reply[1]);
-        case kData:
+        case kReplyData:
             if (ReadBytes(reply + 1, 2) < 2) return -4;
             if (value != nullptr) *value = std::uint16_t(reply[1] | reply[2] << 8);
             if (isData != nullptr) *isData = true;
             return 0;
         default:
-            return 0;
+            return kUnrecognisedReply;
     }
 }
 

@@ -1,5 +1,5 @@
-// The network unit's settings: thin members over the extended frame, and
-// the source names and MAC address that travel in 13-byte frames.
+// The network unit's settings: the table's members over the extended frame,
+// and the source names and MAC address that travel in 13-byte frames.
 #include "lumecore/NwkSetComCtrl.h"
 
 #include <algorithm>
@@ -11,48 +11,45 @@
 
 namespace {
 
-constexpr int kCommandSet = 1, kCommandGet = 2, kCommandExecute = 6;
-
 // Items of the 13-byte frame.
 constexpr int kSourceSelect = 0x3040, kSourceChar = 0x3041, kSourceNameLength = 16;
 constexpr int kServiceAccess = 0x5E27, kServiceOpen = 0x6D3E, kMacLatch = 0x2821, kMacFirstByte = 0x2940;
 
-// Items of the extended frame.
-constexpr int kDhcp = 0x0002, kIPAddress = 0x0003, kSubnetMask = 0x0004, kGateway = 0x0005, kProjectorName = 0x0006;
-constexpr int kSysLocation = 0x000A, kSysContact = 0x000B, kDnsAddress = 0x000C, kCustomizeDefault = 0x0016;
-constexpr int kClearCustomizeDefault = 0x0017, kRestart = 0x0020, kReboot = 0x0021, kUserSSID = 0x2830;
-constexpr int kConnectMode = 0x2834, kChannel = 0x2835, kCryptMode = 0x2836, kNetworkMode = 0x2837;
-constexpr int kWirelessSpeed = 0x283A, kWEPKey = 0x2844, kWPAPassPhrase = 0x2845, kSSIDCustomizeDefault = 0x28A0;
-constexpr int kSelectSSID = 0x28A5;
+// Items of the extended frame outside the table.
+constexpr int kDhcp = 0x0002, kSSIDCustomizeDefault = 0x28A0;
 
 }  // namespace
 
-// Extended settings.
+// The table's rows.
 
-int CNwkSetComCtrl::SetIPAddress(const std::uint8_t address[4]) {
-    return SetBytes(kIPAddress, {address, address + 4});
-}
-int CNwkSetComCtrl::GetIPAddress(int address[4]) {
-    return GetAddress(kIPAddress, address);
-}
-int CNwkSetComCtrl::SetSubnetMask(const std::uint8_t address[4]) {
-    return SetBytes(kSubnetMask, {address, address + 4});
-}
-int CNwkSetComCtrl::GetSubnetMask(int address[4]) {
-    return GetAddress(kSubnetMask, address);
-}
-int CNwkSetComCtrl::SetDefaultGateway(const std::uint8_t address[4]) {
-    return SetBytes(kGateway, {address, address + 4});
-}
-int CNwkSetComCtrl::GetDefaultGateway(int address[4]) {
-    return GetAddress(kGateway, address);
-}
-int CNwkSetComCtrl::SetDNSAddress(const std::uint8_t address[4]) {
-    return SetBytes(kDnsAddress, {address, address + 4});
-}
-int CNwkSetComCtrl::GetDNSAddress(int address[4]) {
-    return GetAddress(kDnsAddress, address);
-}
+#define NWK_ADDRESS_SETTING(setName, getName, item)              \
+    int CNwkSetComCtrl::setName(const std::uint8_t address[4]) { \
+        return SetBytes(item, {address, address + 4});           \
+    }                                                            \
+    int CNwkSetComCtrl::getName(int address[4]) {                \
+        return GetAddress(item, address);                        \
+    }
+#define NWK_BYTE_SETTING(setName, getName, item)      \
+    int CNwkSetComCtrl::setName(int value) {          \
+        return SetBytes(item, {std::uint8_t(value)}); \
+    }                                                 \
+    int CNwkSetComCtrl::getName(int* value) {         \
+        return GetByte(item, value);                  \
+    }
+#define NWK_TEXT_SETTING(setName, getName, item)     \
+    int CNwkSetComCtrl::setName(const char* text) {  \
+        return SetText(item, text);                  \
+    }                                                \
+    int CNwkSetComCtrl::getName(std::string& text) { \
+        return GetText(item, text);                  \
+    }
+#define NWK_EXECUTE(name, item, ...)         \
+    int CNwkSetComCtrl::name() {             \
+        return Execute(item, {__VA_ARGS__}); \
+    }
+#include "lumecore/NwkSetMembers.inc"
+
+// Settings with their own argument mapping.
 
 int CNwkSetComCtrl::SetDHCP(const char* text) {
     if (text == nullptr) return -1;
@@ -64,84 +61,6 @@ int CNwkSetComCtrl::SetDHCP(const char* text) {
 int CNwkSetComCtrl::GetDHCP(int* value) {
     return GetByte(kDhcp, value);
 }
-int CNwkSetComCtrl::SetProjectorName(const char* text) {
-    return SetText(kProjectorName, text);
-}
-int CNwkSetComCtrl::GetProjectorName(std::string& text) {
-    return GetText(kProjectorName, text);
-}
-int CNwkSetComCtrl::SetsysLocation(const char* text) {
-    return SetText(kSysLocation, text);
-}
-int CNwkSetComCtrl::GetsysLocation(std::string& text) {
-    return GetText(kSysLocation, text);
-}
-int CNwkSetComCtrl::SetsysContact(const char* text) {
-    return SetText(kSysContact, text);
-}
-int CNwkSetComCtrl::GetsysContact(std::string& text) {
-    return GetText(kSysContact, text);
-}
-int CNwkSetComCtrl::SetCustomizeDefault(const char* text) {
-    return SetText(kCustomizeDefault, text);
-}
-int CNwkSetComCtrl::GetCustomizeDefault(std::string& text) {
-    return GetText(kCustomizeDefault, text);
-}
-int CNwkSetComCtrl::ClearPrjNameCustomizeDef() {
-    return Execute(kClearCustomizeDefault, {});
-}
-int CNwkSetComCtrl::SetUserSetSSID(const char* text) {
-    return SetText(kUserSSID, text);
-}
-int CNwkSetComCtrl::GetUserSetSSID(std::string& text) {
-    return GetText(kUserSSID, text);
-}
-int CNwkSetComCtrl::SetWirelessConnectMode(int value) {
-    return SetBytes(kConnectMode, {std::uint8_t(value)});
-}
-int CNwkSetComCtrl::GetWirelessConnectMode(int* value) {
-    return GetByte(kConnectMode, value);
-}
-int CNwkSetComCtrl::SetWirelessCh(int value) {
-    return SetBytes(kChannel, {std::uint8_t(value)});
-}
-int CNwkSetComCtrl::GetWirelessCh(int* value) {
-    return GetByte(kChannel, value);
-}
-int CNwkSetComCtrl::SetCryptMode(int value) {
-    return SetBytes(kCryptMode, {std::uint8_t(value)});
-}
-int CNwkSetComCtrl::GetCryptMode(int* value) {
-    return GetByte(kCryptMode, value);
-}
-int CNwkSetComCtrl::SetNetworkMode(int value) {
-    return SetBytes(kNetworkMode, {std::uint8_t(value)});
-}
-int CNwkSetComCtrl::GetNetworkMode(int* value) {
-    return GetByte(kNetworkMode, value);
-}
-int CNwkSetComCtrl::SetWirelessSpeed(int value) {
-    return SetBytes(kWirelessSpeed, {std::uint8_t(value)});
-}
-int CNwkSetComCtrl::GetWirelessSpeed(int* value) {
-    return GetByte(kWirelessSpeed, value);
-}
-int CNwkSetComCtrl::SetWEPKey(const char* text) {
-    return SetText(kWEPKey, text);
-}
-int CNwkSetComCtrl::GetWEPKey(std::string& text) {
-    return GetText(kWEPKey, text);
-}
-int CNwkSetComCtrl::SetWPAPathFrase(const char* text) {
-    return SetText(kWPAPassPhrase, text);
-}
-int CNwkSetComCtrl::GetWPAPathFrase(std::string& text) {
-    return GetText(kWPAPassPhrase, text);
-}
-int CNwkSetComCtrl::ClearSSIDCustomizeDef() {
-    return Execute(kSSIDCustomizeDefault, {});
-}
 
 int CNwkSetComCtrl::SetSSIDCustomizeDefault(int index, const char* text) {
     return SetText(kSSIDCustomizeDefault + index, text);
@@ -149,19 +68,6 @@ int CNwkSetComCtrl::SetSSIDCustomizeDefault(int index, const char* text) {
 
 int CNwkSetComCtrl::GetSSIDCustomizeDefault(int index, std::string& text) {
     return GetText(kSSIDCustomizeDefault + index, text);
-}
-
-int CNwkSetComCtrl::SetSelectSSID(int value) {
-    return SetBytes(kSelectSSID, {std::uint8_t(value)});
-}
-int CNwkSetComCtrl::GetSelectSSID(int* value) {
-    return GetByte(kSelectSSID, value);
-}
-int CNwkSetComCtrl::NetworkDevRestart() {
-    return Execute(kRestart, {1});
-}
-int CNwkSetComCtrl::NetworkDevReboot() {
-    return Execute(kReboot, {2});
 }
 
 // 13-byte items.
@@ -210,7 +116,7 @@ int CNwkSetComCtrl::GetMACAddress(std::string& out) {
 // Extended frame helpers.
 
 int CNwkSetComCtrl::SetBytes(int item, std::vector<std::uint8_t> data) {
-    MakeCmdString(kCommandSet, item, data.data(), int(data.size()));
+    MakeCmdString(lumeframe::kActionSet, item, data.data(), int(data.size()));
     return CommunicatePJT(nullptr);
 }
 
@@ -220,7 +126,7 @@ int CNwkSetComCtrl::SetText(int item, const char* text) {
 }
 
 int CNwkSetComCtrl::GetData(int item, std::vector<std::uint8_t>& data, std::size_t atLeast) {
-    MakeCmdString(kCommandGet, item, nullptr, 0);
+    MakeCmdString(lumeframe::kActionGet, item, nullptr, 0);
     data.clear();
     const int result = CommunicatePJT(&data);
     return result == 0 && data.size() < atLeast ? -4 : result;
@@ -248,6 +154,6 @@ int CNwkSetComCtrl::GetText(int item, std::string& text) {
 }
 
 int CNwkSetComCtrl::Execute(int item, std::vector<std::uint8_t> data) {
-    MakeCmdString(kCommandExecute, item, data.data(), int(data.size()));
+    MakeCmdString(lumeframe::kActionExecute, item, data.data(), int(data.size()));
     return CommunicatePJT(nullptr);
 }

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "Printf.h"
 #include "common/FixedText.h"
 #include "lumecore/LumecoreCatalog.h"
 #include "lumeframe/LumeFrame.h"
-#include "Printf.h"
 
 using lumecore::LumecoreCatalog;
 using lumecore::Printf;
@@ -26,11 +26,12 @@ constexpr unsigned kActionNameBase = 20, kCustomCommandName = 65520;
 constexpr std::uint16_t kPowerType = 0x6000, kCustomType = 0x9999;
 constexpr std::size_t kHexDigitLimit = 32, kRawCommandLimit = 128;
 
-bool IsNetwork(const CProjectorItem& item) { return item.m_nConnectKind == 1; }
-bool UsesCustomCommands(const CProjectorItem& item) { return item.m_byFlags[CProjectorItem::kStandardProtocol] == 0; }
+bool UsesCustomCommands(const CProjectorItem& item) {
+    return item.m_byFlags[CProjectorItem::kStandardProtocol] == 0;
+}
 
 std::string ConnectionText(const CProjectorItem& item) {
-    return IsNetwork(item) ? item.IPAddressText() : "COM" + std::to_string(item.m_nComPort + 1);
+    return item.IsNetwork() ? item.IPAddressText() : "COM" + std::to_string(item.m_nComPort + 1);
 }
 
 int HexValue(char c) {
@@ -58,22 +59,18 @@ std::string StatusValueText(int kind, int value) {
 int CPjtIfc::ExecCommand(std::uint16_t action, std::uint16_t type, std::uint16_t setting, std::uint8_t* reply,
                          CProjectorItem* item) {
     PrepareTransport(action, type, setting, *item);
-    const int result = IsNetwork(*item)
-                           ? m_SocketCtrl.ExecCommand(action, type, setting, reply, item->m_nPort,
-                                                      item->IPAddressText().c_str(), item->m_nAuth,
-                                                      item->m_szPassword)
-                           : m_ComCtrl.ExecCommand(action, type, setting, reply, item->m_nComPort);
+    const int result = Transport(*item).RunCommand(action, type, setting, reply, item->CommandEndpoint());
     if (result != 0) {
         CommandLogging(action, type, setting, false, item, -1);
         return 0;
     }
-    CommandLogging(action, type, setting, true, item, std::int16_t(reply[1] | reply[2] << 8));
+    CommandLogging(action, type, setting, true, item, std::int16_t(lumeframe::ReplyValue(reply)));
     return 1;
 }
 
 int CPjtIfc::ExecCommandOM(std::uint16_t action, std::uint16_t type, std::uint16_t setting, std::uint8_t* reply,
                            CProjectorItem* item) {
-    if (IsNetwork(*item)) return 0;
+    if (item->IsNetwork()) return 0;
     if (m_ComCtrl.ExecCommand(action, type, setting, reply, item->m_nComPort) != 0)
         CommandLogging(action, type, setting, false, item, -1);
     return 0;
@@ -89,20 +86,10 @@ int CPjtIfc::CommandDec(std::uint16_t type, std::uint16_t setting, CProjectorIte
 
 int CPjtIfc::Step(std::uint16_t action, std::uint16_t type, std::uint16_t setting, const CProjectorItem& item) {
     const bool up = action == lumeframe::kActionIncrement;
-    // An earlier custom command may have left a transport in raw mode.
-    m_SocketCtrl.m_bBinaryFrame = true;
-    m_ComCtrl.m_bBinaryFrame = true;
-    int ok = 0;
-    if (IsNetwork(item)) {
-        const std::string address = item.IPAddressText();
-        ok = up ? m_SocketCtrl.CommandInc(type, setting, item.m_nPort, address.c_str(), item.m_nAuth,
-                                          item.m_szPassword)
-                : m_SocketCtrl.CommandDec(type, setting, item.m_nPort, address.c_str(), item.m_nAuth,
-                                          item.m_szPassword);
-    } else {
-        ok = up ? m_ComCtrl.CommandInc(type, setting, item.m_nComPort)
-                : m_ComCtrl.CommandDec(type, setting, item.m_nComPort);
-    }
+    lumecore::CommandTransport& transport = Transport(item);
+    // An earlier custom command may have left the link in raw mode.
+    transport.SetBinaryFrame(true);
+    const int ok = transport.StepCommand(up, type, setting, item.CommandEndpoint());
     CommandLogging(action, type, setting, ok == 1, &item, -1);
     return ok;
 }
@@ -110,14 +97,19 @@ int CPjtIfc::Step(std::uint16_t action, std::uint16_t type, std::uint16_t settin
 void CPjtIfc::PrepareTransport(std::uint16_t action, std::uint16_t type, std::uint16_t setting,
                                const CProjectorItem& item) {
     const bool custom = UsesCustomCommands(item);
-    if (IsNetwork(item)) {
-        m_SocketCtrl.m_bBinaryFrame = !custom;
-        if (custom) m_SocketCtrl.m_bTcp = item.m_byFlags[CProjectorItem::kRawOverTcp] != 0;
-    } else {
-        m_ComCtrl.m_bBinaryFrame = !custom;
-        if (custom) SetSerialParam(&item);
-    }
-    if (custom) SetCmdString(action, type, setting, &item);
+    Transport(item).SetBinaryFrame(!custom);
+    if (!custom) return;
+    // The raw command's own way of travelling.
+    if (item.IsNetwork())
+        m_SocketCtrl.m_bTcp = item.m_byFlags[CProjectorItem::kRawOverTcp] != 0;
+    else
+        SetSerialParam(&item);
+    SetCmdString(action, type, setting, &item);
+}
+
+lumecore::CommandTransport& CPjtIfc::Transport(const CProjectorItem& item) {
+    if (item.IsNetwork()) return m_SocketCtrl;
+    return m_ComCtrl;
 }
 
 void CPjtIfc::SetCmdString(std::uint16_t action, std::uint16_t type, std::uint16_t setting,
@@ -130,16 +122,8 @@ void CPjtIfc::SetCmdString(std::uint16_t action, std::uint16_t type, std::uint16
 
     std::uint8_t bytes[kRawCommandLimit] = {};
     const int count = item->m_byFlags[CProjectorItem::kHexadecimal] == 1 ? ConvertToBin(text.c_str(), bytes)
-                                                                           : ConvertCtrlCode(text.c_str(), bytes);
-    if (IsNetwork(*item)) {
-        std::fill(std::begin(m_SocketCtrl.m_RawCmd), std::end(m_SocketCtrl.m_RawCmd), 0);
-        std::copy(bytes, bytes + count, m_SocketCtrl.m_RawCmd);
-        m_SocketCtrl.m_nRawCmdLen = count;
-    } else {
-        std::fill(std::begin(m_ComCtrl.m_RawCmd), std::end(m_ComCtrl.m_RawCmd), 0);
-        std::copy(bytes, bytes + count, m_ComCtrl.m_RawCmd);
-        m_ComCtrl.m_nRawCmdLen = count;
-    }
+                                                                         : ConvertCtrlCode(text.c_str(), bytes);
+    Transport(*item).SetRawCommand(bytes, count);
 }
 
 int CPjtIfc::ConvertToBin(const char* text, std::uint8_t* out) {
@@ -155,10 +139,9 @@ int CPjtIfc::ConvertToBin(const char* text, std::uint8_t* out) {
 }
 
 int CPjtIfc::ConvertCtrlCode(const char* text, std::uint8_t* out) {
-    static constexpr const char* kMnemonics[] = {"SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",
-                                                 "HT",  "LF",  "VT",  "FF",  "CR",  "SO",  "SI",  "DLE",
-                                                 "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB", "CAN",
-                                                 "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
+    static constexpr const char* kMnemonics[] = {
+        "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",  "HT", "LF",  "VT",  "FF", "CR", "SO", "SI", "DLE",
+        "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB", "CAN", "EM", "SUB", "ESC", "FS", "GS", "RS", "US"};
     std::string bytes = text != nullptr ? text : "";
     for (std::size_t code = 1; code <= std::size(kMnemonics); ++code) {
         const std::string mnemonic = std::string("[") + kMnemonics[code - 1] + "]";
@@ -194,10 +177,11 @@ void CPjtIfc::CommandLogging(std::uint16_t action, std::uint16_t type, std::uint
     const std::string actionName = catalog.LookupMessage(kStatusTexts, kActionNameBase + action);
     const std::string commandName = catalog.LookupMessage(kCommandNames, custom ? kCustomCommandName : type);
     const char* result = custom ? "" : ok ? "OK" : "Failed";
-    m_LogWriter.Append(Printf("[Cmd ],%s,%s,%s,%s,%s(0x%x),%d,%s,%d\r\n", lumecore::LogWriter::Timestamp().c_str(),
-                              item->m_strName.c_str(), ConnectionText(*item).c_str(), actionName.c_str(),
-                              commandName.c_str(), unsigned(type), int(setting), result, custom ? 0 : value),
-                       kCommandLockWait);
+    m_LogWriter.Append(
+        Printf("[Cmd ],%s,%s,%s,%s,%s(0x%x),%d,%s,%d\r\n", lumecore::LogWriter::Timestamp().c_str(),
+               lumecore::LogWriter::Field(item->m_strName).c_str(), ConnectionText(*item).c_str(), actionName.c_str(),
+               commandName.c_str(), unsigned(type), int(setting), result, custom ? 0 : value),
+        kCommandLockWait);
 }
 
 void CPjtIfc::StatusLogging(const CProjectorItem* item, int value, const char*, int kind) {
@@ -205,16 +189,15 @@ void CPjtIfc::StatusLogging(const CProjectorItem* item, int value, const char*, 
     if (kind < 0 || kind >= int(std::size(kKindTextIds))) return;
     const std::string kindName = LumecoreCatalog().LookupMessage(kStatusTexts, kKindTextIds[kind]);
     m_LogWriter.Append(Printf("[Stat],%s,%s,%s,,%s,%s,\r\n", lumecore::LogWriter::Timestamp().c_str(),
-                              item->m_strName.c_str(), ConnectionText(*item).c_str(), kindName.c_str(),
-                              StatusValueText(kind, value).c_str()),
+                              lumecore::LogWriter::Field(item->m_strName).c_str(), ConnectionText(*item).c_str(),
+                              kindName.c_str(), StatusValueText(kind, value).c_str()),
                        kStatusLockWait);
 }
 
 int CPjtIfc::SendMail(int kind, const CProjectorItem* item) {
     const std::string location =
-        IsNetwork(*item) ? Printf("%s:%d (%s)", item->IPAddressText().c_str(), int(item->m_nPort),
-                                  lumeshot::FieldText(item->m_szMACAddress, sizeof item->m_szMACAddress).c_str())
-                         : ConnectionText(*item);
-    return m_MailSettings.SendErrMail2(kind, location.c_str(), item->m_strName.c_str(),
-                                       item->m_strSecondName.c_str());
+        item->IsNetwork() ? Printf("%s:%d (%s)", item->IPAddressText().c_str(), int(item->m_nPort),
+                                   lumeshot::FieldText(item->m_szMACAddress, sizeof item->m_szMACAddress).c_str())
+                          : ConnectionText(*item);
+    return m_MailSettings.SendErrMail2(kind, location.c_str(), item->m_strName.c_str(), item->m_strSecondName.c_str());
 }

@@ -1,8 +1,13 @@
+#include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <optional>
 
 #include "common/FixedText.h"
 #include "lumecore/IcmpEcho.h"
+#include "lumecore/LumecoreCatalog.h"
 #include "lumecore/PjtIfc.h"
+#include "lumecore/TcpProbe.h"
 #include "lumeframe/LumeFrame.h"
 
 namespace {
@@ -11,6 +16,10 @@ constexpr std::uint16_t kPowerType = 0x6000, kInputType = 0x2000, kErrorType = 0
                         kFilterType = 0x10A0;
 constexpr std::uint16_t kUnknown = CProjectorItem::kUnknownStatus, kUnreachable = CProjectorItem::kUnreachable;
 constexpr std::size_t kMacChars = 17;
+// Catalog texts of the library's own notes.
+constexpr unsigned kDiagnostics = 2202, kTcpProbeNote = 1;
+
+using lumecore::LumecoreCatalog;
 
 // Mail kinds of error values 1 to 8 (cover, fan, lamp, temperature, air
 // flow, lamp time, cooling, filter) follow the two alarm kinds.
@@ -21,8 +30,7 @@ int ErrorMailKind(std::int16_t error) {
 
 }  // namespace
 
-bool CPjtIfc::Stopped(bool abortable, const volatile int* stop1, const volatile int* stop2,
-                      const volatile int* stop3) {
+bool CPjtIfc::Stopped(bool abortable, const volatile int* stop1, const volatile int* stop2, const volatile int* stop3) {
     if (!abortable) return false;
     for (const volatile int* stop : {stop1, stop2, stop3})
         if (stop != nullptr && *stop == 1) return true;
@@ -40,10 +48,9 @@ void CPjtIfc::GetProjectorStatus(CProjectorItem* item, bool abortable, const vol
     const auto stopped = [&] { return Stopped(abortable, stop1, stop2, stop3); };
     if (stopped()) return;
 
-    const bool network = it.m_nConnectKind == 1;
-    bool opened = false;
-    if (network) {
-        if (!PjtGetConnection(it.m_dwIPAddress)) {
+    lumecore::CommandTransport& transport = Transport(it);
+    if (it.IsNetwork()) {
+        if (!PjtGetConnection(it.m_dwIPAddress, it.m_nPort)) {
             std::memset(it.m_szMACAddress, 0, sizeof it.m_szMACAddress);
             MarkUnreachable(it, previousError);
             return;
@@ -51,49 +58,45 @@ void CPjtIfc::GetProjectorStatus(CProjectorItem* item, bool abortable, const vol
         if (stopped()) return;
         PjtGetMac(it.m_szMACAddress, it.m_dwIPAddress);
         if (stopped()) return;
-        m_SocketCtrl.m_bBinaryFrame = true;
-        opened = m_SocketCtrl.OpenSocket(it.m_nPort, it.IPAddressText().c_str(), it.m_nAuth, it.m_szPassword) == 1;
-    } else {
-        m_ComCtrl.m_bBinaryFrame = true;
-        opened = m_ComCtrl.Open(it.m_nComPort) == 1;
     }
-    if (!opened) {
+    transport.SetBinaryFrame(true);
+    if (transport.Connect(it.CommandEndpoint()) != 1) {
         MarkUnreachable(it, previousError);
         return;
     }
 
-    const auto close = [&] {
-        if (network)
-            m_SocketCtrl.CloseSocket();
-        else
-            m_ComCtrl.Close();
-    };
+    const auto close = [&] { transport.Disconnect(); };
+    // A query that fails leaves the last known value: an unreadable poll is
+    // no news about the projector.
     if (stopped()) return close();
-    CheckPower(it, Query(kPowerType, it));
+    if (const auto power = Query(transport, kPowerType)) CheckPower(it, *power);
     if (stopped()) return close();
-    it.m_wStatus[CProjectorItem::kInputSource] = Query(kInputType, it);
+    if (const auto input = Query(transport, kInputType)) it.m_wStatus[CProjectorItem::kInputSource] = *input;
     if (stopped()) return close();
-    CheckError(it, Query(kErrorType, it), previousError);
+    if (const auto error = Query(transport, kErrorType))
+        CheckError(it, *error, previousError);
+    else if (previousError == kUnreachable)
+        it.m_wStatus[CProjectorItem::kErrorStatus] = kUnknown;  // connected again, status not read yet
     if (stopped()) return close();
-    const std::uint16_t lamp = Query(kLampType, it);
-    it.m_wStatus[CProjectorItem::kLampTime] = lamp;
-    CheckAlarm(it, lamp, previousLamp, m_MailSettings.m_nLampTime, kLampAlarmMail, kLampStatus,
-               it.m_byLampAlarmSent);
+    if (const auto lamp = Query(transport, kLampType)) {
+        it.m_wStatus[CProjectorItem::kLampTime] = *lamp;
+        CheckAlarm(it, *lamp, previousLamp, m_MailSettings.m_nLampTime, kLampAlarmMail, kLampStatus,
+                   it.m_byLampAlarmSent);
+    }
     if (stopped()) return close();
-    const std::uint16_t filter = Query(kFilterType, it);
-    it.m_wStatus[CProjectorItem::kFilterTime] = filter;
-    CheckAlarm(it, filter, previousFilter, m_MailSettings.m_nFilterTime, kFilterAlarmMail, kFilterStatus,
-               it.m_byFilterAlarmSent);
+    if (const auto filter = Query(transport, kFilterType)) {
+        it.m_wStatus[CProjectorItem::kFilterTime] = *filter;
+        CheckAlarm(it, *filter, previousFilter, m_MailSettings.m_nFilterTime, kFilterAlarmMail, kFilterStatus,
+                   it.m_byFilterAlarmSent);
+    }
     close();
 }
 
-std::uint16_t CPjtIfc::Query(std::uint16_t type, const CProjectorItem& item) {
+std::optional<std::uint16_t> CPjtIfc::Query(lumecore::CommandTransport& link, std::uint16_t type) {
     std::uint8_t reply[kReplySize] = {};
-    if (item.m_nConnectKind == 1)
-        m_SocketCtrl.CommunicatePJT(lumeframe::kActionGet, type, 0, reply, item.m_nPort, item.m_nAuth);
-    else
-        m_ComCtrl.CommunicatePJT(lumeframe::kActionGet, type, 0, reply);
-    return reply[0] == 0x1D ? std::uint16_t(reply[1] | reply[2] << 8) : kUnknown;
+    if (link.Exchange(lumeframe::kActionGet, type, 0, reply) != 0 || reply[0] != lumeframe::kReplyData)
+        return std::nullopt;
+    return lumeframe::ReplyValue(reply);
 }
 
 // One disconnection mail and line per transition: only when the projector
@@ -122,8 +125,8 @@ void CPjtIfc::CheckError(CProjectorItem& item, std::uint16_t value, std::uint16_
     StatusLogging(&item, std::int16_t(value), "", kErrorStatus);
 }
 
-void CPjtIfc::CheckAlarm(CProjectorItem& item, std::uint16_t value, std::uint16_t previous, int threshold,
-                         int mailKind, int statusKind, std::uint8_t& alarmSent) {
+void CPjtIfc::CheckAlarm(CProjectorItem& item, std::uint16_t value, std::uint16_t previous, int threshold, int mailKind,
+                         int statusKind, std::uint8_t& alarmSent) {
     if (value == kUnknown) return;  // a failed query passes no threshold
     const std::uint16_t limit = std::uint16_t(threshold);
     if (previous < limit && value >= limit) {
@@ -134,8 +137,18 @@ void CPjtIfc::CheckAlarm(CProjectorItem& item, std::uint16_t value, std::uint16_
     if (value < 1 || value < limit) alarmSent = 0;
 }
 
-int CPjtIfc::PjtGetConnection(std::uint32_t address) {
-    return lumecore::IcmpEcho::Ping(address, m_PingTimeout) ? 1 : 0;
+int CPjtIfc::PjtGetConnection(std::uint32_t address, int port) {
+    if (m_bTryIcmp) {
+        if (const std::optional<bool> echoed = lumecore::IcmpEcho::Ping(address, m_PingTimeout)) return *echoed ? 1 : 0;
+        // Said once per process: every later test goes the same way.
+        static std::once_flag announced;
+        std::call_once(announced, [] {
+            std::fprintf(stderr, "lumeshot: %s\n",
+                         LumecoreCatalog().LookupMessage(kDiagnostics, kTcpProbeNote).c_str());
+        });
+    }
+    const int probePort = port > 0 && port <= 0xFFFF ? port : CSocketCtrl::kWrappedFramePort;
+    return lumecore::TcpProbe::HostAnswers(address, std::uint16_t(probePort), m_PingTimeout) ? 1 : 0;
 }
 
 int CPjtIfc::PjtGetMac(char* out, std::uint32_t address) {

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <thread>
 
+#include "Printf.h"
 #include "common/FixedText.h"
 #include "common/MessageBoxService.h"
 #include "lumecore/LumecoreCatalog.h"
 #include "lumeframe/LumeFrame.h"
-#include "Printf.h"
 
 using lumecore::LumecoreCatalog;
 using lumecore::Printf;
@@ -48,53 +48,55 @@ int CPjtInterface::CopyGammaData(int count, const int* values) {
     return CopyTable(m_nGamma, count, values);
 }
 
+lumecore::CommandTransport& CPjtInterface::Transport(const CPjtInterface& connection) {
+    if (connection.m_nConnectKind == kSerial) return m_ComCtrl;
+    return m_SocketCtrl;
+}
+
+lumecore::Endpoint CPjtInterface::EndpointOf(const CPjtInterface& connection) {
+    return {connection.m_nComPort, connection.m_nPort,
+            lumeshot::FieldText(connection.m_szAddress, sizeof connection.m_szAddress), connection.m_nAuth,
+            lumeshot::FieldText(connection.m_szPassword, sizeof connection.m_szPassword)};
+}
+
 int CPjtInterface::Open(CPjtInterface* connection) {
-    switch (connection->m_nConnectKind) {
-        case kSerial:
-            return m_ComCtrl.Open(connection->m_nComPort);
-        case kNetwork:
-            return m_SocketCtrl.OpenSocket(connection->m_nPort, connection->m_szAddress, connection->m_nAuth,
-                                           connection->m_szPassword);
-        default:
-            return 0;
-    }
+    if (connection->m_nConnectKind != kSerial && connection->m_nConnectKind != kNetwork) return 0;
+    return Transport(*connection).Connect(EndpointOf(*connection));
 }
 
 int CPjtInterface::Close(CPjtInterface* connection) {
-    if (connection->m_nConnectKind == kSerial)
-        m_ComCtrl.Close();
-    else
-        m_SocketCtrl.CloseSocket();
+    Transport(*connection).Disconnect();
     return 1;
 }
 
 int CPjtInterface::Send(int action, int type, int setting, std::uint8_t* reply, CPjtInterface* connection) {
-    if (connection->m_nConnectKind == kSerial) return m_ComCtrl.CommunicatePJT(action, type, setting, reply);
-    return m_SocketCtrl.CommunicatePJT(action, type, setting, reply, connection->m_nPort, connection->m_nAuth);
+    return Transport(*connection).Exchange(std::uint16_t(action), std::uint16_t(type), std::uint16_t(setting), reply) ==
+                   0
+               ? 1
+               : 0;
 }
 
 int CPjtInterface::Cmd(int action, int type, int setting, std::uint8_t* reply, CPjtInterface* connection) {
-    const int result =
-        connection->m_nConnectKind == kSerial
-            ? m_ComCtrl.ExecCommand(action, type, setting, reply, connection->m_nComPort)
-            : m_SocketCtrl.ExecCommand(action, type, setting, reply, connection->m_nPort, connection->m_szAddress,
-                                       connection->m_nAuth, connection->m_szPassword);
+    const int result = Transport(*connection)
+                           .RunCommand(std::uint16_t(action), std::uint16_t(type), std::uint16_t(setting), reply,
+                                       EndpointOf(*connection));
     if (result != 0) {
         LogCommand(action, type, setting, false, -1, *connection);
         return result;
     }
-    if (action == lumeframe::kActionGet && reply[0] != 0x1D) {
+    if (action == lumeframe::kActionGet && reply[0] != lumeframe::kReplyData) {
         LogCommand(action, type, setting, false, -1, *connection);
         return 0;
     }
-    LogCommand(action, type, setting, true, std::int16_t(reply[1] | (reply[2] << 8)), *connection);
+    LogCommand(action, type, setting, true, std::int16_t(lumeframe::ReplyValue(reply)), *connection);
     return 0;
 }
 
 int CPjtInterface::Set(int type, int setting, CPjtInterface* connection) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::uint8_t reply[kReplySize] = {};
-        if (Cmd(lumeframe::kActionSet, type, setting, reply, connection) == 0 && reply[0] == 0x06) return 1;
+        if (Cmd(lumeframe::kActionSet, type, setting, reply, connection) == 0 && reply[0] == lumeframe::kReplyAck)
+            return 1;
         std::this_thread::sleep_for(m_RetryPause);
     }
     return 0;
@@ -104,8 +106,8 @@ int CPjtInterface::Get(int type, int setting, CPjtInterface* connection, std::ui
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::uint8_t reply[kReplySize] = {};
         if (Cmd(lumeframe::kActionGet, type, setting, reply, connection) != 0) return 0;
-        if (reply[0] == 0x1D) {
-            if (value != nullptr) *value = std::uint16_t(reply[1] | (reply[2] << 8));
+        if (reply[0] == lumeframe::kReplyData) {
+            if (value != nullptr) *value = lumeframe::ReplyValue(reply);
             return 1;
         }
         std::this_thread::sleep_for(m_RetryPause);
@@ -125,24 +127,21 @@ int CPjtInterface::Dec(int type, int setting, CPjtInterface* connection) {
 // log one line after their attempts, with 1 or -1 as the value.
 int CPjtInterface::Step(int action, int type, int setting, CPjtInterface* connection) {
     const bool up = action == lumeframe::kActionIncrement;
-    const CPjtInterface& c = *connection;
+    lumecore::CommandTransport& transport = Transport(*connection);
+    const lumecore::Endpoint endpoint = EndpointOf(*connection);
     bool ok = false;
     for (int attempt = 0; attempt < 2 && !ok; ++attempt) {
-        if (c.m_nConnectKind == kSerial)
-            ok = up ? m_ComCtrl.CommandInc(type, setting, c.m_nComPort)
-                    : m_ComCtrl.CommandDec(type, setting, c.m_nComPort);
-        else
-            ok = up ? m_SocketCtrl.CommandInc(type, setting, c.m_nPort, c.m_szAddress, c.m_nAuth, c.m_szPassword)
-                    : m_SocketCtrl.CommandDec(type, setting, c.m_nPort, c.m_szAddress, c.m_nAuth, c.m_szPassword);
+        ok = transport.StepCommand(up, std::uint16_t(type), std::uint16_t(setting), endpoint) == 1;
         if (!ok) std::this_thread::sleep_for(m_RetryPause);
     }
-    LogCommand(action, type, setting, ok, up ? 1 : -1, c);
+    LogCommand(action, type, setting, ok, up ? 1 : -1, *connection);
     return ok ? 1 : 0;
 }
 
 int CPjtInterface::Exe(int type, int setting, CPjtInterface* connection) {
     std::uint8_t reply[kReplySize] = {};
-    if (Cmd(lumeframe::kActionExecute, type, setting, reply, connection) == 0 && reply[0] == 0x06) return 1;
+    if (Cmd(lumeframe::kActionExecute, type, setting, reply, connection) == 0 && reply[0] == lumeframe::kReplyAck)
+        return 1;
     std::this_thread::sleep_for(m_ExecutePause);
     return 0;
 }

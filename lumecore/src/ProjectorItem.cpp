@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/FixedText.h"
+
 void CProjectorItem::InitMember() {
     m_ListA.Clear();
     m_ListB.Clear();
     m_nSpare1 = 0;
     m_ListC.Clear();
-    m_nConnectKind = 0;
+    m_nConnectKind = kSerial;
     m_nComPort = 0;
     m_nPort = 0;
     m_dwIPAddress = 0;
@@ -39,4 +41,8 @@ std::string CProjectorItem::IPAddressText() const {
     std::snprintf(text, sizeof text, "%u.%u.%u.%u", (m_dwIPAddress >> 24) & 0xFF, (m_dwIPAddress >> 16) & 0xFF,
                   (m_dwIPAddress >> 8) & 0xFF, m_dwIPAddress & 0xFF);
     return text;
+}
+
+lumecore::Endpoint CProjectorItem::CommandEndpoint() const {
+    return {m_nComPort, m_nPort, IPAddressText(), m_nAuth, lumeshot::FieldText(m_szPassword, sizeof m_szPassword)};
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -31,7 +32,7 @@ bool ToSocketAddress(int port, const char* address, sockaddr_in& out) {
 
 }  // namespace
 
-CSocketCtrl::CSocketCtrl(const CSocketCtrl& other) {
+CSocketCtrl::CSocketCtrl(const CSocketCtrl& other) : CommandTransport(other) {
     *this = other;
 }
 
@@ -95,7 +96,12 @@ int CSocketCtrl::CreateDigest(const char* password) {
 
 int CSocketCtrl::CommunicatePJT(std::uint16_t action, std::uint16_t type, std::uint16_t setting, std::uint8_t* reply,
                                 int port, int auth) {
-    if (m_Socket < 0) return 0;
+    return Transact(action, type, setting, reply, port, auth) == 0 ? 1 : 0;
+}
+
+int CSocketCtrl::Transact(std::uint16_t action, std::uint16_t type, std::uint16_t setting, std::uint8_t* reply,
+                          int port, int auth) {
+    if (m_Socket < 0) return -2;
     std::vector<std::uint8_t> message;
     if (auth == 1) message.assign(m_szDigest, m_szDigest + kDigestChars);
     const lumeframe::Frame frame = lumeframe::BuildFrame(action, type, setting);
@@ -105,14 +111,27 @@ int CSocketCtrl::CommunicatePJT(std::uint16_t action, std::uint16_t type, std::u
     } else {
         message.insert(message.end(), frame.begin(), frame.end());
     }
-    if (!lumeshot::SendAll(m_Socket, message)) return 0;
+    if (!lumeshot::SendAll(m_Socket, message)) return -2;
 
-    if (lumeshot::WaitReadable(m_Socket, m_WaitLimit) != lumeshot::WaitResult::Ready) return 0;
+    // A reply may come in pieces: data and error replies are gathered until
+    // they are whole, all within the one wait.
+    const auto deadline = std::chrono::steady_clock::now() + m_WaitLimit;
     std::memset(m_RecvBuf, 0, sizeof m_RecvBuf);
-    const ssize_t received = ::recv(m_Socket, m_RecvBuf, sizeof m_RecvBuf, 0);
-    if (received <= 0) return 0;
-    std::copy(m_RecvBuf, m_RecvBuf + std::min<std::size_t>(std::size_t(received), kReplyBytes), reply);
-    return 1;
+    std::size_t received = 0;
+    do {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (lumeshot::WaitReadable(m_Socket, std::max(left, std::chrono::milliseconds(0))) !=
+            lumeshot::WaitResult::Ready)
+            break;
+        const ssize_t n = ::recv(m_Socket, m_RecvBuf + received, sizeof m_RecvBuf - received, 0);
+        if (n <= 0) break;
+        received += std::size_t(n);
+    } while (received < lumeframe::WholeReplySize(m_RecvBuf[0]));
+    if (received == 0) return -2;
+    if (received < lumeframe::WholeReplySize(m_RecvBuf[0])) return -4;
+    std::copy(m_RecvBuf, m_RecvBuf + std::min(received, kReplyBytes), reply);
+    return 0;
 }
 
 int CSocketCtrl::CommunicatePJT_TCP(int, const char*) {
@@ -136,7 +155,7 @@ int CSocketCtrl::ExecCommand(std::uint16_t action, std::uint16_t type, std::uint
     if (!OpenSocket(port, address, auth, password)) return -1;
     int result = 0;
     if (m_bBinaryFrame)
-        result = CommunicatePJT(action, type, setting, reply, port, auth) ? 0 : -2;
+        result = Transact(action, type, setting, reply, port, auth);
     else if (m_bTcp)
         CommunicatePJT_TCP(port, address);
     else
@@ -148,7 +167,10 @@ int CSocketCtrl::ExecCommand(std::uint16_t action, std::uint16_t type, std::uint
 int CSocketCtrl::Acknowledged(std::uint16_t action, std::uint16_t type, std::uint16_t setting, int port,
                               const char* address, int auth, const char* password) {
     std::uint8_t reply[kReplyBytes] = {};
-    return ExecCommand(action, type, setting, reply, port, address, auth, password) == 0 && reply[0] == 0x06 ? 1 : 0;
+    return ExecCommand(action, type, setting, reply, port, address, auth, password) == 0 &&
+                   reply[0] == lumeframe::kReplyAck
+               ? 1
+               : 0;
 }
 
 int CSocketCtrl::CommandInc(std::uint16_t type, std::uint16_t setting, int port, const char* address, int auth,
@@ -165,4 +187,39 @@ int CSocketCtrl::CloseSocket() {
     if (m_Socket >= 0) ::close(m_Socket);
     m_Socket = -1;
     return 1;
+}
+
+int CSocketCtrl::Connect(const lumecore::Endpoint& endpoint) {
+    m_nLinkPort = endpoint.port;
+    m_nLinkAuth = endpoint.auth;
+    return OpenSocket(endpoint.port, endpoint.address.c_str(), endpoint.auth, endpoint.password.c_str());
+}
+
+void CSocketCtrl::Disconnect() {
+    CloseSocket();
+}
+
+int CSocketCtrl::Exchange(std::uint16_t action, std::uint16_t type, std::uint16_t setting, std::uint8_t* reply) {
+    return Transact(action, type, setting, reply, m_nLinkPort, m_nLinkAuth);
+}
+
+int CSocketCtrl::RunCommand(std::uint16_t action, std::uint16_t type, std::uint16_t setting, std::uint8_t* reply,
+                            const lumecore::Endpoint& endpoint) {
+    return ExecCommand(action, type, setting, reply, endpoint.port, endpoint.address.c_str(), endpoint.auth,
+                       endpoint.password.c_str());
+}
+
+int CSocketCtrl::StepCommand(bool up, std::uint16_t type, std::uint16_t setting, const lumecore::Endpoint& endpoint) {
+    const char* address = endpoint.address.c_str();
+    const char* password = endpoint.password.c_str();
+    return up ? CommandInc(type, setting, endpoint.port, address, endpoint.auth, password)
+              : CommandDec(type, setting, endpoint.port, address, endpoint.auth, password);
+}
+
+void CSocketCtrl::SetBinaryFrame(bool on) {
+    m_bBinaryFrame = on;
+}
+
+void CSocketCtrl::SetRawCommand(const std::uint8_t* bytes, int count) {
+    CopyRawCommand(bytes, count, m_RawCmd, m_nRawCmdLen);
 }

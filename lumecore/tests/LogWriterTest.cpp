@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <regex>
@@ -40,6 +43,30 @@ TEST_F(LogWriterTest, DropsTheLineWhileAnotherHolderHasTheLock) {
     other.Unlock();
     EXPECT_TRUE(writer.Append("now\r\n", 50ms));
     EXPECT_EQ(lumeshot::test::ReadFileText(directory / "log/Fleetdesklog.log"), "now\r\n");
+}
+
+TEST_F(LogWriterTest, NeverWritesThroughASymbolicLink) {
+    std::filesystem::create_directory(directory / "log");
+    const auto elsewhere = directory.Write("elsewhere", "kept\n");
+    std::filesystem::create_symlink(elsewhere, directory / "log/Fleetdesklog.log");
+    EXPECT_FALSE(writer.Append("line\r\n", 100ms));
+    EXPECT_EQ(lumeshot::test::ReadFileText(elsewhere), "kept\n");
+}
+
+TEST_F(LogWriterTest, WithoutARuntimeFolderTheLockIsKeptInAPrivateFolder) {
+    // Another user's lock file in the shared temporary folder, held for good.
+    lumeshot::test::ScopedEnvironment noRuntime{"XDG_RUNTIME_DIR", std::nullopt};
+    lumeshot::test::ScopedEnvironment temporary{"TMPDIR", directory.Path().string()};
+    const int stale = ::open((directory / "PRJ_LOG_MUTEX.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(stale, 0);
+    ASSERT_EQ(::flock(stale, LOCK_EX), 0);
+    std::filesystem::create_directory(directory / "log");
+
+    EXPECT_TRUE(writer.Append("mine\r\n", 100ms));
+    const auto own = directory / ("lumeshot-" + std::to_string(::getuid()));
+    EXPECT_TRUE(std::filesystem::exists(own / "PRJ_LOG_MUTEX.lock"));
+    EXPECT_EQ(std::filesystem::status(own).permissions(), std::filesystem::perms::owner_all);
+    ::close(stale);
 }
 
 TEST(LogWriter, TimestampIsLocalTimeWithSlashes) {

@@ -72,13 +72,15 @@ TEST_F(NwkSetComCtrlTest, MacAddressIsReadThroughTheServiceAccess) {
 }
 
 TEST_F(NwkSetComCtrlTest, RepliesGiveTheirResultCodes) {
+    // Both frames: only the acknowledge is success, an unknown code is not.
     const struct {
         FaultMode fault;
         int result;
-    } cases[] = {{FaultMode::AlwaysAck, 0}, {FaultMode::Refuse, 1}, {FaultMode::Error, 240}, {FaultMode::Garbage, 0}};
+    } cases[] = {{FaultMode::AlwaysAck, 0}, {FaultMode::Refuse, 1}, {FaultMode::Error, 240}, {FaultMode::Garbage, -5}};
     for (const auto& c : cases) {
         line.table.SetFaultMode(c.fault);
         EXPECT_EQ(unit.TestCmd(), c.result) << int(c.fault);
+        EXPECT_EQ(unit.SetsysContact("desk"), c.result) << int(c.fault);
     }
     line.table.SetFaultMode(FaultMode::Normal);
     ASSERT_EQ(unit.SetNetworkSettingMode(false), 0);

@@ -157,6 +157,34 @@ TEST(PjtIfcStatus, FailedQueriesLeaveUnknownValuesAndSendNoMail) {
     EXPECT_TRUE(poll.LogLines().empty());
 }
 
+TEST(PjtIfcStatus, AnUnreadablePollKeepsTheLastKnownValues) {
+    StatusPoll poll(106);
+    auto& table = poll.projector.table;
+    table.SetValue(CommandItemTable::kPower, 1);
+    table.SetValue(CommandItemTable::kErrorStatus, 3);
+    table.SplitReplies(1, std::chrono::milliseconds(50));
+    poll.Poll();  // the lamp error, though every reply comes in two pieces
+    table.SplitReplies(0, std::chrono::milliseconds(0));
+    table.SetFaultMode(CommandItemTable::FaultMode::Garbage);
+    poll.Poll();  // unreadable: nothing known changes
+    EXPECT_EQ(poll.item.m_wStatus[CProjectorItem::kErrorStatus], 3);
+    EXPECT_EQ(poll.item.m_wStatus[CProjectorItem::kPower], 1);
+    EXPECT_EQ(poll.item.m_wStatus[CProjectorItem::kLampTime], 1234);
+    table.SetFaultMode(CommandItemTable::FaultMode::Normal);
+    poll.Poll();  // the standing error is no news
+    table.SetFaultMode(CommandItemTable::FaultMode::Garbage);
+    poll.Poll();
+    poll.projector.server.Stop();
+    poll.Poll();  // gone after an unreadable poll
+
+    EXPECT_THAT(poll.LogTails(), testing::ElementsAre("[Stat],,Hall,127.5.106.1,,Error status,Lamp error,\r",
+                                                      "[Stat],,Hall,127.5.106.1,,Error status,No connection,\r"));
+    const auto mails = poll.Mails();
+    ASSERT_EQ(mails.size(), 2u);
+    EXPECT_THAT(mails[0].raw, HasSubstr("Message : The lamp failed"));
+    EXPECT_THAT(mails[1].raw, HasSubstr("Message : Gone"));
+}
+
 TEST(PjtIfcStatus, AStopFlagEndsThePollBeforeAnyQuery) {
     StatusPoll poll(105);
     const int stop = 1;
@@ -178,6 +206,9 @@ TEST(PjtIfcStatus, AnAddressThatDoesNotAnswerTheEchoIsUnreachable) {
         ifc.m_LogWriter = lumecore::LogWriter(dir / "log/Fleetdesklog.log");
         ifc.m_PingTimeout = std::chrono::milliseconds(100);
         EXPECT_EQ(ifc.PjtGetConnection(0x7F056A01), 0);
+        ifc.m_bTryIcmp = false;
+        EXPECT_EQ(ifc.PjtGetConnection(0x7F056A01), 0);  // nor a TCP connection
+        ifc.m_bTryIcmp = true;
 
         CProjectorItem item;  // last seen answering, with error 0
         item.m_strName = "Hall";

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 
 #include "common/SocketIo.h"
 #include "common/UniqueFd.h"
+#include "lumecore/LumecoreCatalog.h"
 #include "lumecore/PjtIfc.h"
 #include "testsupport/SimulatedNetworkProjector.h"
 #include "testsupport/SimulatedSerialLine.h"
@@ -85,9 +88,45 @@ TEST(PjtIfc, FindsTheMacAddressInTheArpTable) {
     EXPECT_EQ(CPjtIfc::SerchMacAddr(""), -1);
 }
 
-TEST(PjtIfc, LoopbackAnswersAnEchoRequest) {
-    CPjtIfc ifc;
-    EXPECT_EQ(ifc.PjtGetConnection(0x7F056F01), 1);  // 127.5.111.1
+TEST(PjtIfc, LoopbackAnswersAnEchoRequestOrATcpConnection) {
+    lumeshot::test::SimulatedNetworkProjector projector("127.5.111.1", 9715);
+    for (const bool icmp : {true, false}) {
+        CPjtIfc ifc;
+        ifc.m_bTryIcmp = icmp;
+        EXPECT_EQ(ifc.PjtGetConnection(0x7F056F01), 1) << icmp;  // 127.5.111.1: the command port takes it
+        EXPECT_EQ(ifc.PjtGetConnection(0x7F056F02), 1) << icmp;  // 127.5.111.2: refused, but the host is up
+    }
+}
+
+// An ordinary user may open no ICMP socket under the kernel's default
+// ping_group_range: the test runs as "nobody" when it can.
+TEST(PjtIfc, AnOrdinaryUserTestsReachabilityByTcpAndSaysSoOnce) {
+    lumecore::LumecoreCatalog();  // loaded while the files are still readable
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(pipeFds[1], STDERR_FILENO);
+        if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+        CPjtIfc ifc;
+        const bool reached = ifc.PjtGetConnection(0x7F056F03) == 1 && ifc.PjtGetConnection(0x7F056F04) == 1;
+        ::_exit(reached ? 0 : 1);
+    }
+    ::close(pipeFds[1]);
+    std::string err;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) err.append(buffer, std::size_t(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+    const bool icmpRefused = ReadFileText("/proc/sys/net/ipv4/ping_group_range") == "1\t0\n";
+    std::size_t notes = 0;
+    for (std::size_t at = err.find("ping_group_range"); at != std::string::npos;
+         at = err.find("ping_group_range", at + 1))
+        ++notes;
+    EXPECT_EQ(notes, ::getuid() == 0 && icmpRefused ? 1u : std::min<std::size_t>(notes, 1)) << err;
 }
 
 // A sandbox whose log folder the interface writes its command lines into.
@@ -134,6 +173,16 @@ TEST_F(LoggedPjtIfc, CommandsAreLoggedWithTheProjectorsName) {
     EXPECT_THAT(log, HasSubstr(",Hall,127.5.112.2,Set,"));
     EXPECT_THAT(log, HasSubstr("(0x6000),1,Failed,-1\r\n"));
     EXPECT_THAT(log, HasSubstr(",Hall,127.5.112.2,Decrement,"));
+}
+
+TEST_F(LoggedPjtIfc, NamesCannotForgeLinesOrFields) {
+    CProjectorItem item = NetworkItem("Hall\r\n[Stat],x,Forged, 100%", 0x7F057101);
+    ifc.StatusLogging(&item, 0, "", CPjtIfc::kPowerStatus);
+    ifc.CommandLogging(1, 0x6000, 1, false, &item, -1);
+    const std::string log = Log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2);
+    EXPECT_THAT(log, HasSubstr(",Hall%0D%0A[Stat]%2Cx%2CForged%2C 100%25,127.5.113.1,,Power,Off,\r\n"));
+    EXPECT_THAT(log, HasSubstr(",Hall%0D%0A[Stat]%2Cx%2CForged%2C 100%25,127.5.113.1,Set,"));
 }
 
 TEST_F(LoggedPjtIfc, ExecCommandOMLogsOnlyFailures) {

@@ -28,8 +28,10 @@ constexpr const char* kUsage =
     "  power on|off\n"
     "  netset get ITEM | netset set ITEM [VALUE]   network unit settings (serial only;\n"
     "                     'lumeshot ctl netset --help' lists the items)\n"
-    "Exit codes: 0 acknowledged, 1 refused or a bad answer, 2 usage error,\n"
-    "3 the port or connection could not be opened.\n";
+    "Exit codes: 0 acknowledged (get: the value is printed), 1 refused, no answer,\n"
+    "a bad answer or one cut short (nothing is printed on standard output; with\n"
+    "--json an error object), 2 usage error, 3 the port or connection could not\n"
+    "be opened.\n";
 
 constexpr int kExitRefused = 1, kExitUnreachable = 3;
 
@@ -92,33 +94,37 @@ int RunFrameCommand(const CommandLine& args, CPjtInterface& projector, const std
         PrintFailure(json, "cannot open " + where);
         return kExitUnreachable;
     }
+    if (result == -4) {
+        PrintFailure(json, "the answer from " + where + " ended early");
+        return kExitRefused;
+    }
     if (result != 0 || reply[0] == 0) {
         PrintFailure(json, "no answer from " + where);
         return kExitRefused;
     }
-    if (command.action == lumeframe::kActionGet && reply[0] == 0x1D) {
-        const unsigned value = reply[1] | unsigned(reply[2]) << 8;
+    if (command.action == lumeframe::kActionGet && reply[0] == lumeframe::kReplyData) {
+        const unsigned value = lumeframe::ReplyValue(reply);
         if (json)
             std::printf("{\"ok\": true, \"value\": %u}\n", value);
         else
             std::printf("%u\n", value);
         return 0;
     }
-    if (command.action != lumeframe::kActionGet && reply[0] == 0x06) {
+    if (command.action != lumeframe::kActionGet && reply[0] == lumeframe::kReplyAck) {
         if (json) std::printf("{\"ok\": true}\n");
         return 0;
     }
     switch (reply[0]) {
-        case 0x15:
+        case lumeframe::kReplyRefused:
             PrintFailure(json, "the projector refused the command (15)");
             break;
-        case 0x1C:
+        case lumeframe::kReplyError:
             PrintFailure(json, "the projector answered with an error (" + HexBytes(reply, 3) + ")");
             break;
         case 0x1F:
             PrintFailure(json, "the projector rejected the password (" + HexBytes(reply, 3) + ")");
             break;
-        case 0x06:
+        case lumeframe::kReplyAck:
             PrintFailure(json, "the projector acknowledged but sent no value (06)");
             break;
         default:

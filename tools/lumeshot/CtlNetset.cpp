@@ -114,6 +114,8 @@ std::string Describe(int code) {
             return "no answer from the projector";
         case -4:
             return "the answer ended early";
+        case -5:
+            return "the projector gave an answer it does not use (not a success)";
         default:
             return "the projector answered with error code " + std::to_string(code - 240);
     }

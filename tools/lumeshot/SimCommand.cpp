@@ -49,6 +49,8 @@ constexpr const char* kUsage =
     "                        set TARGET ITEM VALUE   ITEM: power, input, error, lamp-hours,\n"
     "                                                filter-hours or an item code (0x2003)\n"
     "                        fault TARGET MODE       as --fault\n"
+    "                        split TARGET AT MS      replies come as AT bytes, MS ms later the rest\n"
+    "                        cut TARGET BYTES        value replies keep only BYTES bytes (0: whole)\n"
     "                        unplug TARGET | plug TARGET   the command port goes away, comes back\n"
     "                      TARGET: a projector's address, or pty\n"
     "Projector options (before the first --at they apply to every projector):\n"

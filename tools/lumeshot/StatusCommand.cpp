@@ -22,7 +22,10 @@ constexpr const char* kUsage =
     "Polls a projector's status: power, input, error status, lamp and filter hours\n"
     "and MAC address. Status changes are written to log/Fleetdesklog.log (when that\n"
     "folder exists) and errors, a lost connection and passed lamp or filter alarm\n"
-    "times are mailed with the mail settings, as the control library does.\n"
+    "times are mailed with the mail settings, as the control library does. A value\n"
+    "that cannot be read keeps its last known value. A network projector is\n"
+    "reachable when it answers an ICMP echo or, where no ICMP socket may be opened\n"
+    "(said once on stderr), when its command port takes or refuses a connection.\n"
     "  --ip ADDR        the projector's IPv4 address\n"
     "  --port N         its command port (default 9715)\n"
     "  --com N          serial port COMN (COM1 is the first; see ports.ini)\n"
@@ -107,7 +110,7 @@ CProjectorItem ItemFromArguments(const CommandLine& args) {
     CProjectorItem item;
     if (args.Has("--com")) {
         const int com = int(ParseNumber(*args.Value("--com"), 1, 256, "--com"));
-        item.m_nConnectKind = 0;
+        item.m_nConnectKind = CProjectorItem::kSerial;
         item.m_nComPort = com - 1;
         item.m_strName = "COM" + std::to_string(com);
     } else {
@@ -115,7 +118,7 @@ CProjectorItem ItemFromArguments(const CommandLine& args) {
         in_addr parsed{};
         if (::inet_pton(AF_INET, address.c_str(), &parsed) != 1)
             throw UsageError("--ip needs an IPv4 address like 192.168.1.20, not '" + address + "'");
-        item.m_nConnectKind = 1;
+        item.m_nConnectKind = CProjectorItem::kNetwork;
         item.m_dwIPAddress = ntohl(parsed.s_addr);
         item.m_nPort = int(ParseNumber(args.Value("--port").value_or("9715"), 1, 0xFFFF, "--port"));
         item.m_strName = address;
@@ -168,7 +171,7 @@ int RunStatus(const std::vector<std::string>& arguments) {
         PrintStatus(item, json);
         if (NothingAnswered(item))
             std::fprintf(stderr, "lumeshot status: no status value came back%s\n",
-                         item.m_nConnectKind == 1 && item.m_nAuth == 0
+                         item.IsNetwork() && item.m_nAuth == 0
                              ? "; if the projector asks for a password, give --auth"
                              : "");
         if (!ifc.m_MailSettings.LastSendError().empty())

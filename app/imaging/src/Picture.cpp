@@ -293,4 +293,34 @@ int Picture::DrawOverlay(const RgbaPixels& overlay, int left, int top) {
     });
 }
 
+int Picture::ReadPixels(RgbaPixels& pixels, int maxWidth, int maxHeight) const {
+    if (IsEmpty()) return kKitNoPicture;
+    if (maxWidth < 1 || maxHeight < 1) return kKitInvalidArgument;
+    try {
+        const double scale = std::min({1.0, double(maxWidth) / image_->width(), double(maxHeight) / image_->height()});
+        VImage shown = *image_;
+        if (scale < 1.0) {
+            // Box shrink first, as ResizePicture does, so a large photo is not
+            // run through Lanczos at full size.
+            const int shrink = std::max(1, int(1.0 / (2.0 * scale)));
+            shown = BoxShrunk(shrink, shrink);
+            const int width = std::max(1, int(std::lround(scale * image_->width())));
+            const int height = std::max(1, int(std::lround(scale * image_->height())));
+            shown = shown.resize(
+                double(width) / shown.width(),
+                VImage::option()->set("vscale", double(height) / shown.height())->set("kernel", VIPS_KERNEL_LANCZOS3));
+        }
+        shown = shown.bandjoin_const({255.0}).cast(VIPS_FORMAT_UCHAR);
+        std::size_t size = 0;
+        void* bytes = shown.write_to_memory(&size);
+        pixels.width = shown.width();
+        pixels.height = shown.height();
+        pixels.bytes.assign(static_cast<std::uint8_t*>(bytes), static_cast<std::uint8_t*>(bytes) + size);
+        g_free(bytes);
+        return kKitOk;
+    } catch (const vips::VError&) {
+        return kKitInvalidArgument;
+    }
+}
+
 }  // namespace lumeshot::imaging

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 namespace lumecore {
 
@@ -11,8 +12,9 @@ namespace lumecore {
 class IcmpEcho {
 public:
     // address: first octet in the highest byte. True when an echo reply came
-    // from that address within the time-out.
-    static bool Ping(std::uint32_t address, std::chrono::milliseconds timeout);
+    // from that address within the time-out; none when neither socket may
+    // be opened, so that the caller can test another way.
+    static std::optional<bool> Ping(std::uint32_t address, std::chrono::milliseconds timeout);
 };
 
 }  // namespace lumecore

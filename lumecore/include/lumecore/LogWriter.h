@@ -11,7 +11,9 @@ namespace lumecore {
 // "PRJ_LOG_MUTEX" that every process of the suite shares. A line is dropped
 // (never retried) when the lock cannot be had in time or the file cannot be
 // opened, e.g. because the folder "log" is missing: that folder's presence
-// is how an installation turns logging on.
+// is how an installation turns logging on. The file is never reached
+// through a symbolic link, and the lock lives in the user's own runtime
+// folder, so another user's stale lock file cannot silence the log.
 class LogWriter {
 public:
     static constexpr const char* kLockName = "PRJ_LOG_MUTEX";
@@ -23,6 +25,10 @@ public:
 
     // Local time as "%Y/%m/%d %H:%M:%S".
     static std::string Timestamp();
+    // text fit for one comma-separated field of a line: '%', ',', CR and LF
+    // become %25, %2C, %0D and %0A, so that a name cannot end a field or
+    // start a line of its own.
+    static std::string Field(const std::string& text);
 
 private:
     std::filesystem::path file_;

@@ -14,7 +14,7 @@
 // Result codes of both exchanges: 0 acknowledged or data received; 1 the
 // projector refused (0x15); 240 + its error byte for an error reply (0x1C);
 // -1 the port is not open; -2 writing failed; -3 no reply after the reopen
-// rounds; -4 a data reply ended early.
+// rounds; -4 a data reply ended early; -5 a reply code the unit does not use.
 class CNwkSetComCtrl {
 public:
     static constexpr std::size_t kFrameBufferSize = 268;
@@ -33,49 +33,24 @@ public:
     int SetNetworkSettingMode(bool on);
     int TestCmd();
 
-    int SetIPAddress(const std::uint8_t address[4]);
-    int GetIPAddress(int address[4]);
-    int SetSubnetMask(const std::uint8_t address[4]);
-    int GetSubnetMask(int address[4]);
-    int SetDefaultGateway(const std::uint8_t address[4]);
-    int GetDefaultGateway(int address[4]);
-    int SetDNSAddress(const std::uint8_t address[4]);
-    int GetDNSAddress(int address[4]);
+    // The settings of the table, e.g. SetIPAddress / GetIPAddress.
+#define NWK_ADDRESS_SETTING(setName, getName, item) \
+    int setName(const std::uint8_t address[4]);     \
+    int getName(int address[4]);
+#define NWK_BYTE_SETTING(setName, getName, item) \
+    int setName(int value);                      \
+    int getName(int* value);
+#define NWK_TEXT_SETTING(setName, getName, item) \
+    int setName(const char* text);               \
+    int getName(std::string& text);
+#define NWK_EXECUTE(name, item, ...) int name();
+#include "lumecore/NwkSetMembers.inc"
+
     // "ON" or "OFF", exactly; any other text returns -1 without sending.
     int SetDHCP(const char* text);
     int GetDHCP(int* value);
-    int SetProjectorName(const char* text);
-    int GetProjectorName(std::string& text);
-    int SetsysLocation(const char* text);
-    int GetsysLocation(std::string& text);
-    int SetsysContact(const char* text);
-    int GetsysContact(std::string& text);
-    int SetCustomizeDefault(const char* text);
-    int GetCustomizeDefault(std::string& text);
-    int ClearPrjNameCustomizeDef();
-    int SetUserSetSSID(const char* text);
-    int GetUserSetSSID(std::string& text);
-    int SetWirelessConnectMode(int value);
-    int GetWirelessConnectMode(int* value);
-    int SetWirelessCh(int value);
-    int GetWirelessCh(int* value);
-    int SetCryptMode(int value);
-    int GetCryptMode(int* value);
-    int SetNetworkMode(int value);
-    int GetNetworkMode(int* value);
-    int SetWirelessSpeed(int value);
-    int GetWirelessSpeed(int* value);
-    int SetWEPKey(const char* text);
-    int GetWEPKey(std::string& text);
-    int SetWPAPathFrase(const char* text);
-    int GetWPAPathFrase(std::string& text);
-    int ClearSSIDCustomizeDef();
     int SetSSIDCustomizeDefault(int index, const char* text);
     int GetSSIDCustomizeDefault(int index, std::string& text);
-    int SetSelectSSID(int value);
-    int GetSelectSSID(int* value);
-    int NetworkDevRestart();
-    int NetworkDevReboot();
     // 16 characters, padded with spaces; 0, or the first failing exchange's code.
     int SetSourceName(const char* name, int source);
     int GetSourceName(int source, std::string& name);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "lumealert/MailSettings.h"
@@ -62,7 +63,9 @@ public:
     void GetProjectorStatus(CProjectorItem* item, bool abortable, const volatile int* stop1, const volatile int* stop2,
                             const volatile int* stop3);
     // 1 when the address (first octet highest) answers an echo request.
-    int PjtGetConnection(std::uint32_t address);
+    // Where no ICMP socket may be opened, 1 when a TCP connection to port is
+    // accepted or refused (said once on stderr).
+    int PjtGetConnection(std::uint32_t address, int port = CSocketCtrl::kWrappedFramePort);
     // The address's MAC address from the ARP table into out (at least 18
     // bytes); 1 found, 0 not: out is then empty, or all zeros for an
     // entry still being resolved.
@@ -85,18 +88,22 @@ public:
     lumecore::LogWriter m_LogWriter;
     lumecore::ArpTable m_ArpTable;
     std::chrono::milliseconds m_PingTimeout{500};
+    // false: test reachability by TCP only (without the note), as where ICMP
+    // sockets are refused.
+    bool m_bTryIcmp = true;
 
 private:
     // One increment or decrement, logged.
     int Step(std::uint16_t action, std::uint16_t type, std::uint16_t setting, const CProjectorItem& item);
     static bool Stopped(bool abortable, const volatile int* stop1, const volatile int* stop2,
                         const volatile int* stop3);
+    // The link that carries the item's commands.
+    lumecore::CommandTransport& Transport(const CProjectorItem& item);
     // The transport chosen and filled for a command of the item.
-    void PrepareTransport(std::uint16_t action, std::uint16_t type, std::uint16_t setting,
-                          const CProjectorItem& item);
-    // A status value (get, setting 0) on the open connection; 0xFFFF unless a
+    void PrepareTransport(std::uint16_t action, std::uint16_t type, std::uint16_t setting, const CProjectorItem& item);
+    // A status value (get, setting 0) on the open link; none unless a whole
     // data reply came.
-    std::uint16_t Query(std::uint16_t type, const CProjectorItem& item);
+    static std::optional<std::uint16_t> Query(lumecore::CommandTransport& link, std::uint16_t type);
     void MarkUnreachable(CProjectorItem& item, std::uint16_t previousError);
     void CheckPower(CProjectorItem& item, std::uint16_t value);
     void CheckError(CProjectorItem& item, std::uint16_t value, std::uint16_t previous);

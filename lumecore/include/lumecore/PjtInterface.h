@@ -118,6 +118,9 @@ public:
     std::chrono::milliseconds m_ExecutePause{1000};
 
 private:
+    // The link of this object that carries commands for connection's kind.
+    lumecore::CommandTransport& Transport(const CPjtInterface& connection);
+    static lumecore::Endpoint EndpointOf(const CPjtInterface& connection);
     int Step(int action, int type, int setting, CPjtInterface* connection);
     void LogCommand(int action, int type, int setting, bool ok, int value, const CPjtInterface& connection);
     void ShowError(unsigned id, unsigned category = 2201) const;

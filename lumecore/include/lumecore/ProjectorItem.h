@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "lumecore/CarriedList.h"
+#include "lumecore/CommandTransport.h"
 #include "lumecore/ScheduleInfo.h"
 
 namespace lumecore {
@@ -35,6 +36,7 @@ public:
     static constexpr std::uint16_t kUnreachable = 0xFFFE;
     enum StatusIndex { kPower, kInputSource, kErrorStatus, kLampTime, kFilterTime };
     enum FlagIndex { kFlag1, kFlag2, kStandardProtocol, kRawOverTcp, kHexadecimal };
+    enum ConnectKind { kSerial = 0, kNetwork = 1 };
 
     CProjectorItem() { InitMember(); }
     // Copies keep their own (empty) schedule maps, as CopyData does.
@@ -57,8 +59,8 @@ public:
     lumecore::CarriedList<32> m_ListE;
     std::string m_strName;
     std::string m_strSecondName;
-    std::int32_t m_nConnectKind = 0;  // 0 serial port, 1 network
-    std::int32_t m_nComPort = 0;      // 0 is COM1
+    std::int32_t m_nConnectKind = kSerial;
+    std::int32_t m_nComPort = 0;  // 0 is COM1
     std::int32_t m_nPort = 0;
     std::uint32_t m_dwIPAddress = 0;  // first octet in the highest byte
     std::int32_t m_nAuth = 0;
@@ -85,4 +87,7 @@ public:
 
     // The dotted address text of m_dwIPAddress.
     std::string IPAddressText() const;
+    bool IsNetwork() const { return m_nConnectKind == kNetwork; }
+    // The connection fields as a command link takes them.
+    lumecore::Endpoint CommandEndpoint() const;
 };

@@ -3,12 +3,14 @@
 #include <array>
 #include <cstdint>
 
+#include "lumeframe/ProtocolCodes.h"
+
 // The projector command frame: 13 bytes, BE EF 03 06 00, the CRC (high byte
 // first), then action, type and setting as 16-bit little-endian numbers.
 // Only the low 16 bits of each argument are used. Returns 1 when the frame
 // was written, 0 when frameSize is not 13 (the buffer is left untouched).
 extern "C" __attribute__((visibility("default"))) int LUMEFRAME_GetCommand(int action, int type, int setting,
-                                                                            unsigned char* frame, int frameSize);
+                                                                           unsigned char* frame, int frameSize);
 
 namespace lumeframe {
 
@@ -16,10 +18,6 @@ inline constexpr int kFrameSize = 13;
 inline constexpr int kWrappedFrameSize = 17;
 using Frame = std::array<std::uint8_t, kFrameSize>;
 using WrappedFrame = std::array<std::uint8_t, kWrappedFrameSize>;
-
-// Action codes of the callers.
-inline constexpr int kActionSet = 1, kActionGet = 2, kActionIncrement = 4, kActionDecrement = 5,
-                     kActionExecute = 6;
 
 inline Frame BuildFrame(int action, int type, int setting) {
     Frame frame{};

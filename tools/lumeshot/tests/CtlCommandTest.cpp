@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <regex>
 
 #include "ToolRunner.h"
@@ -116,6 +117,40 @@ TEST(CtlCommand, DrivesASerialProjectorAndItsNetworkUnit) {
     const auto phrase = line.table.Setting(0x2845);
     EXPECT_EQ(std::string(phrase.begin(), phrase.end()), "correct horse");
     EXPECT_EQ(RunLumeshot({"ctl", "--com", "2", "get", "0x6000"}).exitCode, 3);
+}
+
+TEST(CtlCommand, OnlyWholeSuccessfulAnswersSucceed) {
+    SimulatedNetworkProjector network("127.4.24.1", 9715);
+    lumeshot::test::SimulatedSerialLine serial;
+    using Table = projsim::CommandItemTable;
+    const Arguments ip = {"ctl", "--ip", "127.4.24.1"}, com = {"ctl", "--com", "1"};
+    const auto cut = [](std::size_t bytes) { return [bytes](Table& table) { table.CutValueReplies(bytes); }; };
+    const auto split = [](Table& table) { table.SplitReplies(1, std::chrono::milliseconds(60)); };
+    const auto garbage = [](Table& table) { table.SetFaultMode(FaultMode::Garbage); };
+    const struct {
+        Table& table;
+        std::function<void(Table&)> fault;
+        Arguments arguments;
+        int exitCode;
+        const char* out;
+    } cases[] = {
+        {network.table, cut(2), With(ip, {"get", "0x1090", "--json"}), 1,
+         "{\"ok\": false, \"error\": \"the answer from 127.4.24.1:9715 ended early\"}\n"},
+        {network.table, split, With(ip, {"get", "0x1090"}), 0, "1234\n"},
+        {serial.table, cut(1), With(com, {"get", "0x1090"}), 1, ""},
+        {serial.table, split, With(com, {"get", "0x1090"}), 0, "1234\n"},
+        {serial.table, split, With(com, {"netset", "get", "ip"}), 0, "192.168.1.10\n"},
+        {serial.table, garbage, With(com, {"netset", "set", "ip", "10.0.0.7"}), 1, ""},
+    };
+    for (const auto& c : cases) {
+        c.fault(c.table);
+        const ToolResult result = RunLumeshot(c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments.back() << " " << result.err;
+        EXPECT_EQ(result.out, c.out) << c.arguments.back();
+        c.table.SetFaultMode(FaultMode::Normal);
+        c.table.CutValueReplies(0);
+        c.table.SplitReplies(0, std::chrono::milliseconds(0));
+    }
 }
 
 // Runs "lumeshot sim" until it prints "ready", then stops it with SIGTERM.

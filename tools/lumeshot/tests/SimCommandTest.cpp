@@ -36,6 +36,8 @@ TEST(SimCommand, OneProjectorTakesPicturesAndCommandsAndChangesOnRequest) {
         {"set 127.5.140.1 lamp-hours 2100", getLamp, 0, "2100\n"},
         {"set 127.5.140.1 0x6020 -2", {"ctl", "--ip", "127.5.140.1", "--password-file", password.string(), "get",
                                        "0x6020"}, 0, "65534\n"},
+        {"split 127.5.140.1 1 50", getLamp, 0, "2100\n"},
+        {"split 127.5.140.1 0 0", getLamp, 0, "2100\n"},
         {"unplug 127.5.140.1", getLamp, 3, ""},
         {"plug 127.5.140.1", getLamp, 0, "2100\n"},
         {"fault 127.5.140.1 refuse", getLamp, 1, ""},

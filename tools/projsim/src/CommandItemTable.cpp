@@ -1,11 +1,14 @@
 #include "projsim/CommandItemTable.h"
 
+#include <thread>
+
 #include "lumeframe/LumeFrame.h"
 
 namespace projsim {
 namespace {
 
-constexpr std::uint8_t kAck = 0x06, kRefused = 0x15, kError = 0x1C, kData = 0x1D;
+constexpr std::uint8_t kAck = lumeframe::kReplyAck, kRefused = lumeframe::kReplyRefused,
+                       kError = lumeframe::kReplyError, kData = lumeframe::kReplyData;
 // Error reply codes: the item does not exist, the unit is not in its setting mode.
 constexpr std::uint8_t kUnknownItem = 0x01, kNotAllowed = 0x02;
 
@@ -84,6 +87,33 @@ bool CommandItemTable::ParseFaultMode(const std::string& text, FaultMode& mode) 
     return true;
 }
 
+void CommandItemTable::SplitReplies(std::size_t at, std::chrono::milliseconds pause) {
+    std::lock_guard lock(mutex_);
+    splitAt_ = at;
+    splitPause_ = pause;
+}
+
+void CommandItemTable::CutValueReplies(std::size_t count) {
+    std::lock_guard lock(mutex_);
+    valueReplyBytes_ = count;
+}
+
+bool CommandItemTable::Deliver(const Bytes& reply,
+                               const std::function<bool(std::span<const std::uint8_t>)>& write) const {
+    std::size_t at = 0;
+    std::chrono::milliseconds pause{0};
+    {
+        std::lock_guard lock(mutex_);
+        at = splitAt_;
+        pause = splitPause_;
+    }
+    const std::span<const std::uint8_t> bytes(reply);
+    if (at == 0 || at >= bytes.size()) return write(bytes);
+    if (!write(bytes.first(at))) return false;
+    std::this_thread::sleep_for(pause);
+    return write(bytes.subspan(at));
+}
+
 std::uint16_t CommandItemTable::Value(std::uint16_t type) const {
     std::lock_guard lock(mutex_);
     const auto found = values_.find(type);
@@ -155,7 +185,9 @@ CommandItemTable::Bytes CommandItemTable::Answer(std::span<const std::uint8_t> f
         return {};
     }
     if (fault_ != FaultMode::Normal) return FaultReply();
-    return AnswerCommand(action, type, setting);
+    Bytes reply = AnswerCommand(action, type, setting);
+    if (reply[0] == kData && valueReplyBytes_ > 0 && valueReplyBytes_ < reply.size()) reply.resize(valueReplyBytes_);
+    return reply;
 }
 
 CommandItemTable::Bytes CommandItemTable::AnswerCommand(int action, std::uint16_t type, std::uint16_t setting) {
@@ -209,8 +241,9 @@ CommandItemTable::Bytes CommandItemTable::AnswerExtended(std::span<const std::ui
         return {};
     }
     if (fault_ != FaultMode::Normal) {
+        // A garbage answer is framed like a reply, with a code no unit uses.
         const Bytes fault = FaultReply();
-        if (fault.empty() || fault[0] == '?') return fault;
+        if (fault.empty()) return fault;
         return ExtendedReply(item, fault[0], fault[0] == kError ? Bytes{0, 0} : Bytes{});
     }
     return AnswerSetting(frame[7], item, frame.subspan(11, frame.size() - 12));

@@ -124,7 +124,10 @@ void CommandServer::Serve(int connection) {
             frame = frame.subspan(2, lumeframe::kFrameSize);
         }
         const CommandItemTable::Bytes reply = table_.Answer(frame);
-        if (!reply.empty() && !lumeshot::SendAll(connection, reply)) return;
+        const auto send = [connection](std::span<const std::uint8_t> piece) {
+            return lumeshot::SendAll(connection, piece);
+        };
+        if (!reply.empty() && !table_.Deliver(reply, send)) return;
     }
 }
 

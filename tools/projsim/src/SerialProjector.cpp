@@ -127,8 +127,10 @@ void SerialProjector::Consume() {
             frames_.push_back(frame);
         }
         const CommandItemTable::Bytes reply = frame[2] == 0x03 ? table_.Answer(frame) : table_.AnswerExtended(frame);
-        if (!reply.empty()) [[maybe_unused]]
-            const ssize_t written = ::write(master_.Get(), reply.data(), reply.size());
+        const auto write = [this](std::span<const std::uint8_t> piece) {
+            return ::write(master_.Get(), piece.data(), piece.size()) == ssize_t(piece.size());
+        };
+        if (!reply.empty()) table_.Deliver(reply, write);
     }
 }
 

@@ -59,8 +59,11 @@ std::string SimulatorControl::Run(const std::string& line) {
 
     std::lock_guard lock(m_mutex);
     const std::string& verb = words[0];
-    const std::size_t expected = verb == "set" ? 4 : verb == "fault" ? 3 : verb == "plug" || verb == "unplug" ? 2 : 0;
-    if (expected == 0) return "unknown command '" + verb + "' (set, fault, unplug, plug)";
+    static const std::map<std::string, std::size_t> kWords = {{"set", 4}, {"fault", 3}, {"split", 4},
+                                                              {"cut", 3}, {"plug", 2},  {"unplug", 2}};
+    const auto known = kWords.find(verb);
+    if (known == kWords.end()) return "unknown command '" + verb + "' (set, fault, split, cut, unplug, plug)";
+    const std::size_t expected = known->second;
     if (words.size() != expected) return "'" + verb + "' takes " + std::to_string(expected - 1) + " arguments";
     CommandItemTable* table = Table(words[1]);
     if (table == nullptr) return "no projector with a command side at '" + words[1] + "'";
@@ -78,6 +81,17 @@ std::string SimulatorControl::Run(const std::string& line) {
         if (!CommandItemTable::ParseFaultMode(words[2], mode))
             return "unknown fault '" + words[2] + "' (normal, ack, refuse, error, silent, garbage)";
         table->SetFaultMode(mode);
+        return {};
+    }
+    if (verb == "split" || verb == "cut") {
+        std::uint16_t count = 0, pause = 0;
+        if (!ParseValue(words[2], count)) return "'" + words[2] + "' is not a byte count";
+        if (verb == "cut") {
+            table->CutValueReplies(count);
+            return {};
+        }
+        if (!ParseValue(words[3], pause)) return "'" + words[3] + "' is not a pause in milliseconds";
+        table->SplitReplies(count, std::chrono::milliseconds(pause));
         return {};
     }
     std::uint32_t address = 0;

@@ -71,6 +71,10 @@ public:
     // parts outside the picture are dropped.
     int DrawOverlay(const RgbaPixels& overlay, int left, int top);
 
+    // The pixels for a screen: smoothly shrunk to fit maxWidth x maxHeight
+    // (never enlarged), alpha 255 throughout. Returns a kit code.
+    int ReadPixels(RgbaPixels& pixels, int maxWidth, int maxHeight) const;
+
 private:
     int SaveGif(const std::filesystem::path& file, int bits, IndexedPixels& indexed) const;
     vips::VImage BoxShrunk(int xshrink, int yshrink) const;

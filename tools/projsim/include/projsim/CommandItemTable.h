@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <span>
@@ -31,6 +33,15 @@ public:
     void DropNextFrames(int count);
     // Parses "normal", "ack", "refuse", "error", "silent", "garbage".
     static bool ParseFaultMode(const std::string& text, FaultMode& mode);
+    // Every reply goes out in two pieces, the first at bytes and after the
+    // pause the rest (at 0: whole), as a line or network may deliver it.
+    void SplitReplies(std::size_t at, std::chrono::milliseconds pause);
+    // Data replies to the command frame keep only their first count bytes
+    // (0: whole), e.g. 1 for "1D" alone.
+    void CutValueReplies(std::size_t count);
+    // Writes reply through write in the pieces asked for above; false when
+    // a write failed.
+    bool Deliver(const Bytes& reply, const std::function<bool(std::span<const std::uint8_t>)>& write) const;
 
     std::uint16_t Value(std::uint16_t type) const;
     void SetValue(std::uint16_t type, std::uint16_t value);
@@ -56,6 +67,9 @@ private:
     mutable std::mutex mutex_;
     FaultMode fault_ = FaultMode::Normal;
     int framesToDrop_ = 0;
+    std::size_t splitAt_ = 0;
+    std::chrono::milliseconds splitPause_{0};
+    std::size_t valueReplyBytes_ = 0;
     std::map<std::uint16_t, std::uint16_t> values_;
     std::map<std::uint16_t, Bytes> settings_;
     std::map<int, std::string> sourceNames_;

@@ -12,6 +12,9 @@ namespace projsim {
 //   set TARGET ITEM VALUE   ITEM: power, input, error, lamp-hours,
 //                           filter-hours or an item code like 0x2003
 //   fault TARGET MODE       normal, ack, refuse, error, silent, garbage
+//   split TARGET AT MS      replies go out as AT bytes, a pause of MS ms, the rest
+//                           (AT 0: whole)
+//   cut TARGET BYTES        value replies keep only their first BYTES (0: whole)
 //   unplug TARGET           the command port goes away (connections refused)
 //   plug TARGET             and comes back
 // TARGET is the address of a projector with a command port, or "pty".

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QMainWindow>
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include "lumeview/FrameState.h"
+#include "lumeview/LumecastDoc.h"
+
+class CLumecastView;
+class QAction;
+
+namespace lumeshot {
+class CControlPanel;
+}
+
+// The main window: menu, toolbar, the control panel docked on the right and
+// the picture view in the middle. It holds the state the view and the panel
+// share, enables the commands from it and asks before the program closes.
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    enum Command {
+        kOpen,
+        kSave,
+        kSaveAs,
+        kUserEdit,
+        kExit,
+        kUndo,
+        kTrim,
+        kAddText,
+        kBackGround,
+        kAutoResize,
+        kOptimizePj1,
+        kOptimizeJpeg,
+        kTrans,
+        kAbout
+    };
+
+    // Makes the view over the frame's document and shared state (tests make their own).
+    using ViewFactory = std::function<CLumecastView*(CLumecastDoc&, lumeshot::FrameState&)>;
+
+    // programDirectory: where the Acctwarden program is looked for.
+    explicit CMainFrame(std::filesystem::path programDirectory, const ViewFactory& makeView = {});
+
+    CLumecastView* View() const { return m_view; }
+    CLumecastDoc& Doc() { return m_doc; }
+    lumeshot::FrameState& State() { return m_state; }
+    lumeshot::CControlPanel* Panel() const { return m_panel; }
+    QAction* Action(Command command) const { return m_actions.at(command); }
+
+    // A picture named at start or by a second start: opened as Open does.
+    void OpenFile(const QString& path);
+    // Brings the window to the front of the desktop.
+    void BringToFront();
+
+signals:
+    void aboutRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateControlPanel();
+    void RefreshCommands();
+    void OnUserEdit();
+
+    std::filesystem::path m_programDirectory;
+    CLumecastDoc m_doc;
+    lumeshot::FrameState m_state;
+    CLumecastView* m_view;
+    lumeshot::CControlPanel* m_panel = nullptr;
+    std::map<Command, QAction*> m_actions;
+};

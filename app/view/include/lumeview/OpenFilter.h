@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace lumeshot {
+
+// The open dialog's filter: "Projector GIF (*.pj1)" first, then one entry
+// for each kind of file the imaging kit can load on this machine, then
+// "All Files (*)", separated by ";;".
+QString OpenFilter();
+
+}  // namespace lumeshot

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include "imaging/Picture.h"
+#include "imaging/ProjectorOptimizer.h"
+
+class QProgressDialog;
+class QWidget;
+
+namespace lumeshot {
+
+// Runs Optimize on a copy of the picture on a thread of its own, so the
+// window keeps painting, and shows each trial in a progress dialog. Cancel
+// abandons the run after the trial under way; the caller's picture is never
+// touched, it only takes the result once finished() reports success.
+class OptimizeRunner : public QObject {
+    Q_OBJECT
+public:
+    OptimizeRunner(std::filesystem::path trialFolder, QWidget* dialogParent);
+    ~OptimizeRunner() override;
+
+    bool IsRunning() const { return m_worker.joinable(); }
+    void Start(const imaging::Picture& picture, imaging::OutputMode mode);
+    void Cancel();
+
+    // Valid after finished(false).
+    const imaging::OptimizeResult& Result() const { return m_result; }
+    imaging::Picture& Picture() { return m_picture; }
+    std::filesystem::path TrialFile(imaging::OutputMode mode) const;
+
+signals:
+    void finished(bool cancelled);
+
+private:
+    class Progress;
+    void ShowStep(int step, int width, int height, qint64 bytes);
+    void OnWorkerDone();
+
+    std::filesystem::path m_trialFolder;
+    QPointer<QWidget> m_dialogParent;
+    QProgressDialog* m_dialog = nullptr;
+    std::thread m_worker;
+    std::atomic<bool> m_cancel{false};
+    imaging::Picture m_picture;
+    imaging::OptimizeResult m_result;
+    bool m_cancelled = false;
+};
+
+}  // namespace lumeshot

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include "common/MessageCatalog.h"
+
+namespace lumeshot {
+
+// The main program's own message catalog; the application loads it at start
+// and frees it at exit.
+MessageCatalog& LumecastCatalog();
+
+// The catalog text (category, id) as a QString, inserts filled in.
+template <typename... Inserts>
+QString CastText(unsigned category, unsigned id, const Inserts&... inserts) {
+    return QString::fromStdString(LumecastCatalog().LookupMessage(category, id, inserts...));
+}
+
+// A message box over the application's windows, through the process's
+// message-box service, with the application name as its caption.
+int ShowCastMessage(const QString& text, unsigned type);
+
+}  // namespace lumeshot
