@@ -205,15 +205,8 @@ TEST_F(LoggedPjtIfc, ExecCommandOMLogsOnlyFailures) {
 
 TEST_F(LoggedPjtIfc, CustomCommandsGoOutRawOverTcp) {
     // A projector of another make: it takes the bytes and answers nothing.
-    lumeshot::UniqueFd listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    const int on = 1;
-    ::setsockopt(listener.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(9715);
-    address.sin_addr.s_addr = htonl(0x7F057101);  // 127.5.113.1
-    ASSERT_EQ(::bind(listener.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listener.Get(), 4), 0);
+    const lumeshot::TcpListener listener = lumeshot::ListenTcp("127.5.113.1", 9715);
+    ASSERT_TRUE(listener.socket);
 
     CProjectorItem item = NetworkItem("Other make", 0x7F057101);
     item.m_byFlags[CProjectorItem::kStandardProtocol] = 0;
@@ -222,7 +215,7 @@ TEST_F(LoggedPjtIfc, CustomCommandsGoOutRawOverTcp) {
     std::uint8_t reply[128] = {};
     EXPECT_EQ(ifc.ExecCommand(1, 0x6000, 1, reply, &item), 1);
 
-    lumeshot::UniqueFd connection(::accept4(listener.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+    lumeshot::UniqueFd connection(::accept4(listener.socket.Get(), nullptr, nullptr, SOCK_CLOEXEC));
     ASSERT_TRUE(connection);
     std::uint8_t received[16] = {};
     ASSERT_EQ(lumeshot::WaitReadable(connection.Get(), std::chrono::seconds(5)), lumeshot::WaitResult::Ready);
