@@ -1,12 +1,9 @@
 #include "testsupport/SmtpServerFixture.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,7 +13,6 @@
 #include "common/SocketIo.h"
 #include "testsupport/Wait.h"
 
-extern char** environ;
 
 namespace lumeshot::test {
 namespace {
@@ -97,37 +93,25 @@ bool SmtpServerFixture::Start(const std::vector<std::string>& extraArguments) {
                                           address_ + ":" + std::to_string(port_), "-c", "aiosmtpd.handlers.Mailbox"};
     arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
     arguments.push_back((dir_ / "maildir").string());
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    const std::string log = (dir_ / "server.log").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    const int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) throw std::runtime_error("cannot run /usr/bin/python3 -m aiosmtpd");
+    server_ = std::make_unique<ChildProcess>(
+        arguments, ChildStreams{.outputFile = (dir_ / "server.log").string(), .appendOutput = true, .errorToOutput = true});
+    if (!server_->Started()) throw std::runtime_error("cannot run /usr/bin/python3 -m aiosmtpd");
 
     bool exited = false;
     const bool listening = WaitUntil([&] {
-        int status = 0;
-        if (::waitpid(pid_, &status, WNOHANG) == pid_) exited = true;
+        exited = server_->HasExited();
         return exited || ConnectTcp(address_, port_, std::chrono::milliseconds(200)).IsValid();
     });
-    if (exited) pid_ = -1;
     if (listening && !exited) return true;
     Stop();
     return false;
 }
 
 void SmtpServerFixture::Stop() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
+    if (!server_) return;
+    if (!server_->HasExited()) server_->Signal(SIGTERM);
+    server_->Wait();
+    server_.reset();
 }
 
 std::vector<ReceivedMail> SmtpServerFixture::Mails() const {
