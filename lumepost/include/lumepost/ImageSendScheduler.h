@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/StopEvent.h"
-#include "lumepost/CImageSendDataMan.h"
+#include "lumepost/ImageSendDataMan.h"
 #include "lumepost/TransferTimings.h"
 
 namespace lumepost {
