@@ -27,7 +27,9 @@ void ToolProcess::Write(const std::string& text) {
     [[maybe_unused]] const ssize_t written = ::write(m_child.InputFd(), text.data(), text.size());
 }
 
-void ToolProcess::Signal(int signal) { m_child.Signal(signal); }
+void ToolProcess::Signal(int signal) {
+    m_child.Signal(signal);
+}
 
 ToolResult ToolProcess::Wait() {
     ToolResult result;

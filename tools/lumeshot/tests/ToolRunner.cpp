@@ -13,7 +13,8 @@ ToolResult RunLumeshot(const std::vector<std::string>& arguments, const std::str
 
     std::vector<std::string> argv{std::string(LUMESHOT_BIN_DIR) + "/lumeshot"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    lumeshot::test::ChildProcess child(argv, {.inputFile = in.string(), .outputFile = out.string(), .errorFile = err.string()});
+    lumeshot::test::ChildProcess child(
+        argv, {.inputFile = in.string(), .outputFile = out.string(), .errorFile = err.string()});
     const int exitCode = child.Wait();
     return {exitCode, lumeshot::test::ReadFileText(out), lumeshot::test::ReadFileText(err)};
 }
