@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 
+#include "common/SocketIo.h"
 #include "common/UniqueFd.h"
 
 namespace lumeshot {
@@ -23,19 +24,6 @@ std::string ResolvedTarget(const std::filesystem::path& target) {
     if (!std::filesystem::is_symlink(target, error)) return target.string();
     const auto resolved = std::filesystem::weakly_canonical(target, error);
     return error ? target.string() : resolved.string();
-}
-
-bool WriteAll(int fd, const std::string& content) {
-    std::size_t written = 0;
-    while (written < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        written += std::size_t(n);
-    }
-    return true;
 }
 
 }  // namespace

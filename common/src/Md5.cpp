@@ -90,16 +90,26 @@ Md5::Digest Md5::Of(std::string_view text) {
     return md5.Finish();
 }
 
-std::string Md5::ToHexUpper(const Digest& digest) {
+namespace {
+
+std::string ToHex(const Md5::Digest& digest, const char* pairFormat) {
     std::string hex;
     char pair[3];
     for (std::uint8_t byte : digest) {
-        std::snprintf(pair, sizeof pair, "%02X", byte);
+        std::snprintf(pair, sizeof pair, pairFormat, byte);
         hex += pair;
     }
     return hex;
 }
 
+}  // namespace
+
+std::string Md5::ToHexUpper(const Digest& digest) { return ToHex(digest, "%02X"); }
+
+std::string Md5::ToHexLower(const Digest& digest) { return ToHex(digest, "%02x"); }
+
 std::string Md5::HexUpper(std::string_view text) { return ToHexUpper(Of(text)); }
+
+std::string Md5::HexLower(std::string_view text) { return ToHexLower(Of(text)); }
 
 }  // namespace lumeshot

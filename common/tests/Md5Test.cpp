@@ -22,6 +22,7 @@ TEST(Md5, Rfc1321TestSuite) {
          "57EDF4A22BE3C955AC49DA2E2107B67A"},
     };
     for (const auto& [input, digest] : vectors) EXPECT_EQ(Md5::HexUpper(input), digest) << input;
+    EXPECT_EQ(Md5::HexLower("abc"), "900150983cd24fb0d6963f7d28e17f72");
 }
 
 TEST(Md5, PiecewiseUpdatesMatchOneShot) {

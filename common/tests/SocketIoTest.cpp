@@ -12,21 +12,10 @@ namespace {
 using namespace std::chrono_literals;
 using lumeshot::UniqueFd;
 
-// A listening socket on 127.0.0.1 with a port the system picks.
-std::pair<UniqueFd, std::uint16_t> Listen() {
-    UniqueFd listener(::socket(AF_INET, SOCK_STREAM, 0));
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listener.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(listener.Get(), 4);
-    socklen_t length = sizeof address;
-    ::getsockname(listener.Get(), reinterpret_cast<sockaddr*>(&address), &length);
-    return {std::move(listener), ntohs(address.sin_port)};
-}
-
 TEST(SocketIo, ConnectsSendsAndWaits) {
-    auto [listener, port] = Listen();
+    auto [listener, port] = lumeshot::ListenTcp("127.0.0.1", 0);
+    ASSERT_TRUE(listener);
+    ASSERT_NE(port, 0);
     UniqueFd client = lumeshot::ConnectTcp("127.0.0.1", port, 1s);
     ASSERT_TRUE(client);
     UniqueFd server(::accept(listener.Get(), nullptr, nullptr));
@@ -39,10 +28,11 @@ TEST(SocketIo, ConnectsSendsAndWaits) {
 }
 
 TEST(SocketIo, RefusedOrBadAddressGivesInvalidDescriptor) {
-    auto [listener, port] = Listen();
+    auto [listener, port] = lumeshot::ListenTcp("127.0.0.1", 0);
     listener.Reset();
     EXPECT_FALSE(lumeshot::ConnectTcp("127.0.0.1", port, 1s));
     EXPECT_FALSE(lumeshot::ConnectTcp("not an address", 80, 1s));
+    EXPECT_FALSE(lumeshot::ListenTcp("not an address", 0).socket);
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 #include "lumealert/AlertCatalog.h"
 
-lumeshot::MessageCatalog& LumealertCatalog() {
-    static lumeshot::MessageCatalog catalog = [] {
-        lumeshot::MessageCatalog loaded;
-        loaded.LoadMessageCatalog();
-        return loaded;
-    }();
-    return catalog;
+namespace {
+struct LumealertLibrary;
 }
 
-std::string AlertText(unsigned category, unsigned id) { return LumealertCatalog().LookupMessage(category, id); }
+lumeshot::MessageCatalog& LumealertCatalog() {
+    return lumeshot::LibraryCatalog<LumealertLibrary>();
+}
+
+std::string AlertText(unsigned category, unsigned id) {
+    return LumealertCatalog().LookupMessage(category, id);
+}

@@ -17,36 +17,22 @@
 #include "testsupport/RecordingMessageBoxService.h"
 #include "testsupport/ScopedEnvironment.h"
 #include "testsupport/TestApplication.h"
+#include "testsupport/DialogDriver.h"
 #include "testsupport/SmtpServerFixture.h"
 #include "testsupport/TempDir.h"
 
 namespace {
 
 using lumeshot::IniProfile;
+using lumeshot::test::Child;
+using lumeshot::test::Click;
 using lumeshot::test::ScopedEnvironment;
 using lumeshot::test::TempDir;
+using lumeshot::test::WhenModalOpens;
 
 class MailSettingDlgTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { lumeshot::test::EnsureApplication(); }
-
-    template <typename Widget>
-    static Widget* Child(QWidget* parent, const char* name) {
-        auto* child = parent->findChild<Widget*>(QString::fromLatin1(name));
-        EXPECT_NE(child, nullptr) << name;
-        return child;
-    }
-
-    static void Click(QWidget* parent, const char* name) { Child<QPushButton>(parent, name)->click(); }
-
-    // Runs fill on the dialog that the next click opens modally.
-    static void WhenModalOpens(std::function<void(QDialog*)> fill) {
-        QTimer::singleShot(0, [fill] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            fill(dialog);
-        });
-    }
 
     // Fills the destination dialog and presses OK; no notices leaves them as shown.
     static void EnterDestination(const char* address, const char* sendType, std::vector<int> notices) {

@@ -11,6 +11,7 @@
 #include <regex>
 #include <thread>
 
+#include "common/SocketIo.h"
 #include "common/UniqueFd.h"
 #include "lumealert/AlertCatalog.h"
 #include "lumealert/MailSettings.h"
@@ -170,16 +171,9 @@ TEST(SendMail2, ALongChineseSubjectGoesInEncodedWordsOfAtMost75Characters) {
 class ScriptedServer {
 public:
     ScriptedServer(const std::string& address, int connections, std::function<void(int client)> serve) {
-        const int on = 1;
-        ::setsockopt(listener_.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in bound{};
-        bound.sin_family = AF_INET;
-        ::inet_pton(AF_INET, address.c_str(), &bound.sin_addr);
-        socklen_t length = sizeof bound;
-        ::bind(listener_.Get(), reinterpret_cast<sockaddr*>(&bound), sizeof bound);
-        ::listen(listener_.Get(), 4);
-        ::getsockname(listener_.Get(), reinterpret_cast<sockaddr*>(&bound), &length);
-        server_ = address + ":" + std::to_string(ntohs(bound.sin_port));
+        lumeshot::TcpListener listener = lumeshot::ListenTcp(address, 0);
+        server_ = address + ":" + std::to_string(listener.port);
+        listener_ = std::move(listener.socket);
         thread_ = std::thread([this, connections, serve = std::move(serve)] {
             for (int i = 0; i < connections; ++i) {
                 lumeshot::UniqueFd client(::accept(listener_.Get(), nullptr, nullptr));
@@ -191,7 +185,7 @@ public:
     const std::string& Server() const { return server_; }
 
 private:
-    lumeshot::UniqueFd listener_{::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)};
+    lumeshot::UniqueFd listener_;
     std::string server_;
     std::thread thread_;
 };

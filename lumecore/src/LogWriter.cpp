@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "common/NamedLock.h"
+#include "common/SocketIo.h"
 
 namespace lumecore {
 
@@ -16,14 +17,9 @@ bool LogWriter::Append(const std::string& line, std::chrono::milliseconds lockWa
     if (!lock.TryLockFor(lockWait)) return false;
     const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) return false;
-    std::size_t written = 0;
-    while (written < line.size()) {
-        const ssize_t n = ::write(fd, line.data() + written, line.size() - written);
-        if (n <= 0) break;
-        written += std::size_t(n);
-    }
+    const bool complete = lumeshot::WriteAll(fd, line);
     ::close(fd);
-    return written == line.size();
+    return complete;
 }
 
 std::string LogWriter::Field(const std::string& text) {

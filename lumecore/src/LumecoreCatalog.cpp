@@ -2,13 +2,10 @@
 
 namespace lumecore {
 
-lumeshot::MessageCatalog& LumecoreCatalog() {
-    static lumeshot::MessageCatalog catalog = [] {
-        lumeshot::MessageCatalog loaded;
-        loaded.LoadMessageCatalog();
-        return loaded;
-    }();
-    return catalog;
+namespace {
+struct LumecoreLibrary;
 }
+
+lumeshot::MessageCatalog& LumecoreCatalog() { return lumeshot::LibraryCatalog<LumecoreLibrary>(); }
 
 }  // namespace lumecore

@@ -88,9 +88,7 @@ int CSocketCtrl::CreateDigest(const char* password) {
     if (received < ssize_t(kGreetingBytes)) return 0;
     std::string text = lumeshot::FieldText(reinterpret_cast<const char*>(greeting), kGreetingBytes);
     text += password != nullptr ? password : "";
-    std::string digest = lumeshot::Md5::HexUpper(text);
-    std::transform(digest.begin(), digest.end(), digest.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    lumeshot::CopyToField(m_szDigest, sizeof m_szDigest, digest);
+    lumeshot::CopyToField(m_szDigest, sizeof m_szDigest, lumeshot::Md5::HexLower(text));
     return 1;
 }
 

@@ -11,11 +11,20 @@
 #include "common/UniqueFd.h"
 #include "lumecore/LumecoreCatalog.h"
 #include "lumecore/PjtIfc.h"
+#include "testsupport/LoopbackPlan.h"
 #include "testsupport/SimulatedNetworkProjector.h"
 #include "testsupport/SimulatedSerialLine.h"
 #include "testsupport/TempDir.h"
 
 namespace {
+
+// Addresses of this program's groups in the service block of the loopback plan.
+constexpr std::uint32_t Service(unsigned group, unsigned host) {
+    return lumeshot::test::LoopbackAddress(lumeshot::test::LoopbackBlock::Service, group, host);
+}
+std::string ServiceText(unsigned group, unsigned host) {
+    return lumeshot::test::LoopbackText(lumeshot::test::LoopbackBlock::Service, group, host);
+}
 
 using Bytes = std::vector<std::uint8_t>;
 using lumeshot::test::ReadFileText;
@@ -77,10 +86,10 @@ TEST(PjtIfc, FindsTheMacAddressInTheArpTable) {
     CPjtIfc ifc;
     ifc.m_ArpTable = lumecore::ArpTable(table);
     char mac[18] = "stale";
-    EXPECT_EQ(ifc.PjtGetMac(mac, 0x7F056E07), 1);
+    EXPECT_EQ(ifc.PjtGetMac(mac, Service(110, 7)), 1);
     EXPECT_STREQ(mac, "00-1b-4c-12-34-56");
-    EXPECT_EQ(ifc.PjtGetMac(mac, 0x7F056E08), 0);  // an incomplete entry
-    EXPECT_EQ(ifc.PjtGetMac(mac, 0x7F056E09), 0);
+    EXPECT_EQ(ifc.PjtGetMac(mac, Service(110, 8)), 0);  // an incomplete entry
+    EXPECT_EQ(ifc.PjtGetMac(mac, Service(110, 9)), 0);
     EXPECT_STREQ(mac, "");
 
     EXPECT_EQ(CPjtIfc::SerchMacAddr("ab 00-1b-4c-12-34-56"), 3);
@@ -89,12 +98,12 @@ TEST(PjtIfc, FindsTheMacAddressInTheArpTable) {
 }
 
 TEST(PjtIfc, LoopbackAnswersAnEchoRequestOrATcpConnection) {
-    lumeshot::test::SimulatedNetworkProjector projector("127.5.111.1", 9715);
+    lumeshot::test::SimulatedNetworkProjector projector(ServiceText(111, 1), 9715);
     for (const bool icmp : {true, false}) {
         CPjtIfc ifc;
         ifc.m_bTryIcmp = icmp;
-        EXPECT_EQ(ifc.PjtGetConnection(0x7F056F01), 1) << icmp;  // 127.5.111.1: the command port takes it
-        EXPECT_EQ(ifc.PjtGetConnection(0x7F056F02), 1) << icmp;  // 127.5.111.2: refused, but the host is up
+        EXPECT_EQ(ifc.PjtGetConnection(Service(111, 1)), 1) << icmp;  // the command port takes it
+        EXPECT_EQ(ifc.PjtGetConnection(Service(111, 2)), 1) << icmp;  // refused, but the host is up
     }
 }
 
@@ -109,7 +118,7 @@ TEST(PjtIfc, AnOrdinaryUserTestsReachabilityByTcpAndSaysSoOnce) {
         ::dup2(pipeFds[1], STDERR_FILENO);
         if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
         CPjtIfc ifc;
-        const bool reached = ifc.PjtGetConnection(0x7F056F03) == 1 && ifc.PjtGetConnection(0x7F056F04) == 1;
+        const bool reached = ifc.PjtGetConnection(Service(111, 3)) == 1 && ifc.PjtGetConnection(Service(111, 4)) == 1;
         ::_exit(reached ? 0 : 1);
     }
     ::close(pipeFds[1]);
@@ -153,14 +162,14 @@ protected:
 };
 
 TEST_F(LoggedPjtIfc, CommandsAreLoggedWithTheProjectorsName) {
-    lumeshot::test::SimulatedNetworkProjector projector("127.5.112.1", 9715);
-    CProjectorItem item = NetworkItem("Hall", 0x7F057001);
+    lumeshot::test::SimulatedNetworkProjector projector(ServiceText(112, 1), 9715);
+    CProjectorItem item = NetworkItem("Hall", Service(112, 1));
 
     std::uint8_t reply[128] = {};
     EXPECT_EQ(ifc.ExecCommand(2, 0x1090, 0, reply, &item), 1);
     EXPECT_EQ(reply[0], 0x1D);
     EXPECT_EQ(ifc.CommandInc(0x2003, 0, &item), 1);
-    item.m_dwIPAddress = 0x7F057002;  // nobody there
+    item.m_dwIPAddress = Service(112, 2);  // nobody there
     EXPECT_EQ(ifc.ExecCommand(1, 0x6000, 1, reply, &item), 0);
     EXPECT_EQ(ifc.CommandDec(0x2003, 0, &item), 0);
 
@@ -176,7 +185,7 @@ TEST_F(LoggedPjtIfc, CommandsAreLoggedWithTheProjectorsName) {
 }
 
 TEST_F(LoggedPjtIfc, NamesCannotForgeLinesOrFields) {
-    CProjectorItem item = NetworkItem("Hall\r\n[Stat],x,Forged, 100%", 0x7F057101);
+    CProjectorItem item = NetworkItem("Hall\r\n[Stat],x,Forged, 100%", Service(113, 1));
     ifc.StatusLogging(&item, 0, "", CPjtIfc::kPowerStatus);
     ifc.CommandLogging(1, 0x6000, 1, false, &item, -1);
     const std::string log = Log();
@@ -205,24 +214,17 @@ TEST_F(LoggedPjtIfc, ExecCommandOMLogsOnlyFailures) {
 
 TEST_F(LoggedPjtIfc, CustomCommandsGoOutRawOverTcp) {
     // A projector of another make: it takes the bytes and answers nothing.
-    lumeshot::UniqueFd listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    const int on = 1;
-    ::setsockopt(listener.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(9715);
-    address.sin_addr.s_addr = htonl(0x7F057101);  // 127.5.113.1
-    ASSERT_EQ(::bind(listener.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listener.Get(), 4), 0);
+    const lumeshot::TcpListener listener = lumeshot::ListenTcp(ServiceText(113, 1), 9715);
+    ASSERT_TRUE(listener.socket);
 
-    CProjectorItem item = NetworkItem("Other make", 0x7F057101);
+    CProjectorItem item = NetworkItem("Other make", Service(113, 1));
     item.m_byFlags[CProjectorItem::kStandardProtocol] = 0;
     item.m_byFlags[CProjectorItem::kHexadecimal] = 0;
     item.m_strPowerOnCmd = "[STX]PON[CR]";
     std::uint8_t reply[128] = {};
     EXPECT_EQ(ifc.ExecCommand(1, 0x6000, 1, reply, &item), 1);
 
-    lumeshot::UniqueFd connection(::accept4(listener.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+    lumeshot::UniqueFd connection(::accept4(listener.socket.Get(), nullptr, nullptr, SOCK_CLOEXEC));
     ASSERT_TRUE(connection);
     std::uint8_t received[16] = {};
     ASSERT_EQ(lumeshot::WaitReadable(connection.Get(), std::chrono::seconds(5)), lumeshot::WaitResult::Ready);

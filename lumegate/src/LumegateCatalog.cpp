@@ -5,13 +5,12 @@
 
 #include "common/MessageBoxService.h"
 
+namespace {
+struct LumegateLibrary;
+}
+
 lumeshot::MessageCatalog& LumegateCatalog() {
-    static lumeshot::MessageCatalog catalog = [] {
-        lumeshot::MessageCatalog loaded;
-        loaded.LoadMessageCatalog();  // without it the dialogs keep their fallback texts
-        return loaded;
-    }();
-    return catalog;
+    return lumeshot::LibraryCatalog<LumegateLibrary>();
 }
 
 QString GateText(unsigned id) {

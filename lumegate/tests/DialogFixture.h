@@ -5,12 +5,12 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "common/MessageCatalog.h"
+#include "testsupport/DialogDriver.h"
 #include "testsupport/RecordingMessageBoxService.h"
 #include "testsupport/TestApplication.h"
 #include "testsupport/ScopedEnvironment.h"
@@ -19,6 +19,10 @@
 // A sandbox for the user dialogs: its own folder as the current directory
 // (so ./Config/UserList is the test's own), no suite settings, English texts
 // and recorded message boxes.
+using lumeshot::test::Child;
+using lumeshot::test::Click;
+using lumeshot::test::WhenModalOpens;
+
 class DialogFixture : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -39,24 +43,8 @@ protected:
         return catalog.LookupMessage(2, id);
     }
 
-    template <typename T>
-    static T* Find(QWidget* dialog, const char* name) {
-        T* child = dialog->findChild<T*>(name);
-        EXPECT_NE(child, nullptr) << name;
-        return child;
-    }
     static void Type(QWidget* dialog, const char* name, const QString& text) {
-        Find<QLineEdit>(dialog, name)->setText(text);
-    }
-    static void Click(QWidget* dialog, const char* name) { Find<QPushButton>(dialog, name)->click(); }
-
-    // Runs action on the next modal dialog once it is open.
-    static void WhenModal(std::function<void(QWidget*)> action) {
-        QTimer::singleShot(0, [action] {
-            QWidget* modal = QApplication::activeModalWidget();
-            ASSERT_NE(modal, nullptr);
-            action(modal);
-        });
+        lumeshot::test::Child<QLineEdit>(dialog, name)->setText(text);
     }
 
     lumeshot::test::TempDir dir_;

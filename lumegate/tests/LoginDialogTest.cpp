@@ -69,7 +69,7 @@ TEST_F(LoginDialogTest, ControlRightIsEnoughForAControlTool) {
 TEST_F(LoginDialogTest, CancelGivesTwo) {
     CLoginDialog dialog;
     dialog.m_nRequiredRight = 4;
-    WhenModal([](QWidget* modal) { Click(modal, "cancelButton"); });
+    WhenModalOpens([](QWidget* modal) { Click(modal, "cancelButton"); });
     EXPECT_EQ(dialog.exec(), IDCANCEL);
 }
 
@@ -91,9 +91,9 @@ TEST_F(LoginDialogTest, NoRegisteredUserGivesThreeAfterMessage115) {
 TEST_F(LoginDialogTest, TextsComeFromTheCatalog) {
     CLoginDialog dialog;
     EXPECT_EQ(dialog.windowTitle().toStdString(), Text(1));
-    EXPECT_EQ(Find<QPushButton>(&dialog, "okButton")->text().toStdString(), Text(121));
-    EXPECT_EQ(Find<QLineEdit>(&dialog, "userIdEdit")->maxLength(), 20);
-    EXPECT_EQ(Find<QLineEdit>(&dialog, "passwordEdit")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(Child<QPushButton>(&dialog, "okButton")->text().toStdString(), Text(121));
+    EXPECT_EQ(Child<QLineEdit>(&dialog, "userIdEdit")->maxLength(), 20);
+    EXPECT_EQ(Child<QLineEdit>(&dialog, "passwordEdit")->echoMode(), QLineEdit::Password);
 }
 
 }  // namespace

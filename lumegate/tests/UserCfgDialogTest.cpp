@@ -22,8 +22,8 @@ class UserCfgDialogTest : public DialogFixture {
 protected:
     void SetUp() override { WriteUsers(kUsers); }
 
-    static QTreeWidget* ListView(QWidget* dialog) { return Find<QTreeWidget>(dialog, "userListView"); }
-    static QAction* Action(QWidget* dialog, const char* name) { return Find<QAction>(dialog, name); }
+    static QTreeWidget* ListView(QWidget* dialog) { return Child<QTreeWidget>(dialog, "userListView"); }
+    static QAction* Action(QWidget* dialog, const char* name) { return Child<QAction>(dialog, name); }
     static void ClickAt(QWidget* widget, QPoint position) {
         const QPointF global = widget->mapToGlobal(QPointF(position));
         QMouseEvent press(QEvent::MouseButtonPress, position, global, Qt::LeftButton, Qt::LeftButton, {});
@@ -37,9 +37,9 @@ protected:
 
     // Adds a user through the edit and password dialogs.
     void AddUser(CUserCfgDialog& dialog, const QString& name) {
-        WhenModal([name](QWidget* editor) {
+        WhenModalOpens([name](QWidget* editor) {
             Type(editor, "nameEdit", name);
-            WhenModal([](QWidget* password) {
+            WhenModalOpens([](QWidget* password) {
                 Type(password, "newPasswordEdit", "pw");
                 Type(password, "retypeEdit", "pw");
                 Click(password, "okButton");
@@ -109,9 +109,9 @@ TEST_F(UserCfgDialogTest, AddedUserIsSavedWithItsDigest) {
 TEST_F(UserCfgDialogTest, CancelledPasswordAddsNobody) {
     CUserCfgDialog dialog;
     dialog.show();
-    WhenModal([](QWidget* editor) {
+    WhenModalOpens([](QWidget* editor) {
         Type(editor, "nameEdit", "cid");
-        WhenModal([editor](QWidget* password) {
+        WhenModalOpens([editor](QWidget* password) {
             Click(password, "cancelButton");
             // The editor is still open and is left with Cancel.
             QTimer::singleShot(0, [editor] {
@@ -131,7 +131,7 @@ TEST_F(UserCfgDialogTest, EditRewritesTheSelectedRow) {
     CUserCfgDialog dialog;
     dialog.show();
     Select(&dialog, 0);
-    WhenModal([](QWidget* editor) {
+    WhenModalOpens([](QWidget* editor) {
         Type(editor, "descriptionEdit", "back office");
         Click(editor, "okButton");
     });

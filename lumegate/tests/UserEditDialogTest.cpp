@@ -43,7 +43,7 @@ TEST_F(UserEditDialogTest, RenameCollidesOnlyWithAnExactlyEqualOtherName) {
 TEST_F(UserEditDialogTest, SelectAllThenOkGivesFifteen) {
     CUserEditDialog dialog(*list_, false);
     dialog.SetUserData(list_->GetAt(0));
-    auto* rights = Find<QListWidget>(&dialog, "rightsList");
+    auto* rights = Child<QListWidget>(&dialog, "rightsList");
     EXPECT_EQ(rights->item(0)->checkState(), Qt::Checked);
     EXPECT_EQ(rights->item(1)->checkState(), Qt::Unchecked);
     dialog.show();
@@ -68,9 +68,9 @@ TEST_F(UserEditDialogTest, LongerTextsFromTheFileAreKeptWhole) {
 
 TEST_F(UserEditDialogTest, OkNeedsAName) {
     CUserEditDialog dialog(*list_, true);
-    auto* ok = Find<QPushButton>(&dialog, "okButton");
+    auto* ok = Child<QPushButton>(&dialog, "okButton");
     EXPECT_FALSE(ok->isEnabled());
-    EXPECT_FALSE(Find<QPushButton>(&dialog, "changePasswordButton")->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(&dialog, "changePasswordButton")->isEnabled());
     Type(&dialog, "nameEdit", "x");
     EXPECT_TRUE(ok->isEnabled());
     Type(&dialog, "nameEdit", "");
@@ -102,7 +102,7 @@ TEST_F(UserEditDialogTest, NewUserGetsThePasswordTypedOnOk) {
     Type(&dialog, "nameEdit", "cid");
     Type(&dialog, "descriptionEdit", "lab");
     Click(&dialog, "selectAllButton");
-    WhenModal([](QWidget* password) {
+    WhenModalOpens([](QWidget* password) {
         Type(password, "newPasswordEdit", "secret");
         Type(password, "retypeEdit", "secret");
         Click(password, "okButton");
@@ -116,7 +116,7 @@ TEST_F(UserEditDialogTest, CancelledPasswordKeepsTheEditorOpen) {
     CUserEditDialog dialog(*list_, true);
     dialog.show();
     Type(&dialog, "nameEdit", "cid");
-    WhenModal([](QWidget* password) { Click(password, "cancelButton"); });
+    WhenModalOpens([](QWidget* password) { Click(password, "cancelButton"); });
     Click(&dialog, "okButton");
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), 0);
@@ -126,7 +126,7 @@ TEST_F(UserEditDialogTest, ChangePasswordReplacesTheDigest) {
     CUserEditDialog dialog(*list_, false);
     dialog.SetUserData({"ann", kSecretDigest, 1, ""});
     dialog.show();
-    WhenModal([](QWidget* password) {
+    WhenModalOpens([](QWidget* password) {
         Type(password, "oldPasswordEdit", "secret");
         Type(password, "newPasswordEdit", "pw");
         Type(password, "retypeEdit", "pw");
@@ -168,8 +168,8 @@ TEST_F(PasswordDialogTest, ChecksInOrder) {
 
 TEST_F(PasswordDialogTest, NewUserHasNoOldPassword) {
     CPasswordDialog dialog(true, {});
-    EXPECT_FALSE(Find<QLineEdit>(&dialog, "oldPasswordEdit")->isEnabled());
-    EXPECT_FALSE(Find<QWidget>(&dialog, "oldPasswordLabel")->isEnabled());
+    EXPECT_FALSE(Child<QLineEdit>(&dialog, "oldPasswordEdit")->isEnabled());
+    EXPECT_FALSE(Child<QWidget>(&dialog, "oldPasswordLabel")->isEnabled());
     dialog.show();
     Type(&dialog, "newPasswordEdit", "pw");
     Type(&dialog, "retypeEdit", "pw");

@@ -3,7 +3,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -59,8 +58,7 @@ DiscoverySearch::DiscoverySearch(std::vector<LocalAdapter> adapters, bool extend
     : m_adapters(std::move(adapters)),
       m_extended(extended),
       m_timings(timings),
-      m_onEvent(std::move(onEvent)),
-      m_abortEvent(::eventfd(0, EFD_CLOEXEC)) {}
+      m_onEvent(std::move(onEvent)) {}
 
 DiscoverySearch::~DiscoverySearch() {
     Abort();
@@ -71,8 +69,7 @@ void DiscoverySearch::Start() { m_thread = std::thread([this] { Search(); }); }
 
 void DiscoverySearch::Abort() {
     m_abort = true;
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = ::write(m_abortEvent.Get(), &one, sizeof one);
+    m_abortEvent.Signal();
 }
 
 bool DiscoverySearch::NextEvent(DiscoveryEvent& event, std::chrono::milliseconds timeout) {
@@ -130,7 +127,7 @@ void DiscoverySearch::ReceiveAnswers(int socket, std::size_t index) {
     int timeouts = 0;
     while (!m_abort) {
         while (m_paused && !m_abort) std::this_thread::sleep_for(m_timings.pauseStep);
-        pollfd entries[2] = {{socket, POLLIN, 0}, {m_abortEvent.Get(), POLLIN, 0}};
+        pollfd entries[2] = {{socket, POLLIN, 0}, {m_abortEvent.Fd(), POLLIN, 0}};
         const int ready = ::poll(entries, 2, int(m_timings.receiveWait.count()));
         if (ready < 0 && errno == EINTR) continue;
         if (ready < 0 || m_abort) return;

@@ -1,8 +1,5 @@
 #include "lumepost/ImageSendScheduler.h"
 
-#include <sys/eventfd.h>
-#include <unistd.h>
-
 #include <chrono>
 
 #include "lumepost/ImageSendWork.h"
@@ -13,8 +10,7 @@ ImageSendScheduler::ImageSendScheduler(const std::vector<SendTarget>& targets, c
                                        int storeNumber, const TransferTimings& timings)
     : m_workers(targets.size()),
       m_shown(targets.size(), 0),
-      m_timings(timings),
-      m_stopEvent(::eventfd(0, EFD_CLOEXEC)) {
+      m_timings(timings) {
     for (const SendTarget& target : targets) {
         auto item = std::make_unique<CImageSendDataMan>();
         item->m_address = target.address;
@@ -31,8 +27,7 @@ ImageSendScheduler::~ImageSendScheduler() {
     // Run() reaps every worker before it returns; this only guards against an
     // owner that never ran or left Run() by an exception.
     for (auto& item : m_items) item->m_cancel = true;
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = ::write(m_stopEvent.Get(), &one, sizeof one);
+    m_stopEvent.Signal();
     for (auto& worker : m_workers) {
         if (worker.joinable()) worker.join();
     }
@@ -63,7 +58,7 @@ void ImageSendScheduler::OnStateChanged() {
 
 void ImageSendScheduler::StartWorker(std::size_t index) {
     m_workers[index] = std::thread([this, index] {
-        ImageSendWork(*m_items[index], m_timings, m_stopEvent.Get(), [this] { OnStateChanged(); }).Run();
+        ImageSendWork(*m_items[index], m_timings, m_stopEvent.Fd(), [this] { OnStateChanged(); }).Run();
         std::lock_guard lock(m_mutex);
         m_ended.push_back(index);
         m_wake.notify_one();
@@ -120,8 +115,7 @@ void ImageSendScheduler::Stop() {
         item.m_cancel = true;
         Show(i, m_workers[i].joinable() ? kTextCancelling : kTextCancelled);
     }
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = ::write(m_stopEvent.Get(), &one, sizeof one);
+    m_stopEvent.Signal();
     for (auto& worker : m_workers) {
         if (worker.joinable()) worker.join();
     }

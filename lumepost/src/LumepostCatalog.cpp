@@ -2,13 +2,12 @@
 
 namespace lumepost {
 
+namespace {
+struct LumepostLibrary;
+}
+
 const lumeshot::MessageCatalog& LumepostCatalog() {
-    static const lumeshot::MessageCatalog catalog = [] {
-        lumeshot::MessageCatalog loaded;
-        loaded.LoadMessageCatalog();
-        return loaded;
-    }();
-    return catalog;
+    return lumeshot::LibraryCatalog<LumepostLibrary>();
 }
 
 }  // namespace lumepost

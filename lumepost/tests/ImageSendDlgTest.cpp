@@ -64,15 +64,6 @@ protected:
 
     static QTreeWidget* List(QWidget* dialog) { return Child<QTreeWidget>(dialog, "projectorList"); }
 
-    // Runs fill on the dialog that the next click opens modally.
-    static void WhenModalOpens(std::function<void(QDialog*)> fill) {
-        QTimer::singleShot(0, [fill] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            fill(dialog);
-        });
-    }
-
     static std::vector<QString> Column(QWidget* dialog, int column) {
         std::vector<QString> texts;
         for (int row = 0; row < List(dialog)->topLevelItemCount(); ++row) {

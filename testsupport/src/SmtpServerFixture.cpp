@@ -1,12 +1,9 @@
 #include "testsupport/SmtpServerFixture.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,25 +13,15 @@
 #include "common/SocketIo.h"
 #include "testsupport/Wait.h"
 
-extern char** environ;
 
 namespace lumeshot::test {
 namespace {
 
 // A port that is free on the address right now; the server binds it next.
 std::uint16_t FreePort(const std::string& address) {
-    UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    const int on = 1;
-    ::setsockopt(socket.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in bound{};
-    bound.sin_family = AF_INET;
-    ::inet_pton(AF_INET, address.c_str(), &bound.sin_addr);
-    socklen_t length = sizeof bound;
-    if (::bind(socket.Get(), reinterpret_cast<sockaddr*>(&bound), sizeof bound) != 0 ||
-        ::getsockname(socket.Get(), reinterpret_cast<sockaddr*>(&bound), &length) != 0) {
-        throw std::runtime_error("no free port on " + address);
-    }
-    return ntohs(bound.sin_port);
+    const TcpListener listener = ListenTcp(address, 0);
+    if (!listener.socket) throw std::runtime_error("no free port on " + address);
+    return listener.port;
 }
 
 std::vector<std::string> SplitList(const std::string& text) {
@@ -106,37 +93,25 @@ bool SmtpServerFixture::Start(const std::vector<std::string>& extraArguments) {
                                           address_ + ":" + std::to_string(port_), "-c", "aiosmtpd.handlers.Mailbox"};
     arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
     arguments.push_back((dir_ / "maildir").string());
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    const std::string log = (dir_ / "server.log").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    const int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) throw std::runtime_error("cannot run /usr/bin/python3 -m aiosmtpd");
+    server_ = std::make_unique<ChildProcess>(
+        arguments, ChildStreams{.outputFile = (dir_ / "server.log").string(), .appendOutput = true, .errorToOutput = true});
+    if (!server_->Started()) throw std::runtime_error("cannot run /usr/bin/python3 -m aiosmtpd");
 
     bool exited = false;
     const bool listening = WaitUntil([&] {
-        int status = 0;
-        if (::waitpid(pid_, &status, WNOHANG) == pid_) exited = true;
+        exited = server_->HasExited();
         return exited || ConnectTcp(address_, port_, std::chrono::milliseconds(200)).IsValid();
     });
-    if (exited) pid_ = -1;
     if (listening && !exited) return true;
     Stop();
     return false;
 }
 
 void SmtpServerFixture::Stop() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
+    if (!server_) return;
+    if (!server_->HasExited()) server_->Signal(SIGTERM);
+    server_->Wait();
+    server_.reset();
 }
 
 std::vector<ReceivedMail> SmtpServerFixture::Mails() const {

@@ -1,7 +1,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include "CommandLine.h"
 #include "PasswordInput.h"
 #include "Subcommands.h"
+#include "common/StopEvent.h"
 #include "common/UniqueFd.h"
 #include "projsim/ProjectorSimulator.h"
 #include "projsim/SimulatorControl.h"
@@ -339,13 +339,12 @@ int RunSim(const std::vector<std::string>& arguments) {
     std::fflush(stdout);
 
     projsim::SimulatorControl control(simulator);
-    const UniqueFd stopEvent(::eventfd(0, EFD_CLOEXEC));
+    lumeshot::StopEvent stopEvent;
     std::thread reader;
-    if (script) reader = std::thread([&] { RunScript(script.Get(), stopEvent.Get(), control); });
+    if (script) reader = std::thread([&] { RunScript(script.Get(), stopEvent.Fd(), control); });
     int signal = 0;
     sigwait(&stopSignals, &signal);
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = ::write(stopEvent.Get(), &one, sizeof one);
+    stopEvent.Signal();
     if (reader.joinable()) reader.join();
     simulator.Stop();
     return 0;

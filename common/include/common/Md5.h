@@ -24,6 +24,9 @@ public:
     // The digest as 32 hexadecimal digits, printed with "%02X".
     static std::string HexUpper(std::string_view text);
     static std::string ToHexUpper(const Digest& digest);
+    // The same with "%02x", as the projectors' network login expects it.
+    static std::string HexLower(std::string_view text);
+    static std::string ToHexLower(const Digest& digest);
 
 private:
     void Transform(const std::uint8_t block[64]);

@@ -58,4 +58,16 @@ constexpr std::uint32_t CatalogMessageId(unsigned category, unsigned id) {
     return ((std::uint32_t(category) + 256u) << 16) | (id & 0xFFFFu);
 }
 
+// A library's own catalog: one object per Library tag, loaded on first use
+// (a missing catalog file leaves the callers with their fallback texts).
+template <class Library>
+MessageCatalog& LibraryCatalog() {
+    static MessageCatalog catalog = [] {
+        MessageCatalog loaded;
+        loaded.LoadMessageCatalog();
+        return loaded;
+    }();
+    return catalog;
+}
+
 }  // namespace lumeshot

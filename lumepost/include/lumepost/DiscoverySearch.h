@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/StopEvent.h"
 #include "common/UniqueFd.h"
 #include "lumepost/DiscoveryAnswer.h"
 #include "lumepost/LocalAdapters.h"
@@ -69,7 +70,7 @@ private:
 
     std::atomic<bool> m_paused{false};
     std::atomic<bool> m_abort{false};
-    lumeshot::UniqueFd m_abortEvent;  // readable once aborted, so no wait outlasts it
+    lumeshot::StopEvent m_abortEvent;  // readable once aborted, so no wait outlasts it
     std::mutex m_mutex;
     std::condition_variable m_queued;
     std::deque<DiscoveryEvent> m_events;

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "common/UniqueFd.h"
-#include "lumepost/CImageSendDataMan.h"
+#include "common/StopEvent.h"
+#include "lumepost/ImageSendDataMan.h"
 #include "lumepost/TransferTimings.h"
 
 namespace lumepost {
@@ -78,7 +78,7 @@ private:
     bool m_changed = false;
     bool m_stopRequested = false;
     // Readable once the run stops, so that no worker's wait outlasts a stop.
-    lumeshot::UniqueFd m_stopEvent;
+    lumeshot::StopEvent m_stopEvent;
 };
 
 }  // namespace lumepost

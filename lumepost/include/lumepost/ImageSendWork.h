@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "lumepost/CImageSendDataMan.h"
+#include "lumepost/ImageSendDataMan.h"
 #include "lumepost/TransferTimings.h"
 
 namespace lumepost {

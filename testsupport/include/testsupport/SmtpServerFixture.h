@@ -2,10 +2,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <sys/types.h>
 #include <vector>
 
+#include "testsupport/ChildProcess.h"
 #include "testsupport/TempDir.h"
 
 namespace lumeshot::test {
@@ -49,7 +51,7 @@ private:
     TempDir dir_;
     std::string address_;
     std::uint16_t port_ = 0;
-    pid_t pid_ = -1;
+    std::unique_ptr<ChildProcess> server_;
 };
 
 }  // namespace lumeshot::test

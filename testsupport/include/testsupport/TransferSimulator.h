@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "testsupport/LoopbackPlan.h"
 #include "projsim/ProjectorSimulator.h"
 
 namespace lumeshot::test {
@@ -13,8 +14,10 @@ namespace lumeshot::test {
 // Picture-transfer and discovery tests of the send library and of
 // `lumeshot send` run simulated projectors in their own process.
 
-// 127.3.block.host: every test uses its own block.
-constexpr std::uint32_t Loopback(unsigned block, unsigned host) { return 0x7F030000u | (block << 8) | host; }
+// 127.3.group.host: every test uses its own group.
+constexpr std::uint32_t Loopback(unsigned group, unsigned host) {
+    return LoopbackAddress(LoopbackBlock::Transfer, group, host);
+}
 
 inline std::unique_ptr<projsim::ProjectorSimulator> StartSimulator(projsim::SimulatorConfig config) {
     auto simulator = std::make_unique<projsim::ProjectorSimulator>(std::move(config));

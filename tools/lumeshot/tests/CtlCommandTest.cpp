@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "ToolRunner.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/ScopedEnvironment.h"
 #include "testsupport/SimulatedNetworkProjector.h"
 #include "testsupport/SimulatedSerialLine.h"
@@ -156,22 +157,9 @@ TEST(CtlCommand, OnlyWholeSuccessfulAnswersSucceed) {
 // Runs "lumeshot sim" until it prints "ready", then stops it with SIGTERM.
 class SimProcess {
 public:
-    explicit SimProcess(const Arguments& arguments) {
-        int pipeFds[2];
-        if (::pipe(pipeFds) != 0) throw std::runtime_error("pipe");
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(pipeFds[1], STDOUT_FILENO);
-            ::close(pipeFds[0]);
-            const std::string program = std::string(LUMESHOT_BIN_DIR) + "/lumeshot";
-            std::vector<char*> argv{const_cast<char*>(program.c_str())};
-            for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-            argv.push_back(nullptr);
-            ::execv(program.c_str(), argv.data());
-            ::_exit(127);
-        }
-        ::close(pipeFds[1]);
-        out_ = ::fdopen(pipeFds[0], "r");
+    explicit SimProcess(const Arguments& arguments) : child_(LumeshotArgv(arguments), {.pipeOutput = true}) {
+        if (!child_.Started()) throw std::runtime_error("cannot run lumeshot sim");
+        out_ = ::fdopen(::dup(child_.OutputFd()), "r");
         char line[256];
         while (std::fgets(line, sizeof line, out_) != nullptr) {
             lines_ += line;
@@ -183,21 +171,21 @@ public:
         std::fclose(out_);
     }
     int Stop() {
-        if (pid_ <= 0) return exitCode_;
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = 0;
-        exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return exitCode_;
+        if (!child_.HasExited()) child_.Signal(SIGTERM);
+        return child_.Wait();
     }
     const std::string& Lines() const { return lines_; }
 
 private:
-    pid_t pid_ = 0;
+    static std::vector<std::string> LumeshotArgv(const Arguments& arguments) {
+        std::vector<std::string> argv{std::string(LUMESHOT_BIN_DIR) + "/lumeshot"};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return argv;
+    }
+
+    lumeshot::test::ChildProcess child_;
     std::FILE* out_ = nullptr;
     std::string lines_;
-    int exitCode_ = -1;
 };
 
 TEST(SimCommand, ServesTheCommandPortAndATerminalUntilTerminated) {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <string>
 #include <vector>
 
 #include "ToolRunner.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/TempDir.h"
 
 // The built lumeshot program running beside the test, for commands that run
 // until they are signalled (sim, an interrupted send).
@@ -13,9 +13,6 @@ class ToolProcess {
 public:
     // With withInput the program reads its standard input from Write.
     explicit ToolProcess(const std::vector<std::string>& arguments, bool withInput = false);
-    ~ToolProcess();
-    ToolProcess(const ToolProcess&) = delete;
-    ToolProcess& operator=(const ToolProcess&) = delete;
 
     // The next line the program printed on stdout, without its line end;
     // empty when it closed stdout.
@@ -26,8 +23,6 @@ public:
     ToolResult Wait();
 
 private:
-    pid_t m_pid = -1;
-    int m_out = -1;
-    int m_in = -1;
-    std::string m_errFile;
+    lumeshot::test::TempDir m_dir;
+    lumeshot::test::ChildProcess m_child;
 };

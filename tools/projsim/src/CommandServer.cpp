@@ -3,7 +3,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -28,10 +27,8 @@ constexpr int kMessageWaitMs = 5000;
 constexpr std::uint8_t kAuthenticationError[] = {0x1F, 0x04, 0x00};
 
 std::string ExpectedDigest(const std::string& greeting, const std::string& password) {
-    std::string digest = lumeshot::Md5::HexUpper(
+    return lumeshot::Md5::HexLower(
         lumeshot::FieldText(greeting.data(), std::min<std::size_t>(greeting.size(), 8)) + password);
-    std::transform(digest.begin(), digest.end(), digest.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return digest;
 }
 
 }  // namespace
@@ -49,26 +46,17 @@ bool CommandServer::Start(std::string* error) {
         listener_.Reset();
         return false;
     };
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    // Started again after a stop, it comes back on the port it had.
-    address.sin_port = htons(port_ != 0 ? port_ : options_.port);
-    if (::inet_pton(AF_INET, options_.address.c_str(), &address.sin_addr) != 1) {
+    if (in_addr parsed{}; ::inet_pton(AF_INET, options_.address.c_str(), &parsed) != 1) {
         errno = EINVAL;
         return fail("not an IPv4 address: " + options_.address);
     }
-    listener_.Reset(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (!listener_) return fail("socket");
-    const int on = 1;
-    ::setsockopt(listener_.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (::bind(listener_.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-        return fail("cannot bind " + options_.address + ":" + std::to_string(options_.port));
-    if (::listen(listener_.Get(), 16) != 0) return fail("listen");
-    socklen_t length = sizeof address;
-    ::getsockname(listener_.Get(), reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
+    // Started again after a stop, it comes back on the port it had.
+    lumeshot::TcpListener listener = lumeshot::ListenTcp(options_.address, port_ != 0 ? port_ : options_.port, 16);
+    if (!listener.socket) return fail("cannot bind " + options_.address + ":" + std::to_string(options_.port));
+    listener_ = std::move(listener.socket);
+    port_ = listener.port;
     wrapped_ = options_.wrapped.value_or(port_ == kWrappedPort);
-    wakeup_.Reset(::eventfd(0, EFD_CLOEXEC));
+    wakeup_.Reset();
     stopping_ = false;
     thread_ = std::thread([this] { Run(); });
     return true;
@@ -77,8 +65,7 @@ bool CommandServer::Start(std::string* error) {
 void CommandServer::Stop() {
     if (!thread_.joinable()) return;
     stopping_ = true;
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = ::write(wakeup_.Get(), &one, sizeof one);
+    wakeup_.Signal();
     thread_.join();
     listener_.Reset();  // from now on connections are refused, as by a projector that is gone
 }
@@ -90,7 +77,7 @@ std::vector<std::vector<std::uint8_t>> CommandServer::Messages() const {
 
 void CommandServer::Run() {
     while (!stopping_) {
-        pollfd fds[2] = {{listener_.Get(), POLLIN, 0}, {wakeup_.Get(), POLLIN, 0}};
+        pollfd fds[2] = {{listener_.Get(), POLLIN, 0}, {wakeup_.Fd(), POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0 && errno != EINTR) return;
         if (fds[1].revents != 0) return;
         if ((fds[0].revents & POLLIN) == 0) continue;
@@ -134,7 +121,7 @@ void CommandServer::Serve(int connection) {
 bool CommandServer::ReadExactly(int connection, std::uint8_t* buffer, std::size_t count) {
     std::size_t received = 0;
     while (received < count) {
-        pollfd fds[2] = {{connection, POLLIN, 0}, {wakeup_.Get(), POLLIN, 0}};
+        pollfd fds[2] = {{connection, POLLIN, 0}, {wakeup_.Fd(), POLLIN, 0}};
         const int ready = ::poll(fds, 2, kMessageWaitMs);
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0 || fds[1].revents != 0) return false;

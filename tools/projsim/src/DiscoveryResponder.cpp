@@ -4,7 +4,6 @@
 #include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -36,7 +35,7 @@ std::string Record(const SimulatedProjector& projector, std::size_t size) {
 }  // namespace
 
 DiscoveryResponder::DiscoveryResponder(std::vector<SimulatedProjector> projectors, std::vector<std::string> interfaces)
-    : m_projectors(std::move(projectors)), m_interfaces(std::move(interfaces)), m_stopEvent(::eventfd(0, EFD_CLOEXEC)) {}
+    : m_projectors(std::move(projectors)), m_interfaces(std::move(interfaces)) {}
 
 DiscoveryResponder::~DiscoveryResponder() { Stop(); }
 
@@ -84,14 +83,13 @@ bool DiscoveryResponder::Start(std::string& error) {
 }
 
 void DiscoveryResponder::Stop() {
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = ::write(m_stopEvent.Get(), &one, sizeof one);
+    m_stopEvent.Signal();
     if (m_thread.joinable()) m_thread.join();
 }
 
 void DiscoveryResponder::Serve() {
     for (;;) {
-        pollfd entries[2] = {{m_socket.Get(), POLLIN, 0}, {m_stopEvent.Get(), POLLIN, 0}};
+        pollfd entries[2] = {{m_socket.Get(), POLLIN, 0}, {m_stopEvent.Fd(), POLLIN, 0}};
         if (::poll(entries, 2, -1) < 0 && errno != EINTR) return;
         if (entries[1].revents != 0) return;
         if (entries[0].revents == 0) continue;

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -42,7 +41,7 @@ bool SerialProjector::Start(std::string* error) {
     ::tcgetattr(slave_.Get(), &line);
     ::cfmakeraw(&line);
     ::tcsetattr(slave_.Get(), TCSANOW, &line);
-    wakeup_.Reset(::eventfd(0, EFD_CLOEXEC));
+    wakeup_.Reset();
     thread_ = std::thread([this] { Run(); });
     return true;
 }
@@ -50,8 +49,7 @@ bool SerialProjector::Start(std::string* error) {
 void SerialProjector::Stop() {
     if (!thread_.joinable()) return;
     stopping_ = true;
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = ::write(wakeup_.Get(), &one, sizeof one);
+    wakeup_.Signal();
     thread_.join();
 }
 
@@ -82,7 +80,7 @@ unsigned SerialProjector::BaudRate() const {
 void SerialProjector::Run() {
     std::uint8_t buffer[512];
     while (!stopping_) {
-        pollfd fds[2] = {{master_.Get(), POLLIN, 0}, {wakeup_.Get(), POLLIN, 0}};
+        pollfd fds[2] = {{master_.Get(), POLLIN, 0}, {wakeup_.Fd(), POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0 && errno != EINTR) return;
         if (fds[1].revents != 0) return;
         if ((fds[0].revents & POLLIN) == 0) continue;

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "common/SocketIo.h"
+
 namespace projsim {
 
 bool SimConnection::Fill() {
@@ -56,14 +58,7 @@ void SimConnection::ReadToEnd(std::size_t limit, std::string& out) {
 }
 
 bool SimConnection::Send(std::string_view bytes) {
-    std::size_t sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n = ::send(m_fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        sent += std::size_t(n);
-    }
-    return true;
+    return lumeshot::SendAll(m_fd, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
 bool SimConnection::Pause(std::chrono::milliseconds time) {

@@ -3,7 +3,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include <random>
 
 #include "common/Md5.h"
+#include "common/SocketIo.h"
 #include "projsim/SimConnection.h"
 
 namespace projsim {
@@ -76,21 +76,14 @@ const char* PutReplyText(PutReply reply) {
 }  // namespace
 
 TransferServer::TransferServer(std::vector<SimulatedProjector> projectors, std::filesystem::path storeFolder)
-    : m_projectors(std::move(projectors)), m_store(std::move(storeFolder)), m_stopEvent(::eventfd(0, EFD_CLOEXEC)) {}
+    : m_projectors(std::move(projectors)), m_store(std::move(storeFolder)) {}
 
 TransferServer::~TransferServer() { Stop(); }
 
 bool TransferServer::Start(std::string& error) {
     for (const SimulatedProjector& projector : m_projectors) {
-        UniqueFd listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(kTransferPort);
-        address.sin_addr.s_addr = htonl(projector.address);
-        const int on = 1;
-        if (!listener || ::setsockopt(listener.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
-            ::bind(listener.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(listener.Get(), SOMAXCONN) != 0) {
+        UniqueFd listener = lumeshot::ListenTcp(FormatAddress(projector.address), kTransferPort).socket;
+        if (!listener) {
             error = "cannot listen on " + FormatAddress(projector.address) + " port 9716: " + std::strerror(errno);
             m_listeners.clear();
             return false;
@@ -108,8 +101,7 @@ bool TransferServer::Start(std::string& error) {
 }
 
 void TransferServer::Stop() {
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = ::write(m_stopEvent.Get(), &one, sizeof one);
+    m_stopEvent.Signal();
     if (m_acceptor.joinable()) m_acceptor.join();
     std::unique_lock lock(m_mutex);
     m_idle.wait(lock, [this] { return m_active == 0; });
@@ -124,7 +116,7 @@ std::vector<TransferRecord> TransferServer::Records() const {
 void TransferServer::AcceptLoop() {
     std::vector<pollfd> entries;
     for (const UniqueFd& listener : m_listeners) entries.push_back({listener.Get(), POLLIN, 0});
-    entries.push_back({m_stopEvent.Get(), POLLIN, 0});
+    entries.push_back({m_stopEvent.Fd(), POLLIN, 0});
     for (;;) {
         if (::poll(entries.data(), entries.size(), -1) < 0 && errno != EINTR) return;
         if (entries.back().revents != 0) return;
@@ -157,7 +149,7 @@ void TransferServer::Store(const SimulatedProjector& projector, int slot, const 
 }
 
 void TransferServer::Serve(UniqueFd socket, const SimulatedProjector& projector) {
-    SimConnection connection(socket.Get(), m_stopEvent.Get());
+    SimConnection connection(socket.Get(), m_stopEvent.Fd());
     TransferRecord record;
     record.address = projector.address;
     const auto reply = [&](std::string_view text) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "projsim/CommandItemTable.h"
+#include "common/StopEvent.h"
 #include "common/UniqueFd.h"
 
 namespace projsim {
@@ -57,7 +58,7 @@ private:
     bool wrapped_ = false;
     std::uint16_t port_ = 0;
     lumeshot::UniqueFd listener_;
-    lumeshot::UniqueFd wakeup_;
+    lumeshot::StopEvent wakeup_;
     std::atomic<bool> stopping_{false};
     std::atomic<int> connections_{0};
     std::thread thread_;

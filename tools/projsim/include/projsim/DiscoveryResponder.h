@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/StopEvent.h"
 #include "common/UniqueFd.h"
 #include "projsim/SimulatedProjector.h"
 
@@ -39,7 +40,7 @@ private:
     std::vector<SimulatedProjector> m_projectors;
     std::vector<std::string> m_interfaces;
     lumeshot::UniqueFd m_socket;
-    lumeshot::UniqueFd m_stopEvent;
+    lumeshot::StopEvent m_stopEvent;
     std::thread m_thread;
     std::atomic<std::size_t> m_searches{0};
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "projsim/CommandItemTable.h"
+#include "common/StopEvent.h"
 #include "common/UniqueFd.h"
 
 namespace projsim {
@@ -40,7 +41,7 @@ private:
     CommandItemTable& table_;
     lumeshot::UniqueFd master_;
     lumeshot::UniqueFd slave_;  // held open so the line survives clients closing it
-    lumeshot::UniqueFd wakeup_;
+    lumeshot::StopEvent wakeup_;
     std::string path_;
     std::vector<std::uint8_t> pending_;
     std::atomic<bool> stopping_{false};

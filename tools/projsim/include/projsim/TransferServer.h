@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/StopEvent.h"
 #include "common/UniqueFd.h"
 #include "projsim/SimulatedProjector.h"
 
@@ -50,7 +51,7 @@ private:
     std::vector<SimulatedProjector> m_projectors;
     std::filesystem::path m_store;
     std::vector<lumeshot::UniqueFd> m_listeners;  // one per projector, same order
-    lumeshot::UniqueFd m_stopEvent;
+    lumeshot::StopEvent m_stopEvent;
     std::thread m_acceptor;
 
     mutable std::mutex m_mutex;
