@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "lumecore/PjtInterface.h"
 #include "projsim/CommandItemTable.h"
 #include "projsim/CommandServer.h"
 #include "projsim/SerialProjector.h"
-#include "lumecore/PjtInterface.h"
 
 namespace {
 

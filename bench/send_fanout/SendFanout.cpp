@@ -102,8 +102,8 @@ void Measure(const char* mode, const std::string& file, std::uint32_t firstAddre
 
     for (const std::size_t count : {std::size_t(1), std::size_t(64), std::size_t(256), kMaxProjectors}) {
         const Run run = Send(file, firstAddress, count, password);
-        const std::size_t waves = (count + lumepost::ImageSendScheduler::kMaxWorkers - 1) /
-                                  lumepost::ImageSendScheduler::kMaxWorkers;
+        const std::size_t waves =
+            (count + lumepost::ImageSendScheduler::kMaxWorkers - 1) / lumepost::ImageSendScheduler::kMaxWorkers;
         const double ideal = double(waves) * single;
         std::printf("%-9s %5zu %8zu %9.3f %9.3f %6.3f %9.1f\n", mode, count, run.stored, run.seconds, ideal,
                     run.seconds / ideal, PeakMiB());
@@ -129,8 +129,7 @@ int main() {
 
     std::printf("file %zu bytes; memory goal %.1f MiB (64 x file + 32 MiB)\n", kFileSize,
                 (64.0 * double(kFileSize)) / (1024.0 * 1024.0) + 32.0);
-    std::printf("%-9s %5s %8s %9s %9s %6s %9s\n", "mode", "count", "stored", "wall s", "ideal s", "ratio",
-                "peak MiB");
+    std::printf("%-9s %5s %8s %9s %9s %6s %9s\n", "mode", "count", "stored", "wall s", "ideal s", "ratio", "peak MiB");
     // Inside the send library's own loopback block 127.3.0.0/16, clear of the
     // tests' /24s: 127.3.200.1 to 127.3.203.232 and 127.3.210.1 to 127.3.213.232.
     Measure("open", file, 0x7F03C801u, "", "");

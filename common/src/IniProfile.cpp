@@ -100,8 +100,10 @@ void Set(IniText& ini, std::string_view section, std::string_view key, std::opti
         auto existing = std::find_if(ini.lines.begin() + std::ptrdiff_t(begin), ini.lines.begin() + std::ptrdiff_t(end),
                                      [&](const Line& line) { return line.key && SameName(*line.key, key); });
         if (existing != ini.lines.begin() + std::ptrdiff_t(end)) {
-            if (value) existing->raw = newLine;
-            else ini.lines.erase(existing);
+            if (value)
+                existing->raw = newLine;
+            else
+                ini.lines.erase(existing);
         } else if (value) {
             // New keys go after the section's last non-blank line.
             std::size_t at = end;

@@ -16,12 +16,13 @@ constexpr std::uint32_t kSine[64] = {
     0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
     0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
 
-constexpr int kShift[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
-                            5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
-                            4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
-                            6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
+constexpr int kShift[64] = {7,  12, 17, 22, 7,  12, 17, 22, 7,  12, 17, 22, 7,  12, 17, 22, 5,  9,  14, 20, 5,  9,
+                            14, 20, 5,  9,  14, 20, 5,  9,  14, 20, 4,  11, 16, 23, 4,  11, 16, 23, 4,  11, 16, 23,
+                            4,  11, 16, 23, 6,  10, 15, 21, 6,  10, 15, 21, 6,  10, 15, 21, 6,  10, 15, 21};
 
-std::uint32_t RotateLeft(std::uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
+std::uint32_t RotateLeft(std::uint32_t x, int n) {
+    return (x << n) | (x >> (32 - n));
+}
 
 }  // namespace
 
@@ -38,10 +39,22 @@ void Md5::Transform(const std::uint8_t block[64]) {
         std::uint32_t f;
         int g;
         switch (i / 16) {
-            case 0: f = (b & c) | (~b & d); g = i; break;
-            case 1: f = (d & b) | (~d & c); g = (5 * i + 1) % 16; break;
-            case 2: f = b ^ c ^ d; g = (3 * i + 5) % 16; break;
-            default: f = c ^ (b | ~d); g = (7 * i) % 16; break;
+            case 0:
+                f = (b & c) | (~b & d);
+                g = i;
+                break;
+            case 1:
+                f = (d & b) | (~d & c);
+                g = (5 * i + 1) % 16;
+                break;
+            case 2:
+                f = b ^ c ^ d;
+                g = (3 * i + 5) % 16;
+                break;
+            default:
+                f = c ^ (b | ~d);
+                g = (7 * i) % 16;
+                break;
         }
         const std::uint32_t next = d;
         d = c;
@@ -104,12 +117,20 @@ std::string ToHex(const Md5::Digest& digest, const char* pairFormat) {
 
 }  // namespace
 
-std::string Md5::ToHexUpper(const Digest& digest) { return ToHex(digest, "%02X"); }
+std::string Md5::ToHexUpper(const Digest& digest) {
+    return ToHex(digest, "%02X");
+}
 
-std::string Md5::ToHexLower(const Digest& digest) { return ToHex(digest, "%02x"); }
+std::string Md5::ToHexLower(const Digest& digest) {
+    return ToHex(digest, "%02x");
+}
 
-std::string Md5::HexUpper(std::string_view text) { return ToHexUpper(Of(text)); }
+std::string Md5::HexUpper(std::string_view text) {
+    return ToHexUpper(Of(text));
+}
 
-std::string Md5::HexLower(std::string_view text) { return ToHexLower(Of(text)); }
+std::string Md5::HexLower(std::string_view text) {
+    return ToHexLower(Of(text));
+}
 
 }  // namespace lumeshot

@@ -38,10 +38,18 @@ std::string FormatMessageText(std::string_view text, const std::vector<MessageIn
             continue;
         }
         switch (next) {
-            case 'n': out += '\n'; break;
-            case 't': out += '\t'; break;
-            case 'r': out += '\r'; break;
-            default: out += next; break;  // %% %. %! %<space>
+            case 'n':
+                out += '\n';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            default:
+                out += next;
+                break;  // %% %. %! %<space>
         }
         i += 2;
     }

@@ -52,13 +52,22 @@ std::string MessageInsert::Format(std::string_view printfSpec) const {
         if (std::string_view("-+ #0123456789.").find(c) != std::string_view::npos) flags += c;
     }
     switch (conversion) {
-        case 'd': case 'i':
+        case 'd':
+        case 'i':
             return Printf("%" + flags + "lld", AsInteger(value_));
-        case 'u': case 'x': case 'X': case 'o':
+        case 'u':
+        case 'x':
+        case 'X':
+        case 'o':
             return Printf("%" + flags + "ll" + conversion, static_cast<unsigned long long>(AsInteger(value_)));
         case 'c':
             return Printf("%" + flags + "c", int(AsInteger(value_)));
-        case 'f': case 'F': case 'e': case 'E': case 'g': case 'G':
+        case 'f':
+        case 'F':
+        case 'e':
+        case 'E':
+        case 'g':
+        case 'G':
             return Printf("%" + flags + conversion, AsDouble(value_));
         default:
             return Printf("%" + flags + "s", AsText(value_).c_str());

@@ -12,7 +12,9 @@ namespace lumeshot {
 
 NamedLock::NamedLock(std::string name) : name_(std::move(name)) {}
 
-NamedLock::~NamedLock() { Unlock(); }
+NamedLock::~NamedLock() {
+    Unlock();
+}
 
 bool NamedLock::TryLockFor(std::chrono::milliseconds timeout) {
     if (locked_) return true;

@@ -5,7 +5,9 @@
 
 namespace lumeshot {
 
-std::filesystem::path SettingsStore::File() { return SuiteConfigDirectory() / "Lumesuite.ini"; }
+std::filesystem::path SettingsStore::File() {
+    return SuiteConfigDirectory() / "Lumesuite.ini";
+}
 
 std::optional<std::string> SettingsStore::GetValue(std::string_view name) {
     // A value that is missing and one that is empty differ, so ask with a

@@ -25,9 +25,13 @@ WaitResult WaitFor(int fd, short events, std::chrono::milliseconds timeout) {
 
 }  // namespace
 
-WaitResult WaitReadable(int fd, std::chrono::milliseconds timeout) { return WaitFor(fd, POLLIN, timeout); }
+WaitResult WaitReadable(int fd, std::chrono::milliseconds timeout) {
+    return WaitFor(fd, POLLIN, timeout);
+}
 
-WaitResult WaitWritable(int fd, std::chrono::milliseconds timeout) { return WaitFor(fd, POLLOUT, timeout); }
+WaitResult WaitWritable(int fd, std::chrono::milliseconds timeout) {
+    return WaitFor(fd, POLLOUT, timeout);
+}
 
 UniqueFd ConnectTcp(const std::string& ipv4, std::uint16_t port, std::chrono::milliseconds timeout) {
     sockaddr_in address{};

@@ -39,7 +39,8 @@ TEST(IniProfile, WritesKeyByKeyKeepingTheRest) {
     EXPECT_TRUE(IniProfile::WriteString(file, "One", "New Key", "x y"));
     EXPECT_TRUE(IniProfile::WriteString(file, "Two", "C", std::nullopt));
     EXPECT_TRUE(IniProfile::WriteString(file, "Three", "D", "4"));
-    EXPECT_EQ(ReadFileText(file), "; settings\r\n[One]\r\na=10\r\nB=2\r\nNew Key=x y\r\n\r\n[Two]\r\n[Three]\r\nD=4\r\n");
+    EXPECT_EQ(ReadFileText(file),
+              "; settings\r\n[One]\r\na=10\r\nB=2\r\nNew Key=x y\r\n\r\n[Two]\r\n[Three]\r\nD=4\r\n");
 
     // Many keys at once give the file that key by key gives.
     const auto batch = dir.Write("b.ini", "; settings\r\n[One]\r\nA=1\r\nB=2\r\n\r\n[Two]\r\nC=3\r\n");

@@ -12,8 +12,8 @@
 #include "common/MessageCatalog.h"
 #include "commonqt/Localize.h"
 #include "testsupport/ScopedEnvironment.h"
-#include "testsupport/TestApplication.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/TestApplication.h"
 
 namespace {
 

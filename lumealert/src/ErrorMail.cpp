@@ -6,8 +6,8 @@ namespace {
 
 std::string TimeText(const std::tm& time) {
     return std::to_string(time.tm_year + 1900) + "/" + std::to_string(time.tm_mon + 1) + "/" +
-           std::to_string(time.tm_mday) + " " + std::to_string(time.tm_hour) + ":" + std::to_string(time.tm_min) +
-           ":" + std::to_string(time.tm_sec);
+           std::to_string(time.tm_mday) + " " + std::to_string(time.tm_hour) + ":" + std::to_string(time.tm_min) + ":" +
+           std::to_string(time.tm_sec);
 }
 
 }  // namespace
@@ -28,7 +28,7 @@ std::string ComposeErrorBody(const std::tm& time, const std::string& connection,
 
 std::string ComposeOlderErrorBody(const std::tm& time, const std::string& connection, const std::string& name,
                                   const std::string& notice) {
-    const std::string body = "Time : " + TimeText(time) + "\nProjector Name : " + name + " \nConnection : " +
-                             connection + "\nMessage : " + notice + "\n";
+    const std::string body = "Time : " + TimeText(time) + "\nProjector Name : " + name +
+                             " \nConnection : " + connection + "\nMessage : " + notice + "\n";
     return std::string(lumeshot::Utf8Prefix(body, 255));
 }

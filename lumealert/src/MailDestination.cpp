@@ -28,10 +28,18 @@ constexpr Notice kNotices[kNoticeCount] = {
 
 }  // namespace
 
-const char* NoticeIniKey(int notice) { return kNotices[notice].iniKey; }
-const char* NoticeListName(int notice) { return kNotices[notice].listName; }
-const char* NoticeDefaultText(int notice) { return kNotices[notice].defaultText; }
-const char* NoticeDialogLabel(int notice) { return kNotices[notice].dialogLabel; }
+const char* NoticeIniKey(int notice) {
+    return kNotices[notice].iniKey;
+}
+const char* NoticeListName(int notice) {
+    return kNotices[notice].listName;
+}
+const char* NoticeDefaultText(int notice) {
+    return kNotices[notice].defaultText;
+}
+const char* NoticeDialogLabel(int notice) {
+    return kNotices[notice].dialogLabel;
+}
 
 std::string CMailDestination::NoticeSummary() const {
     if (std::all_of(m_nNotify.begin(), m_nNotify.end(), [](int flag) { return flag == 1; })) return "All";
@@ -46,8 +54,11 @@ std::string CMailDestination::NoticeSummary() const {
 
 std::string CMailDestination::SendTypeName() const {
     switch (m_nSendType) {
-        case kSendCc: return "CC";
-        case kSendBcc: return "BCC";
-        default: return "TO";
+        case kSendCc:
+            return "CC";
+        case kSendBcc:
+            return "BCC";
+        default:
+            return "TO";
     }
 }

@@ -1,7 +1,5 @@
 #include "lumealert/MailSettingDlg.h"
 
-#include <algorithm>
-
 #include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
@@ -14,6 +12,7 @@
 #include <QShowEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "DialogButtons.h"
 #include "common/FixedText.h"
@@ -25,7 +24,9 @@
 
 namespace {
 
-QString Text(unsigned id) { return QString::fromStdString(AlertText(kMailTextCategory, id)); }
+QString Text(unsigned id) {
+    return QString::fromStdString(AlertText(kMailTextCategory, id));
+}
 
 QLineEdit* Field(QWidget* parent, const char* name, int maxLength) {
     auto* field = new QLineEdit(parent);

@@ -27,7 +27,9 @@ std::string Limited(const std::string& text, std::size_t limit) {
     return std::string(lumeshot::Utf8Prefix(text, limit));
 }
 
-std::string AddressSection(int slot) { return kAddressSection + std::to_string(slot); }
+std::string AddressSection(int slot) {
+    return kAddressSection + std::to_string(slot);
+}
 
 std::tm LocalNow() {
     const std::time_t now = std::time(nullptr);
@@ -36,7 +38,9 @@ std::tm LocalNow() {
     return local;
 }
 
-std::string Text(const char* text) { return text ? text : ""; }
+std::string Text(const char* text) {
+    return text ? text : "";
+}
 
 void ShowNoAddress() {
     lumeshot::ShowMessageBox(AlertText(kMailMessageCategory, 36), {}, lumeshot::MB_OK | lumeshot::MB_ICONERROR);
@@ -44,7 +48,9 @@ void ShowNoAddress() {
 
 }  // namespace
 
-std::filesystem::path CMailSettings::DefaultMailIniPath() { return lumeshot::ProgramDirectory() / "MAILSET.INI"; }
+std::filesystem::path CMailSettings::DefaultMailIniPath() {
+    return lumeshot::ProgramDirectory() / "MAILSET.INI";
+}
 
 CMailSettings::CMailSettings(std::filesystem::path iniPath) : m_iniPath(std::move(iniPath)) {}
 
@@ -223,6 +229,5 @@ int CMailSettings::SendMail(ST_MAIL_INFO* info, const char* subject, const char*
 int CMailSettings::SendTestMail(const std::string& server, const std::string& from, const std::string& subject,
                                 const std::string& attachment) {
     ST_MAIL_INFO info = RecipientBlock(-1);
-    return SendMail2(&info, server.c_str(), from.c_str(), subject.c_str(), "This is test mail.", attachment.c_str(),
-                     0);
+    return SendMail2(&info, server.c_str(), from.c_str(), subject.c_str(), "This is test mail.", attachment.c_str(), 0);
 }

@@ -21,9 +21,15 @@ MailRecipients SplitRecipients(const ST_MAIL_INFO& block) {
         std::string address = lumeshot::FieldText(block.szAddress[slot], sizeof block.szAddress[slot]);
         if (address.empty()) break;
         switch (block.nSendType[slot]) {
-            case 1: recipients.cc.push_back(std::move(address)); break;
-            case 2: recipients.bcc.push_back(std::move(address)); break;
-            default: recipients.to.push_back(std::move(address)); break;
+            case 1:
+                recipients.cc.push_back(std::move(address));
+                break;
+            case 2:
+                recipients.bcc.push_back(std::move(address));
+                break;
+            default:
+                recipients.to.push_back(std::move(address));
+                break;
         }
     }
     return recipients;
@@ -44,9 +50,12 @@ MailRecipients ParseRecipientList(const std::string& list) {
     while (start <= list.size()) {
         const std::size_t tab = std::min(list.find('\t', start), list.size());
         const std::string token = list.substr(start, tab - start);
-        if (token == "cc") group = &recipients.cc;
-        else if (token == "bcc") group = &recipients.bcc;
-        else if (!token.empty()) group->push_back(token);
+        if (token == "cc")
+            group = &recipients.cc;
+        else if (token == "bcc")
+            group = &recipients.bcc;
+        else if (!token.empty())
+            group->push_back(token);
         start = tab + 1;
     }
     return recipients;

@@ -83,8 +83,8 @@ std::string DateHeader() {
     const long offset = local.tm_gmtoff / 60;
     char text[64];
     std::snprintf(text, sizeof text, "Date: %s, %d %s %d %02d:%02d:%02d %c%02ld%02ld", kDays[local.tm_wday],
-                  local.tm_mday, kMonths[local.tm_mon], local.tm_year + 1900, local.tm_hour, local.tm_min,
-                  local.tm_sec, offset < 0 ? '-' : '+', std::labs(offset) / 60, std::labs(offset) % 60);
+                  local.tm_mday, kMonths[local.tm_mon], local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec,
+                  offset < 0 ? '-' : '+', std::labs(offset) / 60, std::labs(offset) % 60);
     return text;
 }
 
@@ -221,8 +221,10 @@ SmtpResult SmtpClient::Send(const SmtpMail& mail) const {
             return Failure(failed +
                            "the server offers no TLS, and the setting's password is sent only over TLS "
                            "(use a server with STARTTLS or an smtps:// address)");
-        case CURLE_ABORTED_BY_CALLBACK: return Failure("mail to " + shownServer + " stopped");
-        default: break;
+        case CURLE_ABORTED_BY_CALLBACK:
+            return Failure("mail to " + shownServer + " stopped");
+        default:
+            break;
     }
     std::string error = failed + curl_easy_strerror(code);
     if (detail[0] != '\0') error += std::string(" (") + detail + ")";

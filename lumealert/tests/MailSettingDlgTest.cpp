@@ -14,12 +14,12 @@
 #include "lumealert/AlertCatalog.h"
 #include "lumealert/MailAddrSettingDlg.h"
 #include "lumealert/MailSettingDlg.h"
+#include "testsupport/DialogDriver.h"
 #include "testsupport/RecordingMessageBoxService.h"
 #include "testsupport/ScopedEnvironment.h"
-#include "testsupport/TestApplication.h"
-#include "testsupport/DialogDriver.h"
 #include "testsupport/SmtpServerFixture.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/TestApplication.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ TEST_F(MailSettingDlgTest, OpensEditsAndSavesMailsetIni) {
     EnterDestination("all@example.org", "sendTypeTO", {});
     Click(&dialog, "add");
     EXPECT_EQ(Rows(&dialog), (std::vector<QStringList>{{"ops@example.org", "CC", "FanError/FilterError"},
-                                                        {"all@example.org", "TO", "All"}}));
+                                                       {"all@example.org", "TO", "All"}}));
     EXPECT_FALSE(std::filesystem::exists(ini_)) << "nothing is written before OK";
 
     Click(&dialog, "ok");

@@ -3,9 +3,9 @@
 #include <atomic>
 #include <thread>
 
+#include "TestDestination.h"
 #include "common/IniProfile.h"
 #include "lumealert/MailSettings.h"
-#include "TestDestination.h"
 #include "testsupport/TempDir.h"
 
 namespace {

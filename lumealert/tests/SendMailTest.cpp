@@ -1,21 +1,20 @@
 #include <arpa/inet.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>
 #include <regex>
 #include <thread>
 
+#include "TestDestination.h"
 #include "common/SocketIo.h"
 #include "common/UniqueFd.h"
 #include "lumealert/AlertCatalog.h"
 #include "lumealert/MailSettings.h"
-#include "TestDestination.h"
 #include "testsupport/RecordingMessageBoxService.h"
 #include "testsupport/ScopedEnvironment.h"
 #include "testsupport/SmtpServerFixture.h"
@@ -60,7 +59,8 @@ TEST(SendErrMail2, MailsTheDestinationsThatWantTheNotice) {
     EXPECT_EQ(mails[0].mailFrom, "fleet@example.org");
     EXPECT_EQ(mails[0].Header("Subject"), "Projector notice");
     EXPECT_EQ(mails[0].Header("To"), "cover@example.org, all@example.org");
-    EXPECT_TRUE(std::regex_search(mails[0].raw, std::regex("Time : 20\\d\\d/[1-9]\\d?/[1-9]\\d? \\d\\d?:\\d\\d?:\\d\\d?\r?\n")))
+    EXPECT_TRUE(
+        std::regex_search(mails[0].raw, std::regex("Time : 20\\d\\d/[1-9]\\d?/[1-9]\\d? \\d\\d?:\\d\\d?:\\d\\d?\r?\n")))
         << mails[0].raw;
     EXPECT_THAT(mails[0].raw, HasSubstr("Projector Name : Hall A"));
     EXPECT_THAT(mails[0].raw, HasSubstr("Model : LX-500"));
@@ -102,8 +102,7 @@ TEST(SendMail2, SplitsRecipientsIntoToCcAndBcc) {
 
     // The test mail goes to every destination, whatever notices it wants.
     // A line break in a header value must not open a header of its own.
-    EXPECT_EQ(settings.SendTestMail(server.Server(), "tester@example.org", "Test\r\nBcc: intruder@example.org", ""),
-              1);
+    EXPECT_EQ(settings.SendTestMail(server.Server(), "tester@example.org", "Test\r\nBcc: intruder@example.org", ""), 1);
     EXPECT_EQ(settings.LastSendError(), "");
     ASSERT_TRUE(server.WaitForMails(1));
     const ReceivedMail mail = server.Mails().at(0);
@@ -318,9 +317,10 @@ TEST(SendMail2, AServerSettingOfAnotherProtocolIsAFailure) {
 TEST(SendMail2, UsesStartTlsWhenOfferedAndRefusesAnUnverifiedServer) {
     TempDir dir;
     const std::string key = (dir / "key.pem").string(), cert = (dir / "cert.pem").string();
-    const std::string makeCertificate = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes "
-                                        "-days 2 -subj /CN=127.5.7.1 -keyout " + key + " -out " + cert +
-                                        " >/dev/null 2>&1";
+    const std::string makeCertificate =
+        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes "
+        "-days 2 -subj /CN=127.5.7.1 -keyout " +
+        key + " -out " + cert + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(makeCertificate.c_str()), 0);
     // This server takes mail only after STARTTLS, with a certificate that no
     // authority vouches for: the mail must fail, not go out in the clear.
@@ -352,7 +352,8 @@ TEST(SendMail2, AnEmptyRecipientBlockIsRefusedWithAMessage) {
 // name first on the PATH records the arguments it was given, one per line.
 TEST(SendErrMail, HandsTheMailToXdgEmailWithoutAShell) {
     TempDir dir;
-    const auto script = dir.Write("bin/xdg-email", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\n");
+    const auto script =
+        dir.Write("bin/xdg-email", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\n");
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     lumeshot::test::ScopedEnvironment path("PATH", (dir / "bin").string() + ":/usr/bin:/bin");
 
@@ -385,7 +386,7 @@ TEST(SendErrMail, TheRealXdgEmailTakesAnEmptySubjectAndAnAddressWithoutAnAt) {
 
     CMailSettings settings(dir / "MAILSET.INI");
     settings.ReadMailIni();
-    settings.m_nSendMail = 1;  // the subject stays empty, as without a file
+    settings.m_nSendMail = 1;                                              // the subject stays empty, as without a file
     settings.m_stMailAddr[0] = Destination("root", kSendTo, kAllNotices);  // a local mailbox
     settings.m_stMailAddr[1] = Destination("cc@example.org", kSendCc, kAllNotices);
     EXPECT_EQ(settings.SendErrMail(4, "COM3", "Hall A"), 1);

@@ -67,15 +67,15 @@ std::optional<bool> IcmpEcho::Ping(std::uint32_t address, std::chrono::milliseco
 
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                               std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || lumeshot::WaitReadable(socket.Get(), left) != lumeshot::WaitResult::Ready)
             return false;
         std::uint8_t reply[1500];
         sockaddr_in source{};
         socklen_t sourceLength = sizeof source;
-        const ssize_t received = ::recvfrom(socket.Get(), reply, sizeof reply, 0,
-                                            reinterpret_cast<sockaddr*>(&source), &sourceLength);
+        const ssize_t received =
+            ::recvfrom(socket.Get(), reply, sizeof reply, 0, reinterpret_cast<sockaddr*>(&source), &sourceLength);
         if (received < 0) {
             if (errno == EINTR) continue;
             return false;

@@ -6,6 +6,8 @@ namespace {
 struct LumecoreLibrary;
 }
 
-lumeshot::MessageCatalog& LumecoreCatalog() { return lumeshot::LibraryCatalog<LumecoreLibrary>(); }
+lumeshot::MessageCatalog& LumecoreCatalog() {
+    return lumeshot::LibraryCatalog<LumecoreLibrary>();
+}
 
 }  // namespace lumecore

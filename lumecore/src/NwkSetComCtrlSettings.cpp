@@ -1,12 +1,11 @@
 // The network unit's settings: the table's members over the extended frame,
 // and the source names and MAC address that travel in 13-byte frames.
-#include "lumecore/NwkSetComCtrl.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "common/FixedText.h"
+#include "lumecore/NwkSetComCtrl.h"
 #include "lumeframe/LumeFrame.h"
 
 namespace {

@@ -44,7 +44,8 @@ TEST(PjtIfc, CustomCommandTextsBecomeBytes) {
         {"1Zg7ff", true, {0x01, 0x00, 0xFF}},  // a pair counts for its valid leading digits
         {"", true, {}},
         {"", false, {}},
-        {"0123456789abcdef0123456789ABCDEF99", true,  // only the first 32 digits count
+        {"0123456789abcdef0123456789ABCDEF99",
+         true,  // only the first 32 digits count
          {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF, 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}},
     };
     for (const auto& c : cases) {
@@ -230,8 +231,7 @@ TEST_F(LoggedPjtIfc, CustomCommandsGoOutRawOverTcp) {
     ASSERT_EQ(lumeshot::WaitReadable(connection.Get(), std::chrono::seconds(5)), lumeshot::WaitResult::Ready);
     EXPECT_EQ(::recv(connection.Get(), received, sizeof received, 0), 5);
     EXPECT_EQ(Bytes(received, received + 5), (Bytes{0x02, 'P', 'O', 'N', 0x0D}));
-    EXPECT_THAT(Log(),
-                testing::EndsWith(",Other make,127.5.113.1,Set,Custom command(0x6000),1,,0\r\n"));
+    EXPECT_THAT(Log(), testing::EndsWith(",Other make,127.5.113.1,Set,Custom command(0x6000),1,,0\r\n"));
 }
 
 }  // namespace

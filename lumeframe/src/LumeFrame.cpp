@@ -15,7 +15,8 @@ constexpr CrcTables MakeCrcTables() {
     CrcTables tables{};
     for (int i = 0; i < 256; ++i) {
         std::uint16_t crc = std::uint16_t(i);
-        for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? std::uint16_t((crc >> 1) ^ 0xA001) : std::uint16_t(crc >> 1);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? std::uint16_t((crc >> 1) ^ 0xA001) : std::uint16_t(crc >> 1);
         tables.low[i] = std::uint8_t(crc & 0xFF);
         tables.high[i] = std::uint8_t(crc >> 8);
     }

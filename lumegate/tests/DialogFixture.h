@@ -12,9 +12,9 @@
 #include "common/MessageCatalog.h"
 #include "testsupport/DialogDriver.h"
 #include "testsupport/RecordingMessageBoxService.h"
-#include "testsupport/TestApplication.h"
 #include "testsupport/ScopedEnvironment.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/TestApplication.h"
 
 // A sandbox for the user dialogs: its own folder as the current directory
 // (so ./Config/UserList is the test's own), no suite settings, English texts

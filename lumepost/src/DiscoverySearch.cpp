@@ -55,17 +55,16 @@ bool SetMulticastOptions(int socket, std::uint32_t adapter) {
 
 DiscoverySearch::DiscoverySearch(std::vector<LocalAdapter> adapters, bool extended, DiscoveryTimings timings,
                                  std::function<void()> onEvent)
-    : m_adapters(std::move(adapters)),
-      m_extended(extended),
-      m_timings(timings),
-      m_onEvent(std::move(onEvent)) {}
+    : m_adapters(std::move(adapters)), m_extended(extended), m_timings(timings), m_onEvent(std::move(onEvent)) {}
 
 DiscoverySearch::~DiscoverySearch() {
     Abort();
     if (m_thread.joinable()) m_thread.join();
 }
 
-void DiscoverySearch::Start() { m_thread = std::thread([this] { Search(); }); }
+void DiscoverySearch::Start() {
+    m_thread = std::thread([this] { Search(); });
+}
 
 void DiscoverySearch::Abort() {
     m_abort = true;

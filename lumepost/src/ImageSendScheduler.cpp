@@ -8,9 +8,7 @@ namespace lumepost {
 
 ImageSendScheduler::ImageSendScheduler(const std::vector<SendTarget>& targets, const std::string& filePath,
                                        int storeNumber, const TransferTimings& timings)
-    : m_workers(targets.size()),
-      m_shown(targets.size(), 0),
-      m_timings(timings) {
+    : m_workers(targets.size()), m_shown(targets.size(), 0), m_timings(timings) {
     for (const SendTarget& target : targets) {
         auto item = std::make_unique<CImageSendDataMan>();
         item->m_address = target.address;

@@ -142,9 +142,12 @@ void ImageSendWork::Run() {
     // A projector that sends a greeting always gets a digest, whatever its entry says.
     switch (WaitFor(socket.Get(), POLLIN, Clock::now() + m_timings.greetingWait)) {
         case Wait::TimedOut:
-        case Wait::LimitPassed: break;
-        case Wait::Stopped: return;
-        case Wait::Failed: return SetState(kStateGreetingFailed);
+        case Wait::LimitPassed:
+            break;
+        case Wait::Stopped:
+            return;
+        case Wait::Failed:
+            return SetState(kStateGreetingFailed);
         case Wait::Ready: {
             char greeting[kReplyChunkSize] = {};
             const ssize_t n = ::recv(socket.Get(), greeting, sizeof greeting, 0);
@@ -183,9 +186,12 @@ void ImageSendWork::AwaitReplies(int fd) {
     if (asked != Wait::Ready) return SetState(asked == Wait::LimitPassed ? kStateNoStateReply : kStateDisconnected);
     std::string report;
     switch (Gather(fd, StatReplyComplete, Clock::now() + m_timings.statReplyWait, report)) {
-        case Wait::Stopped: return;
-        case Wait::Failed: return SetState(kStateDisconnected);
-        case Wait::Ready: return SetState(report.empty() ? kStateDisconnected : ClassifyStatReply(report));
+        case Wait::Stopped:
+            return;
+        case Wait::Failed:
+            return SetState(kStateDisconnected);
+        case Wait::Ready:
+            return SetState(report.empty() ? kStateDisconnected : ClassifyStatReply(report));
         case Wait::TimedOut:
         case Wait::LimitPassed:
             // A report cut short is judged only when the bytes that decide it came.

@@ -7,9 +7,13 @@ namespace lumepost {
 namespace {
 
 // The chunk as the zero-filled receive buffer holds it.
-char ByteAt(std::string_view chunk, std::size_t index) { return index < chunk.size() ? chunk[index] : '\0'; }
+char ByteAt(std::string_view chunk, std::size_t index) {
+    return index < chunk.size() ? chunk[index] : '\0';
+}
 
-std::string_view UpToZero(std::string_view text) { return text.substr(0, text.find('\0')); }
+std::string_view UpToZero(std::string_view text) {
+    return text.substr(0, text.find('\0'));
+}
 
 }  // namespace
 
@@ -28,7 +32,9 @@ std::string PutHeader(std::string_view fileName, std::uint64_t fileLength, int s
            "\r\nSave-ID:" + std::to_string(store) + "\r\n\r\n";
 }
 
-std::string StatRequest(int store) { return "STAT " + std::to_string(store) + "\r\n"; }
+std::string StatRequest(int store) {
+    return "STAT " + std::to_string(store) + "\r\n";
+}
 
 std::optional<int> ClassifyPutReply(std::string_view chunk) {
     // The first 8 bytes of the buffer decide: the 7 characters and a zero behind them.
@@ -67,10 +73,14 @@ bool StatReplyDecided(std::string_view received) {
 
 int ClassifyStatReply(std::string_view chunk) {
     switch (ByteAt(chunk, 5)) {
-        case '0': return ByteAt(chunk, 26) == '4' ? kStateSendFailed : kStateFinished;
-        case '1': return kStateIllegalRequest;
-        case '9': return kStateOtherError;
-        default: return kStateIllegalData;
+        case '0':
+            return ByteAt(chunk, 26) == '4' ? kStateSendFailed : kStateFinished;
+        case '1':
+            return kStateIllegalRequest;
+        case '9':
+            return kStateOtherError;
+        default:
+            return kStateIllegalData;
     }
 }
 

@@ -27,7 +27,9 @@ std::vector<std::uint8_t> Join(std::initializer_list<std::vector<std::uint8_t>> 
     return joined;
 }
 
-std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> Bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
 
 std::vector<std::uint32_t> Addresses(const std::vector<DiscoveryAnswer>& answers) {
     std::vector<std::uint32_t> addresses;
@@ -35,7 +37,9 @@ std::vector<std::uint32_t> Addresses(const std::vector<DiscoveryAnswer>& answers
     return addresses;
 }
 
-constexpr std::uint32_t kAt(std::uint8_t lastOctet) { return 0x0A030100u | lastOctet; }
+constexpr std::uint32_t kAt(std::uint8_t lastOctet) {
+    return 0x0A030100u | lastOctet;
+}
 
 TEST(DiscoveryRecordAssembler, ReadsAddressMacAndName) {
     DiscoveryRecordAssembler assembler;
@@ -61,7 +65,11 @@ TEST(DiscoveryRecordAssembler, NormalModeDatagrams) {
         {"WL after the record drops it", {Join({Record(1), Bytes("WL")})}, {}},
         {"WL drops only the record before it", {Join({Record(1), Bytes("WL"), Record(2)})}, {kAt(2)}},
         {"bytes before the first 0x01 are skipped", {Join({Bytes("xyz\x02"), Record(3)})}, {kAt(3)}},
-        {"a record without DeviceAnswer is left out", {Join({Bytes("\x01\x00" "DeviceSearch"), Record(4)})}, {}},
+        {"a record without DeviceAnswer is left out",
+         {Join({Bytes("\x01\x00"
+                      "DeviceSearch"),
+                Record(4)})},
+         {}},
     };
     for (const auto& c : cases) {
         DiscoveryRecordAssembler assembler;

@@ -2,8 +2,8 @@
 
 #include "lumepost/DiscoveredProjectors.h"
 #include "lumepost/DiscoverySearch.h"
-#include "testsupport/TransferSimulator.h"
 #include "testsupport/NetworkNamespace.h"
+#include "testsupport/TransferSimulator.h"
 
 namespace lumepost {
 namespace {
@@ -63,9 +63,9 @@ TEST(DiscoverySearch, SearchesEachAdapterAndListsAProjectorOnce) {
 
     ASSERT_EQ(adapters.size(), 2u);
     EXPECT_EQ(searchesHeard, 2u);  // one request from each adapter
-    EXPECT_EQ(Kinds(events), (std::vector<Kind>{Kind::AdapterBound, Kind::Answer, Kind::Answer, Kind::AdapterDone,
-                                                Kind::AdapterBound, Kind::Answer, Kind::Answer, Kind::AdapterDone,
-                                                Kind::SearchOver}));
+    EXPECT_EQ(Kinds(events),
+              (std::vector<Kind>{Kind::AdapterBound, Kind::Answer, Kind::Answer, Kind::AdapterDone, Kind::AdapterBound,
+                                 Kind::Answer, Kind::Answer, Kind::AdapterDone, Kind::SearchOver}));
     DiscoveredProjectors found;
     for (const auto& event : events) {
         if (event.kind == Kind::Answer) found.Accept(event.answer);

@@ -3,8 +3,8 @@
 #include <map>
 
 #include "lumepost/ImageSendScheduler.h"
-#include "testsupport/TransferSimulator.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/TransferSimulator.h"
 #include "testsupport/Wait.h"
 
 namespace lumepost {

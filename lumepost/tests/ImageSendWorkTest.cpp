@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -11,8 +10,8 @@
 #include "common/UniqueFd.h"
 #include "lumepost/ImageSendWork.h"
 #include "lumepost/TransferProtocol.h"
-#include "testsupport/TransferSimulator.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/TransferSimulator.h"
 #include "testsupport/Wait.h"
 
 namespace lumepost {
@@ -135,7 +134,7 @@ TEST(ImageSendWork, FailuresBeforeTheExchange) {
     EXPECT_EQ(Send(Loopback(13, 1), (dir / "missing.pj1").string()), kStateFileOpenFailed);
     EXPECT_EQ(Send(Loopback(13, 1), dir.Path().string()), kStateFileOpenFailed);
     EXPECT_EQ(Send(Loopback(13, 1), empty.string()), kStateFileEmpty);
-    EXPECT_TRUE(simulator->Transfers().Records().empty());  // no connection for those
+    EXPECT_TRUE(simulator->Transfers().Records().empty());                    // no connection for those
     EXPECT_EQ(Send(Loopback(13, 9), picture.string()), kStateConnectFailed);  // nobody listens there
     EXPECT_EQ(Send(Loopback(13, 1), picture.string()), kStateFileSizeOver);
 }

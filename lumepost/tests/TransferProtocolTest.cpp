@@ -15,11 +15,11 @@ TEST(TransferProtocol, DigestCoversChallengeAndPassword) {
         std::string password;
         std::string digestedText;
     } cases[] = {
-        {"ABCDEFGH\r\n", "pw", "ABCDEFGHpw"},    // only the first 8 characters count
-        {"XYZ", "pw", "XYZpw"},                  // a short greeting gives a short challenge
-        {"AB\0CDEFGH"s, "pw", "ABpw"},           // a zero byte ends the challenge
-        {"ABCDEFGH", "", "ABCDEFGH"},            // an empty password is allowed
-        {"ABCDEFGH", "p\0w"s, "ABCDEFGHp"},      // the joined text ends at its first zero
+        {"ABCDEFGH\r\n", "pw", "ABCDEFGHpw"},  // only the first 8 characters count
+        {"XYZ", "pw", "XYZpw"},                // a short greeting gives a short challenge
+        {"AB\0CDEFGH"s, "pw", "ABpw"},         // a zero byte ends the challenge
+        {"ABCDEFGH", "", "ABCDEFGH"},          // an empty password is allowed
+        {"ABCDEFGH", "p\0w"s, "ABCDEFGHp"},    // the joined text ends at its first zero
     };
     for (const auto& c : cases) {
         const std::string digest = TransferDigest(c.greeting, c.password);
@@ -48,7 +48,8 @@ TEST(TransferProtocol, PutRepliesMatchOnlyWhole) {
         std::optional<int> state;
     } cases[] = {
         {"PUT 0\r\n", std::nullopt},
-        {"PUT 0\r\n\0junk"s, std::nullopt},  // the buffer holds a zero there either way
+        {"PUT 0\r\n\0junk"s, std::nullopt},  // the buffer holds a zero there either
+                                             // way
         {"PUT 0\r\nX", kStateIllegalData},
         {"PUT 0\r", kStateIllegalData},
         {"PUT 1\r\n", kStateIllegalRequest},
@@ -97,12 +98,8 @@ TEST(TransferProtocol, StatRepliesLookAtCodeAndByte26) {
         std::string chunk;
         int state;
     } cases[] = {
-        {report + "0\r\n", kStateFinished},
-        {report + "4\r\n", kStateSendFailed},
-        {"STAT 0\r\n", kStateFinished},
-        {"STAT 1\r\n", kStateIllegalRequest},
-        {"STAT 9\r\n", kStateOtherError},
-        {"STAT 7\r\n", kStateIllegalData},
+        {report + "0\r\n", kStateFinished},   {report + "4\r\n", kStateSendFailed}, {"STAT 0\r\n", kStateFinished},
+        {"STAT 1\r\n", kStateIllegalRequest}, {"STAT 9\r\n", kStateOtherError},     {"STAT 7\r\n", kStateIllegalData},
         {"STAT", kStateIllegalData},
     };
     for (const auto& c : cases) EXPECT_EQ(ClassifyStatReply(c.chunk), c.state) << c.chunk;

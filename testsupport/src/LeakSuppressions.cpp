@@ -2,4 +2,6 @@
 // life of the process; Qt's font database loads it on the first text drawn.
 // That memory is not ours to free, so the leak checker of sanitizer builds is
 // told to pass over it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}

@@ -13,7 +13,6 @@
 #include "common/SocketIo.h"
 #include "testsupport/Wait.h"
 
-
 namespace lumeshot::test {
 namespace {
 
@@ -62,8 +61,10 @@ std::string ReceivedMail::Header(const std::string& name) const {
         at = end + 1;
         // Long headers are folded onto lines that start with a blank.
         const bool continued = !line.empty() && (line[0] == ' ' || line[0] == '\t');
-        if (found && continued) value += line;
-        else if (found) break;
+        if (found && continued)
+            value += line;
+        else if (found)
+            break;
         else if (line.compare(0, prefix.size(), prefix) == 0) {
             found = true;
             value = line.substr(prefix.size());
@@ -83,18 +84,24 @@ SmtpServerFixture::SmtpServerFixture(std::string address, std::vector<std::strin
                              (dir_ / "server.log").string());
 }
 
-SmtpServerFixture::~SmtpServerFixture() { Stop(); }
+SmtpServerFixture::~SmtpServerFixture() {
+    Stop();
+}
 
-std::string SmtpServerFixture::Server() const { return address_ + ":" + std::to_string(port_); }
+std::string SmtpServerFixture::Server() const {
+    return address_ + ":" + std::to_string(port_);
+}
 
 bool SmtpServerFixture::Start(const std::vector<std::string>& extraArguments) {
     port_ = FreePort(address_);
-    std::vector<std::string> arguments = {"/usr/bin/python3", "-m", "aiosmtpd", "-n", "-l",
-                                          address_ + ":" + std::to_string(port_), "-c", "aiosmtpd.handlers.Mailbox"};
+    std::vector<std::string> arguments = {
+        "/usr/bin/python3",         "-m", "aiosmtpd", "-n", "-l", address_ + ":" + std::to_string(port_), "-c",
+        "aiosmtpd.handlers.Mailbox"};
     arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
     arguments.push_back((dir_ / "maildir").string());
     server_ = std::make_unique<ChildProcess>(
-        arguments, ChildStreams{.outputFile = (dir_ / "server.log").string(), .appendOutput = true, .errorToOutput = true});
+        arguments,
+        ChildStreams{.outputFile = (dir_ / "server.log").string(), .appendOutput = true, .errorToOutput = true});
     if (!server_->Started()) throw std::runtime_error("cannot run /usr/bin/python3 -m aiosmtpd");
 
     bool exited = false;

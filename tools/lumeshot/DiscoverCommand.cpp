@@ -53,8 +53,8 @@ int RunDiscover(const std::vector<std::string>& arguments) {
         const std::string address = lumepost::FormatIpv4(event.answer.address);
         if (json) {
             list += std::string(list.empty() ? "" : ",\n ") + "{\"address\": " + JsonString(address) +
-                    ", \"mac\": " + JsonString(event.answer.MacText()) + ", \"name\": " + JsonString(event.answer.name) +
-                    "}";
+                    ", \"mac\": " + JsonString(event.answer.MacText()) +
+                    ", \"name\": " + JsonString(event.answer.name) + "}";
         } else {
             std::printf("%s\t%s\t%s\n", address.c_str(), event.answer.MacText().c_str(),
                         PrintableText(event.answer.name).c_str());

@@ -51,7 +51,9 @@ int RunFrame(const std::vector<std::string>& arguments) {
     const int setting = int(ParseNumber(args.Positional(2, "SETTING"), 0, 0xFFFF, "SETTING"));
 
     const lumeframe::Frame frame = lumeframe::BuildFrame(action, type, setting);
-    if (args.Has("--wrapped")) Print(lumeframe::WrapFrame(frame), args.Has("--json"));
-    else Print(frame, args.Has("--json"));
+    if (args.Has("--wrapped"))
+        Print(lumeframe::WrapFrame(frame), args.Has("--json"));
+    else
+        Print(frame, args.Has("--json"));
     return 0;
 }

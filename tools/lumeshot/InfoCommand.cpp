@@ -66,9 +66,8 @@ int RunInfo(const std::vector<std::string>& arguments) {
             info.height, info.orientation);
     } else {
         std::printf("format %d (%s)\nbits %d\ncompression %s\nwidth %d\nheight %d\norientation %d\n", info.format,
-                    Describe(info.format).c_str(),
-                    info.bits, info.compression.empty() ? "-" : info.compression.c_str(), info.width, info.height,
-                    info.orientation);
+                    Describe(info.format).c_str(), info.bits, info.compression.empty() ? "-" : info.compression.c_str(),
+                    info.width, info.height, info.orientation);
     }
     return 0;
 }

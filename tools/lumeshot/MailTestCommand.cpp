@@ -36,8 +36,8 @@ int RunMailTest(const std::vector<std::string>& arguments) {
 
     CMailSettings settings(ini);
     settings.ReadMailIni();
-    const int result = settings.SendTestMail(settings.m_strSmtpServer, settings.m_strFromAddress,
-                                             settings.m_strSubject, settings.m_strAttachFile);
+    const int result = settings.SendTestMail(settings.m_strSmtpServer, settings.m_strFromAddress, settings.m_strSubject,
+                                             settings.m_strAttachFile);
     if (result == 0) return 1;  // the library has said that there is no destination
     if (result < 0) {
         std::fprintf(stderr, "lumeshot mail-test: %s\n", settings.LastSendError().c_str());

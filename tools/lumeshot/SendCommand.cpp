@@ -77,7 +77,9 @@ void CheckFile(const std::string& path) {
     if (info.st_size == 0) throw UsageError(path + " is empty");
 }
 
-std::string Text(unsigned id) { return lumepost::LumepostCatalog().LookupMessage(lumepost::kSendTextCategory, id); }
+std::string Text(unsigned id) {
+    return lumepost::LumepostCatalog().LookupMessage(lumepost::kSendTextCategory, id);
+}
 
 // Stops the run on SIGINT or SIGTERM. The signals are blocked in every thread
 // and taken here, so the scheduler is never touched from a signal handler.

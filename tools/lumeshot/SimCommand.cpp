@@ -142,10 +142,8 @@ const ProjectorOption kProjectorOptions[] = {
      [](SimulatedProjector& p, const std::string& v) {
          p.replyDelay = std::chrono::milliseconds(ParseNumber(v, 0, 3600000, "--delay-ms"));
      }},
-    {"--split-at",
-     [](SimulatedProjector& p, const std::string& v) {
-         p.replySplitAt = std::size_t(ParseNumber(v, 1, 1024, "--split-at"));
-     }},
+    {"--split-at", [](SimulatedProjector& p,
+                      const std::string& v) { p.replySplitAt = std::size_t(ParseNumber(v, 1, 1024, "--split-at")); }},
     {"--split-ms",
      [](SimulatedProjector& p, const std::string& v) {
          p.splitPause = std::chrono::milliseconds(ParseNumber(v, 0, 3600000, "--split-ms"));
@@ -314,7 +312,8 @@ int RunSim(const std::vector<std::string>& arguments) {
     }
     UniqueFd script;
     if (parsed.script) {
-        script.Reset(*parsed.script == "-" ? ::dup(STDIN_FILENO) : ::open(parsed.script->c_str(), O_RDONLY | O_CLOEXEC));
+        script.Reset(*parsed.script == "-" ? ::dup(STDIN_FILENO)
+                                           : ::open(parsed.script->c_str(), O_RDONLY | O_CLOEXEC));
         if (!script) throw UsageError("cannot read the script " + *parsed.script);
     }
 

@@ -41,22 +41,28 @@ constexpr const char* kUsage =
 // Set by Ctrl+C; the poll reads it as its stop flag.
 volatile sig_atomic_t g_stop = 0;
 
-void OnStopSignal(int) { g_stop = 1; }
+void OnStopSignal(int) {
+    g_stop = 1;
+}
 
 const char* PowerText(std::uint16_t power) {
     switch (power) {
-        case 0: return "off";
-        case 1: return "on";
-        case 2: return "cooling down";
-        default: return "unknown";
+        case 0:
+            return "off";
+        case 1:
+            return "on";
+        case 2:
+            return "cooling down";
+        default:
+            return "unknown";
     }
 }
 
 // The error status in words; 0 is no error.
 std::string ErrorText(std::uint16_t error) {
-    static constexpr const char* kErrors[] = {"none",      "cover error",  "fan error",     "lamp error",
-                                              "temperature error", "air flow error", "lamp time error",
-                                              "cooling error",     "filter error"};
+    static constexpr const char* kErrors[] = {
+        "none",           "cover error",     "fan error",     "lamp error",  "temperature error",
+        "air flow error", "lamp time error", "cooling error", "filter error"};
     if (error < std::size(kErrors)) return kErrors[error];
     if (error == CProjectorItem::kUnknownStatus) return "unknown";
     return "other error " + std::to_string(error);
@@ -76,24 +82,25 @@ void PrintStatus(const CProjectorItem& item, bool json) {
     const std::string mac = lumeshot::FieldText(item.m_szMACAddress, sizeof item.m_szMACAddress);
     const std::string time = lumecore::LogWriter::Timestamp();
     if (json) {
-        std::printf("{\"time\": %s, \"reachable\": %s, \"power\": %s, \"input\": %s, \"error\": %s, "
-                    "\"lamp_hours\": %s, \"filter_hours\": %s, \"mac\": %s}\n",
-                    JsonString(time).c_str(), reachable ? "true" : "false",
-                    JsonNumber(s[CProjectorItem::kPower]).c_str(), JsonNumber(s[CProjectorItem::kInputSource]).c_str(),
-                    reachable ? JsonNumber(s[CProjectorItem::kErrorStatus]).c_str() : "null",
-                    JsonNumber(s[CProjectorItem::kLampTime]).c_str(), JsonNumber(s[CProjectorItem::kFilterTime]).c_str(),
-                    mac.empty() ? "null" : JsonString(mac).c_str());
+        std::printf(
+            "{\"time\": %s, \"reachable\": %s, \"power\": %s, \"input\": %s, \"error\": %s, "
+            "\"lamp_hours\": %s, \"filter_hours\": %s, \"mac\": %s}\n",
+            JsonString(time).c_str(), reachable ? "true" : "false", JsonNumber(s[CProjectorItem::kPower]).c_str(),
+            JsonNumber(s[CProjectorItem::kInputSource]).c_str(),
+            reachable ? JsonNumber(s[CProjectorItem::kErrorStatus]).c_str() : "null",
+            JsonNumber(s[CProjectorItem::kLampTime]).c_str(), JsonNumber(s[CProjectorItem::kFilterTime]).c_str(),
+            mac.empty() ? "null" : JsonString(mac).c_str());
     } else if (!reachable) {
         std::printf("%s  not reachable\n", time.c_str());
     } else {
-        std::printf("%s  power %s, input %s, error %s, lamp %s, filter %s, MAC %s\n", time.c_str(),
-                    PowerText(s[CProjectorItem::kPower]),
-                    Known(s[CProjectorItem::kInputSource], std::to_string(s[CProjectorItem::kInputSource])).c_str(),
-                    ErrorText(s[CProjectorItem::kErrorStatus]).c_str(),
-                    Known(s[CProjectorItem::kLampTime], std::to_string(s[CProjectorItem::kLampTime]) + " h").c_str(),
-                    Known(s[CProjectorItem::kFilterTime], std::to_string(s[CProjectorItem::kFilterTime]) + " h")
-                        .c_str(),
-                    mac.empty() ? "unknown" : mac.c_str());
+        std::printf(
+            "%s  power %s, input %s, error %s, lamp %s, filter %s, MAC %s\n", time.c_str(),
+            PowerText(s[CProjectorItem::kPower]),
+            Known(s[CProjectorItem::kInputSource], std::to_string(s[CProjectorItem::kInputSource])).c_str(),
+            ErrorText(s[CProjectorItem::kErrorStatus]).c_str(),
+            Known(s[CProjectorItem::kLampTime], std::to_string(s[CProjectorItem::kLampTime]) + " h").c_str(),
+            Known(s[CProjectorItem::kFilterTime], std::to_string(s[CProjectorItem::kFilterTime]) + " h").c_str(),
+            mac.empty() ? "unknown" : mac.c_str());
     }
     std::fflush(stdout);
 }
@@ -170,10 +177,9 @@ int RunStatus(const std::vector<std::string>& arguments) {
         if (g_stop) return 0;
         PrintStatus(item, json);
         if (NothingAnswered(item))
-            std::fprintf(stderr, "lumeshot status: no status value came back%s\n",
-                         item.IsNetwork() && item.m_nAuth == 0
-                             ? "; if the projector asks for a password, give --auth"
-                             : "");
+            std::fprintf(
+                stderr, "lumeshot status: no status value came back%s\n",
+                item.IsNetwork() && item.m_nAuth == 0 ? "; if the projector asks for a password, give --auth" : "");
         if (!ifc.m_MailSettings.LastSendError().empty())
             std::fprintf(stderr, "lumeshot status: an error mail was not sent: %s\n",
                          ifc.m_MailSettings.LastSendError().c_str());

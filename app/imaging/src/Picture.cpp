@@ -359,10 +359,10 @@ int Picture::DrawOverlay(const RgbaPixels& overlay, int left, int top) {
         const int areaHeight = std::min(top + overlay.height, image_->height()) - areaTop;
         if (areaWidth < 1 || areaHeight < 1) return *image_;
         const VImage under = image_->extract_area(areaLeft, areaTop, areaWidth, areaHeight);
-        const VImage blended = under.composite2(
-            pixels, VIPS_BLEND_MODE_OVER, VImage::option()->set("x", left - areaLeft)->set("y", top - areaTop));
-        return image_->insert(blended.extract_band(0, VImage::option()->set("n", 3)).cast(VIPS_FORMAT_UCHAR),
-                              areaLeft, areaTop);
+        const VImage blended = under.composite2(pixels, VIPS_BLEND_MODE_OVER,
+                                                VImage::option()->set("x", left - areaLeft)->set("y", top - areaTop));
+        return image_->insert(blended.extract_band(0, VImage::option()->set("n", 3)).cast(VIPS_FORMAT_UCHAR), areaLeft,
+                              areaTop);
     });
 }
 

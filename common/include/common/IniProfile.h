@@ -15,8 +15,8 @@ namespace lumeshot {
 // whole, so a reader never sees it half-written.
 class IniProfile {
 public:
-    static std::string GetString(const std::filesystem::path& file, std::string_view section,
-                                 std::string_view key, std::string_view defaultValue);
+    static std::string GetString(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                                 std::string_view defaultValue);
     // The leading decimal number of the value, or defaultValue when the key is
     // missing; a value that does not start with a number gives 0.
     static int GetInt(const std::filesystem::path& file, std::string_view section, std::string_view key,

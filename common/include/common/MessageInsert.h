@@ -14,11 +14,11 @@ public:
     using Value = std::variant<long long, unsigned long long, double, std::string>;
 
     template <typename T>
-        requires std::is_integral_v<T> && std::is_signed_v<T>
-    MessageInsert(T value) : value_(static_cast<long long>(value)) {}
+    requires std::is_integral_v<T> && std::is_signed_v<T> MessageInsert(T value)
+        : value_(static_cast<long long>(value)) {}
     template <typename T>
-        requires std::is_integral_v<T> && std::is_unsigned_v<T>
-    MessageInsert(T value) : value_(static_cast<unsigned long long>(value)) {}
+    requires std::is_integral_v<T> && std::is_unsigned_v<T> MessageInsert(T value)
+        : value_(static_cast<unsigned long long>(value)) {}
     MessageInsert(double value) : value_(value) {}
     MessageInsert(const char* text) : value_(std::string(text)) {}
     MessageInsert(std::string_view text) : value_(std::string(text)) {}

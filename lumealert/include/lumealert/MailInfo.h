@@ -4,7 +4,7 @@
 
 // The recipient block handed to the sending calls; zero-filled before use.
 struct ST_MAIL_INFO {
-    char szAddress[10][256];  // the first empty address ends the list
+    char szAddress[10][256];     // the first empty address ends the list
     std::int32_t nSendType[10];  // 0 TO, 1 CC, 2 BCC
     char szText[256];
     char szSender[256];

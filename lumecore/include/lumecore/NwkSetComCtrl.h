@@ -64,7 +64,9 @@ public:
     // Sends the 13-byte frame in the buffer and reads a short reply; a data
     // reply's value lands in value when given.
     int CommunicatePJT13(std::uint16_t* value);
-    int Set() { return 0; }
+    int Set() {
+        return 0;
+    }
 
     int m_hPort = -1;
     std::uint8_t m_FrameBuffer[kFrameBufferSize] = {};

@@ -21,7 +21,7 @@ inline constexpr std::size_t kAnswerNameSize = 64;
 struct DiscoveryAnswer {
     std::uint32_t address = 0;  // from the record, never from the datagram's sender
     std::array<std::uint8_t, 6> mac{};
-    std::string name;           // at most 64 characters
+    std::string name;  // at most 64 characters
 
     // "00-1A-2B-3C-4D-5E".
     std::string MacText() const;

@@ -22,7 +22,7 @@ struct DiscoveryTimings {
     std::chrono::milliseconds receiveWait{1000};  // one time-out of an adapter's receive loop
     int timeoutsPerAdapter = 2;                   // an adapter is given up after this many
     std::chrono::milliseconds pauseStep{100};
-    std::chrono::milliseconds skipPause{100};     // after an adapter whose sockets failed
+    std::chrono::milliseconds skipPause{100};  // after an adapter whose sockets failed
 };
 
 // What the search tells its owner, in the order it happened.

@@ -13,12 +13,12 @@ namespace lumepost {
 // side always reads a whole value.
 class CImageSendDataMan {
 public:
-    std::uint32_t m_address = 0;   // first octet most significant
-    int m_authentication = 0;      // carried from the projector entry; the worker sends a digest whenever greeted
+    std::uint32_t m_address = 0;  // first octet most significant
+    int m_authentication = 0;     // carried from the projector entry; the worker sends a digest whenever greeted
     std::string m_password;
     std::string m_filePath;
-    int m_listRow = 0;             // where the owner shows this item
-    int m_storeNumber = 1;         // Save-ID, 1 to 4
+    int m_listRow = 0;      // where the owner shows this item
+    int m_storeNumber = 1;  // Save-ID, 1 to 4
     std::atomic<int> m_state{kStateCreated};
     std::atomic<bool> m_cancel{false};
 };

@@ -8,7 +8,7 @@ namespace lumepost {
 
 // A network adapter of this computer that discovery searches through.
 struct LocalAdapter {
-    std::string description;  // the interface name
+    std::string description;    // the interface name
     std::uint32_t address = 0;  // its first IPv4 address
 };
 

@@ -5,17 +5,17 @@ namespace lumepost {
 // The states of one projector's work item in a send run. The numbers are part
 // of the interface: callers receive them and tools print them.
 enum WorkState : int {
-    kStateCreated = 0,         // no worker yet
-    kStateStarted = 1,         // worker started
-    kStateSending = 3,         // request being sent, waiting for the reply
-    kStateFinished = 6,        // picture stored and state reply taken
-    kStateShown = 7,           // the scheduler has shown state 6
+    kStateCreated = 0,   // no worker yet
+    kStateStarted = 1,   // worker started
+    kStateSending = 3,   // request being sent, waiting for the reply
+    kStateFinished = 6,  // picture stored and state reply taken
+    kStateShown = 7,     // the scheduler has shown state 6
     kStateFileOpenFailed = 100,
     kStateFileEmpty = 101,
     kStateNoSocket = 102,
     kStateConnectFailed = 103,
     kStateGreetingFailed = 104,
-    kStateSendFailed = 105,    // also: the state reply reports a failed transmission
+    kStateSendFailed = 105,  // also: the state reply reports a failed transmission
     // No state reply in time, or the exchange passed its time limit.
     kStateNoStateReply = 106,
     kStateDisconnected = 107,

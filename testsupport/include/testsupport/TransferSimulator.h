@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "testsupport/LoopbackPlan.h"
 #include "projsim/ProjectorSimulator.h"
+#include "testsupport/LoopbackPlan.h"
 
 namespace lumeshot::test {
 

@@ -19,8 +19,8 @@ const std::string kProgram = std::string(LUMESHOT_BIN_DIR) + "/Acctwarden";
 // Starts Acctwarden with its output into files of dir.
 lumeshot::test::ChildProcess Start(const lumeshot::test::TempDir& dir, std::vector<std::string> arguments = {}) {
     arguments.insert(arguments.begin(), kProgram);
-    return lumeshot::test::ChildProcess(
-        arguments, {.outputFile = (dir / "out").string(), .errorFile = (dir / "err").string()});
+    return lumeshot::test::ChildProcess(arguments,
+                                        {.outputFile = (dir / "out").string(), .errorFile = (dir / "err").string()});
 }
 
 TEST(Acctwarden, HelpDescribesTheProgram) {

@@ -22,8 +22,8 @@ TEST(SimCommand, OneProjectorTakesPicturesAndCommandsAndChangesOnRequest) {
 
     const Arguments getLamp = {"ctl", "--ip", "127.5.140.1", "--password-file", password.string(), "get", "0x1090"};
     EXPECT_EQ(RunLumeshot(getLamp).out, "1234\n");
-    const ToolResult sent = RunLumeshot({"send", slide.string(), "--to", "127.5.140.1", "--password-file",
-                                         password.string()});
+    const ToolResult sent =
+        RunLumeshot({"send", slide.string(), "--to", "127.5.140.1", "--password-file", password.string()});
     EXPECT_EQ(sent.out, "127.5.140.1\t7\tCompleted\n") << sent.err;
     EXPECT_EQ(lumeshot::test::ReadFileText(dir / "store" / "127.5.140.1-slot1"), "picture");
 
@@ -34,8 +34,10 @@ TEST(SimCommand, OneProjectorTakesPicturesAndCommandsAndChangesOnRequest) {
         const char* out;
     } steps[] = {
         {"set 127.5.140.1 lamp-hours 2100", getLamp, 0, "2100\n"},
-        {"set 127.5.140.1 0x6020 -2", {"ctl", "--ip", "127.5.140.1", "--password-file", password.string(), "get",
-                                       "0x6020"}, 0, "65534\n"},
+        {"set 127.5.140.1 0x6020 -2",
+         {"ctl", "--ip", "127.5.140.1", "--password-file", password.string(), "get", "0x6020"},
+         0,
+         "65534\n"},
         {"split 127.5.140.1 1 50", getLamp, 0, "2100\n"},
         {"split 127.5.140.1 0 0", getLamp, 0, "2100\n"},
         {"unplug 127.5.140.1", getLamp, 3, ""},
@@ -51,8 +53,9 @@ TEST(SimCommand, OneProjectorTakesPicturesAndCommandsAndChangesOnRequest) {
     }
 
     // Lines it cannot apply are reported on stderr; the simulator goes on.
-    sim.Write("set 127.5.140.9 power 1\nset 127.5.140.1 colour 3\nset 127.5.140.1 power 70000\njump\n# a note\n"
-              "fault 127.5.140.1 normal\n");
+    sim.Write(
+        "set 127.5.140.9 power 1\nset 127.5.140.1 colour 3\nset 127.5.140.1 power 70000\njump\n# a note\n"
+        "fault 127.5.140.1 normal\n");
     EXPECT_EQ(sim.ReadLine(), "ok");
     sim.Signal(SIGTERM);
     const ToolResult ended = sim.Wait();
@@ -65,8 +68,9 @@ TEST(SimCommand, OneProjectorTakesPicturesAndCommandsAndChangesOnRequest) {
 TEST(SimCommand, ServesASerialProjectorWithoutAddressesAndRunsAScriptFile) {
     lumeshot::test::TempDir dir;
     // A leading zero is no octal prefix: 0100 hours are a hundred.
-    const auto script = dir.Write("script", "# the serial projector\nset pty input 3\nset pty lamp-hours 0100\n"
-                                            "set pty error 2");
+    const auto script = dir.Write("script",
+                                  "# the serial projector\nset pty input 3\nset pty lamp-hours 0100\n"
+                                  "set pty error 2");
     ToolProcess sim({"sim", "--pty", "--script", script.string()});
     const std::string pty = sim.ReadLine();
     ASSERT_EQ(pty.rfind("pty /dev/", 0), 0u) << pty;

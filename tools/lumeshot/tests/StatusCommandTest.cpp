@@ -76,10 +76,11 @@ TEST(StatusCommand, UsageErrors) {
 TEST(StatusCommand, AFailedMailIsReportedByItsOwnPollOnly) {
     lumeshot::test::SimulatedNetworkProjector projector("127.4.203.1", 9715);
     lumeshot::test::TempDir dir;
-    const auto ini = dir.Write("MAILSET.INI", "[MAIL INFOMATION]\nSend Mail=1\nSMTP Server=127.4.203.2:9\n"
-                                              "From Address=fleet@example.org\nSubject=Projector notice\n"
-                                              "[MAIL ADDRESS 0]\nSend Address=ops@example.org\nSend Type=0\n"
-                                              "Disconnect=1\n");
+    const auto ini = dir.Write("MAILSET.INI",
+                               "[MAIL INFOMATION]\nSend Mail=1\nSMTP Server=127.4.203.2:9\n"
+                               "From Address=fleet@example.org\nSubject=Projector notice\n"
+                               "[MAIL ADDRESS 0]\nSend Address=ops@example.org\nSend Type=0\n"
+                               "Disconnect=1\n");
     ToolProcess status({"status", "--ip", "127.4.203.1", "--ini", ini.string(), "--every", "1"});
     EXPECT_THAT(status.ReadLine(), HasSubstr("error none"));
     projector.server.Stop();

@@ -27,8 +27,8 @@ constexpr int kMessageWaitMs = 5000;
 constexpr std::uint8_t kAuthenticationError[] = {0x1F, 0x04, 0x00};
 
 std::string ExpectedDigest(const std::string& greeting, const std::string& password) {
-    return lumeshot::Md5::HexLower(
-        lumeshot::FieldText(greeting.data(), std::min<std::size_t>(greeting.size(), 8)) + password);
+    return lumeshot::Md5::HexLower(lumeshot::FieldText(greeting.data(), std::min<std::size_t>(greeting.size(), 8)) +
+                                   password);
 }
 
 }  // namespace

@@ -37,22 +37,27 @@ std::string Record(const SimulatedProjector& projector, std::size_t size) {
 DiscoveryResponder::DiscoveryResponder(std::vector<SimulatedProjector> projectors, std::vector<std::string> interfaces)
     : m_projectors(std::move(projectors)), m_interfaces(std::move(interfaces)) {}
 
-DiscoveryResponder::~DiscoveryResponder() { Stop(); }
+DiscoveryResponder::~DiscoveryResponder() {
+    Stop();
+}
 
 std::vector<std::string> DiscoveryResponder::AnswerDatagrams(const SimulatedProjector& projector) {
     switch (projector.answerForm) {
-        case AnswerForm::Whole: return {Record(projector, kRecordSize)};
+        case AnswerForm::Whole:
+            return {Record(projector, kRecordSize)};
         case AnswerForm::Split: {
             const std::string record = Record(projector, kRecordSize);
             return {record.substr(0, 50), record.substr(50)};
         }
-        case AnswerForm::Dropped: return {Record(projector, kRecordSize) + "WL"};
+        case AnswerForm::Dropped:
+            return {Record(projector, kRecordSize) + "WL"};
         case AnswerForm::Extended: {
             std::string record = Record(projector, kExtendedSize);
             record.replace(88, 2, (projector.extendedCode + "  ").substr(0, 2));
             return {record};
         }
-        case AnswerForm::Silent: break;
+        case AnswerForm::Silent:
+            break;
     }
     return {};
 }

@@ -19,7 +19,9 @@ void RaiseDescriptorLimit(std::size_t needed) {
 
 ProjectorSimulator::ProjectorSimulator(SimulatorConfig config) : m_config(std::move(config)) {}
 
-ProjectorSimulator::~ProjectorSimulator() { Stop(); }
+ProjectorSimulator::~ProjectorSimulator() {
+    Stop();
+}
 
 bool ProjectorSimulator::Start(std::string& error) {
     RaiseDescriptorLimit(m_config.projectors.size() + 1024);

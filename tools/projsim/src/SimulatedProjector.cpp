@@ -12,7 +12,11 @@ SimulatedProjector SimulatedProjector::At(std::uint32_t address) {
     projector.address = address;
     projector.name = "SIM-" + FormatAddress(address);
     // A locally administered MAC that carries the address.
-    projector.mac = {0x02, 0x00, std::uint8_t(address >> 24), std::uint8_t(address >> 16), std::uint8_t(address >> 8),
+    projector.mac = {0x02,
+                     0x00,
+                     std::uint8_t(address >> 24),
+                     std::uint8_t(address >> 16),
+                     std::uint8_t(address >> 8),
                      std::uint8_t(address)};
     return projector;
 }

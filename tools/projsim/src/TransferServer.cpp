@@ -63,13 +63,20 @@ std::string StatReport(int slot, char state) {
 
 const char* PutReplyText(PutReply reply) {
     switch (reply) {
-        case PutReply::Stored: return "PUT 0\r\n";
-        case PutReply::IllegalRequest: return "PUT 1\r\n";
-        case PutReply::Processing: return "PUT 2\r\n";
-        case PutReply::SizeOver: return "PUT 3\r\n";
-        case PutReply::OtherError: return "PUT 9\r\n";
-        case PutReply::Garbage: return "PUT 0\r\n!";
-        default: return "";
+        case PutReply::Stored:
+            return "PUT 0\r\n";
+        case PutReply::IllegalRequest:
+            return "PUT 1\r\n";
+        case PutReply::Processing:
+            return "PUT 2\r\n";
+        case PutReply::SizeOver:
+            return "PUT 3\r\n";
+        case PutReply::OtherError:
+            return "PUT 9\r\n";
+        case PutReply::Garbage:
+            return "PUT 0\r\n!";
+        default:
+            return "";
     }
 }
 
@@ -78,7 +85,9 @@ const char* PutReplyText(PutReply reply) {
 TransferServer::TransferServer(std::vector<SimulatedProjector> projectors, std::filesystem::path storeFolder)
     : m_projectors(std::move(projectors)), m_store(std::move(storeFolder)) {}
 
-TransferServer::~TransferServer() { Stop(); }
+TransferServer::~TransferServer() {
+    Stop();
+}
 
 bool TransferServer::Start(std::string& error) {
     for (const SimulatedProjector& projector : m_projectors) {
@@ -211,11 +220,20 @@ void TransferServer::Serve(UniqueFd socket, const SimulatedProjector& projector)
     if (asked && projector.statReply != StatReply::Close) {
         const bool wellFormed = stat == "STAT " + std::to_string(request->slot) + "\r\n";
         switch (wellFormed ? projector.statReply : StatReply::IllegalRequest) {
-            case StatReply::Accepted: reply(StatReport(request->slot, '0')); break;
-            case StatReply::TransmissionFailed: reply(StatReport(request->slot, '4')); break;
-            case StatReply::IllegalRequest: reply("STAT 1\r\n"); break;
-            case StatReply::OtherError: reply("STAT 9\r\n"); break;
-            default: break;
+            case StatReply::Accepted:
+                reply(StatReport(request->slot, '0'));
+                break;
+            case StatReply::TransmissionFailed:
+                reply(StatReport(request->slot, '4'));
+                break;
+            case StatReply::IllegalRequest:
+                reply("STAT 1\r\n");
+                break;
+            case StatReply::OtherError:
+                reply("STAT 9\r\n");
+                break;
+            default:
+                break;
         }
         connection.ReadToEnd(kAfterReplyLimit, record.afterReply);
     }

@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "projsim/CommandItemTable.h"
 #include "common/StopEvent.h"
 #include "common/UniqueFd.h"
+#include "projsim/CommandItemTable.h"
 
 namespace projsim {
 

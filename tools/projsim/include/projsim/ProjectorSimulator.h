@@ -17,9 +17,9 @@ namespace projsim {
 // What to simulate.
 struct SimulatorConfig {
     std::vector<SimulatedProjector> projectors;
-    std::filesystem::path storeFolder;               // where accepted pictures go; empty: nowhere
-    std::vector<std::string> discoveryInterfaces;    // none: no discovery answers
-    bool serialLine = false;                         // one more projector on a pseudo-terminal
+    std::filesystem::path storeFolder;             // where accepted pictures go; empty: nowhere
+    std::vector<std::string> discoveryInterfaces;  // none: no discovery answers
+    bool serialLine = false;                       // one more projector on a pseudo-terminal
 };
 
 // Simulated projectors on loopback (or namespace) addresses, one protocol

@@ -18,8 +18,8 @@ namespace projsim {
 // What one picture transfer connection brought, as the projector saw it.
 struct TransferRecord {
     std::uint32_t address = 0;
-    std::string greeting;    // what the projector sent first (empty without a password)
-    std::string request;     // every byte before the file: digest (if any) and header
+    std::string greeting;  // what the projector sent first (empty without a password)
+    std::string request;   // every byte before the file: digest (if any) and header
     std::size_t fileSize = 0;
     std::string afterReply;  // every byte the client sent after the PUT reply
     bool stored = false;
