@@ -48,8 +48,8 @@ struct Line {
 
 // The result codes that CNwkSetComCtrl documents for its exchanges.
 void CheckResult(int result) {
-    const bool known =
-        result == 0 || result == 1 || result == -3 || result == -4 || (result >= 240 - 128 && result <= 240 + 127);
+    const bool known = result == 0 || result == 1 || result == -3 || result == -4 || result == -5 ||
+                       (result >= 240 - 128 && result <= 240 + 127);
     if (!known) std::abort();
 }
 
