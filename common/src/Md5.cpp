@@ -26,7 +26,7 @@ std::uint32_t RotateLeft(std::uint32_t x, int n) {
 
 }  // namespace
 
-Md5::Md5() : state_{0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476} {}
+Md5::Md5() : m_state{0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476} {}
 
 void Md5::Transform(const std::uint8_t block[64]) {
     std::uint32_t m[16];
@@ -34,7 +34,7 @@ void Md5::Transform(const std::uint8_t block[64]) {
         m[i] = std::uint32_t(block[i * 4]) | std::uint32_t(block[i * 4 + 1]) << 8 |
                std::uint32_t(block[i * 4 + 2]) << 16 | std::uint32_t(block[i * 4 + 3]) << 24;
     }
-    std::uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
+    std::uint32_t a = m_state[0], b = m_state[1], c = m_state[2], d = m_state[3];
     for (int i = 0; i < 64; ++i) {
         std::uint32_t f;
         int g;
@@ -62,19 +62,19 @@ void Md5::Transform(const std::uint8_t block[64]) {
         b = b + RotateLeft(a + f + kSine[i] + m[g], kShift[i]);
         a = next;
     }
-    state_[0] += a;
-    state_[1] += b;
-    state_[2] += c;
-    state_[3] += d;
+    m_state[0] += a;
+    m_state[1] += b;
+    m_state[2] += c;
+    m_state[3] += d;
 }
 
 void Md5::Update(std::span<const std::uint8_t> bytes) {
-    bitCount_ += std::uint64_t(bytes.size()) * 8;
+    m_bitCount += std::uint64_t(bytes.size()) * 8;
     for (std::uint8_t byte : bytes) {
-        buffer_[buffered_++] = byte;
-        if (buffered_ == buffer_.size()) {
-            Transform(buffer_.data());
-            buffered_ = 0;
+        m_buffer[m_buffered++] = byte;
+        if (m_buffered == m_buffer.size()) {
+            Transform(m_buffer.data());
+            m_buffered = 0;
         }
     }
 }
@@ -84,16 +84,16 @@ void Md5::Update(std::string_view text) {
 }
 
 Md5::Digest Md5::Finish() {
-    const std::uint64_t length = bitCount_;
+    const std::uint64_t length = m_bitCount;
     std::uint8_t padding[72] = {0x80};
-    const std::size_t padLength = buffered_ < 56 ? 56 - buffered_ : 120 - buffered_;
+    const std::size_t padLength = m_buffered < 56 ? 56 - m_buffered : 120 - m_buffered;
     Update(std::span(padding, padLength));
     std::uint8_t lengthBytes[8];
     for (int i = 0; i < 8; ++i) lengthBytes[i] = std::uint8_t(length >> (8 * i));
     Update(std::span(lengthBytes, 8));
 
     Digest digest;
-    for (int i = 0; i < 16; ++i) digest[i] = std::uint8_t(state_[i / 4] >> (8 * (i % 4)));
+    for (int i = 0; i < 16; ++i) digest[i] = std::uint8_t(m_state[i / 4] >> (8 * (i % 4)));
     return digest;
 }
 

@@ -52,15 +52,15 @@ std::vector<fs::path> MessageCatalog::DefaultSearchDirectories() {
 }
 
 MessageCatalog::MessageCatalog(std::vector<fs::path> searchDirectories)
-    : searchDirectories_(std::move(searchDirectories)) {}
+    : m_searchDirectories(std::move(searchDirectories)) {}
 
 int MessageCatalog::LoadMessageCatalog() {
     const bool chinese = MarkerFileExists("GETSCH") || SystemDefaultLanguage() == kLanguageChineseSimplified;
     const char* fileName = chinese ? kChineseFileName : kDefaultFileName;
     FreeMessageCatalog();
-    for (const auto& directory : searchDirectories_) {
+    for (const auto& directory : m_searchDirectories) {
         if (ReadFile(directory / fileName)) {
-            loaded_ = true;
+            m_loaded = true;
             return 0;
         }
     }
@@ -68,8 +68,8 @@ int MessageCatalog::LoadMessageCatalog() {
 }
 
 void MessageCatalog::FreeMessageCatalog() {
-    texts_.clear();
-    loaded_ = false;
+    m_texts.clear();
+    m_loaded = false;
 }
 
 bool MessageCatalog::ReadFile(const fs::path& file) {
@@ -91,14 +91,15 @@ bool MessageCatalog::ReadFile(const fs::path& file) {
         int textStart = 0;
         if (std::sscanf(line.c_str(), "%u %u %n", &category, &id, &textStart) < 2 || textStart == 0) continue;
         // Every message-table entry ends with a line end, which lookups cut off.
-        texts_[Key(*language, CatalogMessageId(category, id))] = Unescape(line.substr(std::size_t(textStart))) + "\r\n";
+        m_texts[Key(*language, CatalogMessageId(category, id))] =
+            Unescape(line.substr(std::size_t(textStart))) + "\r\n";
     }
     return true;
 }
 
 const std::string* MessageCatalog::Find(unsigned language, std::uint32_t messageId) const {
-    const auto found = texts_.find(Key(language, messageId));
-    return found == texts_.end() ? nullptr : &found->second;
+    const auto found = m_texts.find(Key(language, messageId));
+    return found == m_texts.end() ? nullptr : &found->second;
 }
 
 std::string MessageCatalog::LookupMessageWith(unsigned category, unsigned id,

@@ -45,7 +45,7 @@ std::string AsText(const MessageInsert::Value& value) {
 std::string MessageInsert::Format(std::string_view printfSpec) const {
     // The caller's format may carry Windows length prefixes (l, h, I64); the
     // value decides the width, so they are dropped and the conversion kept.
-    if (printfSpec.empty()) return AsText(value_);
+    if (printfSpec.empty()) return AsText(m_value);
     const char conversion = printfSpec.back();
     std::string flags;
     for (char c : printfSpec.substr(0, printfSpec.size() - 1)) {
@@ -54,23 +54,23 @@ std::string MessageInsert::Format(std::string_view printfSpec) const {
     switch (conversion) {
         case 'd':
         case 'i':
-            return Printf("%" + flags + "lld", AsInteger(value_));
+            return Printf("%" + flags + "lld", AsInteger(m_value));
         case 'u':
         case 'x':
         case 'X':
         case 'o':
-            return Printf("%" + flags + "ll" + conversion, static_cast<unsigned long long>(AsInteger(value_)));
+            return Printf("%" + flags + "ll" + conversion, static_cast<unsigned long long>(AsInteger(m_value)));
         case 'c':
-            return Printf("%" + flags + "c", int(AsInteger(value_)));
+            return Printf("%" + flags + "c", int(AsInteger(m_value)));
         case 'f':
         case 'F':
         case 'e':
         case 'E':
         case 'g':
         case 'G':
-            return Printf("%" + flags + conversion, AsDouble(value_));
+            return Printf("%" + flags + conversion, AsDouble(m_value));
         default:
-            return Printf("%" + flags + "s", AsText(value_).c_str());
+            return Printf("%" + flags + "s", AsText(m_value).c_str());
     }
 }
 

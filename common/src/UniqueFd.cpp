@@ -5,8 +5,8 @@
 namespace lumeshot {
 
 void UniqueFd::Reset(int fd) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = fd;
 }
 
 }  // namespace lumeshot

@@ -20,35 +20,35 @@ using lumeshot::test::TempDir;
 // marker files it creates there are the ones the lookup sees.
 class MessageCatalogTest : public ::testing::Test {
 protected:
-    MessageCatalogTest() : cwd_(dir_.Path()) {
-        dir_.Write("lumetext.cat",
-                   "# default catalog\n"
-                   "@language 1033\n"
-                   "9 58 Lumeshot\n"
-                   "9 60 Save changes to %1?%nYes or no\n"
-                   "9 61 English only\n"
-                   "@language 1041\n"
-                   "9 58 Lumeshot JA\n");
-        dir_.Write("lumehans.cat",
-                   "@language 2052\n"
-                   "9 58 \xE6\x8A\x95\xE5\xBD\xB1\n"
-                   "@language 1033\n"
-                   "9 58 Lumeshot\n"
-                   "9 61 English only\n");
+    MessageCatalogTest() : m_cwd(m_dir.Path()) {
+        m_dir.Write("lumetext.cat",
+                    "# default catalog\n"
+                    "@language 1033\n"
+                    "9 58 Lumeshot\n"
+                    "9 60 Save changes to %1?%nYes or no\n"
+                    "9 61 English only\n"
+                    "@language 1041\n"
+                    "9 58 Lumeshot JA\n");
+        m_dir.Write("lumehans.cat",
+                    "@language 2052\n"
+                    "9 58 \xE6\x8A\x95\xE5\xBD\xB1\n"
+                    "@language 1033\n"
+                    "9 58 Lumeshot\n"
+                    "9 61 English only\n");
     }
 
     MessageCatalog Loaded() {
-        MessageCatalog catalog({dir_.Path()});
+        MessageCatalog catalog({m_dir.Path()});
         EXPECT_EQ(catalog.LoadMessageCatalog(), 0);
         return catalog;
     }
 
-    void Touch(const char* name) { dir_.Write(name, ""); }
+    void Touch(const char* name) { m_dir.Write(name, ""); }
 
-    TempDir dir_;
-    ScopedCurrentDirectory cwd_;
-    ScopedEnvironment lcAll_{"LC_ALL", std::nullopt};
-    ScopedEnvironment lcMessages_{"LC_MESSAGES", std::nullopt};
+    TempDir m_dir;
+    ScopedCurrentDirectory m_cwd;
+    ScopedEnvironment m_lcAll{"LC_ALL", std::nullopt};
+    ScopedEnvironment m_lcMessages{"LC_MESSAGES", std::nullopt};
 };
 
 TEST_F(MessageCatalogTest, ChineseSystemLoadsChineseCatalog) {
@@ -85,7 +85,7 @@ TEST_F(MessageCatalogTest, MarkerFilesAreProbedOnEveryLookup) {
     EXPECT_EQ(catalog.LookupMessage(9, 58), "\xE6\x8A\x95\xE5\xBD\xB1");
     Touch("GETENG");
     EXPECT_EQ(catalog.LookupMessage(9, 58), "Lumeshot");
-    std::filesystem::remove(dir_ / "GETENG");
+    std::filesystem::remove(m_dir / "GETENG");
     EXPECT_EQ(catalog.LookupMessage(9, 58), "\xE6\x8A\x95\xE5\xBD\xB1");
 }
 
@@ -93,7 +93,7 @@ TEST_F(MessageCatalogTest, MissingTextOrCatalogGivesNoMessageCatalog) {
     ScopedEnvironment lang("LANG", "en_US.UTF-8");
     EXPECT_EQ(Loaded().LookupMessage(9, 999), "No Message Catalog");
 
-    MessageCatalog none({dir_ / "nowhere"});
+    MessageCatalog none({m_dir / "nowhere"});
     EXPECT_EQ(none.LoadMessageCatalog(), -1);
     EXPECT_FALSE(none.IsLoaded());
     EXPECT_EQ(none.LookupMessage(9, 58), "No Message Catalog");
@@ -104,8 +104,8 @@ TEST_F(MessageCatalogTest, MissingTextOrCatalogGivesNoMessageCatalog) {
 TEST_F(MessageCatalogTest, UnreadableLanguageLineHidesItsTexts) {
     ScopedEnvironment lang("LANG", "en_US.UTF-8");
     for (const char* language : {"@language .033", "@language 99999999999999999999", "@language 1033x"}) {
-        dir_.Write("lumetext.cat",
-                   std::string("@language 1033\n9 58 Lumeshot\n") + language + "\n9 58 Wrong\n9 61 Lost\n");
+        m_dir.Write("lumetext.cat",
+                    std::string("@language 1033\n9 58 Lumeshot\n") + language + "\n9 58 Wrong\n9 61 Lost\n");
         const MessageCatalog catalog = Loaded();
         EXPECT_EQ(catalog.LookupMessage(9, 58), "Lumeshot") << language;
         EXPECT_EQ(catalog.LookupMessage(9, 61), MessageCatalog::kMissingText) << language;

@@ -13,8 +13,8 @@ using lumeshot::NamedLock;
 
 class NamedLockTest : public ::testing::Test {
 protected:
-    lumeshot::test::TempDir dir_;
-    lumeshot::test::ScopedEnvironment runtime_{"XDG_RUNTIME_DIR", dir_.Path().string()};
+    lumeshot::test::TempDir m_dir;
+    lumeshot::test::ScopedEnvironment m_runtime{"XDG_RUNTIME_DIR", m_dir.Path().string()};
 };
 
 TEST_F(NamedLockTest, ExcludesOtherHoldersUntilReleased) {
@@ -24,7 +24,7 @@ TEST_F(NamedLockTest, ExcludesOtherHoldersUntilReleased) {
     EXPECT_FALSE(second.TryLockFor(50ms));
     first.Unlock();
     EXPECT_TRUE(second.TryLockFor(0ms));
-    EXPECT_TRUE(std::filesystem::exists(dir_ / "PRJ_LOG_MUTEX.lock"));
+    EXPECT_TRUE(std::filesystem::exists(m_dir / "PRJ_LOG_MUTEX.lock"));
 }
 
 TEST_F(NamedLockTest, OtherProcessHoldsItAndItIsFreedWhenThatProcessDies) {

@@ -55,7 +55,7 @@ int AnswerOf(int button) {
 
 int QtMessageBoxService::Show(const std::string& text, const std::string& caption, unsigned type) {
     const QString title = caption.empty() ? QApplication::applicationDisplayName() : QString::fromStdString(caption);
-    QMessageBox box(IconOf(type), title, QString::fromStdString(text), ButtonsOf(type), parent_);
+    QMessageBox box(IconOf(type), title, QString::fromStdString(text), ButtonsOf(type), m_parent);
     return AnswerOf(box.exec());
 }
 

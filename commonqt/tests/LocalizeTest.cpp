@@ -26,19 +26,19 @@ protected:
     static void SetUpTestSuite() { lumeshot::test::EnsureApplication(); }
 
     LocalizeTest() {
-        dir_.Write("lumetext.cat",
-                   "@language 1033\n"
-                   "53 56 &File\n53 21 Open an image file\\nOpen\n53 57 Recent\n53 58 Exit\n"
-                   "2 1 Login\n2 8 Password\n2 302 OK\n");
+        m_dir.Write("lumetext.cat",
+                    "@language 1033\n"
+                    "53 56 &File\n53 21 Open an image file\\nOpen\n53 57 Recent\n53 58 Exit\n"
+                    "2 1 Login\n2 8 Password\n2 302 OK\n");
     }
 
-    TempDir dir_;
-    ScopedEnvironment lang_{"LANG", "en_US.UTF-8"};
-    ScopedEnvironment lcAll_{"LC_ALL", std::nullopt};
+    TempDir m_dir;
+    ScopedEnvironment m_lang{"LANG", "en_US.UTF-8"};
+    ScopedEnvironment m_lcAll{"LC_ALL", std::nullopt};
 };
 
 TEST_F(LocalizeTest, MenuAndSubmenusAreLocalizedInPlace) {
-    MessageCatalog catalog({dir_.Path()});
+    MessageCatalog catalog({m_dir.Path()});
     ASSERT_EQ(catalog.LoadMessageCatalog(), 0);
     QMenuBar bar;
     QMenu* file = bar.addMenu("56;File");
@@ -61,7 +61,7 @@ TEST_F(LocalizeTest, MenuAndSubmenusAreLocalizedInPlace) {
 }
 
 TEST_F(LocalizeTest, MenuWithoutCatalogReadsNoMessageCatalog) {
-    MessageCatalog none({dir_ / "missing"});
+    MessageCatalog none({m_dir / "missing"});
     QMenu menu;
     QAction* item = menu.addAction("56;File");
     lumeshot::LocalizeMenu(none, 53, &menu);
@@ -76,11 +76,11 @@ TEST_F(LocalizeTest, WindowControlsInsideGroupBoxesAreLocalized) {
     auto* button = new QPushButton("302;OK", &dialog);
     auto* plain = new QLabel("Name", &dialog);
 
-    MessageCatalog none({dir_ / "missing"});
+    MessageCatalog none({m_dir / "missing"});
     lumeshot::LocalizeWindow(none, 2, &dialog);
     EXPECT_EQ(label->text(), "8;Password");
 
-    MessageCatalog catalog({dir_.Path()});
+    MessageCatalog catalog({m_dir.Path()});
     ASSERT_EQ(catalog.LoadMessageCatalog(), 0);
     lumeshot::LocalizeWindow(catalog, 2, &dialog);
     EXPECT_EQ(dialog.windowTitle(), "Login");

@@ -144,7 +144,7 @@ std::string ServerForDisplay(const std::string& server) {
 
 SmtpClient::SmtpClient(std::chrono::milliseconds connectTimeout, std::chrono::milliseconds timeLimit,
                        std::function<bool()> stopRequested)
-    : connectTimeout_(connectTimeout), timeLimit_(timeLimit), stopRequested_(std::move(stopRequested)) {}
+    : m_connectTimeout(connectTimeout), m_timeLimit(timeLimit), m_stopRequested(std::move(stopRequested)) {}
 
 SmtpResult SmtpClient::Send(const SmtpMail& mail) const {
     if (mail.server.empty()) return Failure("no SMTP server is set");
@@ -205,11 +205,11 @@ SmtpResult SmtpClient::Send(const SmtpMail& mail) const {
     curl_easy_setopt(handle, CURLOPT_MIMEPOST, mime.get());
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, detail);
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, long(connectTimeout_.count()));
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, long(timeLimit_.count()));
-    if (stopRequested_) {
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, long(m_connectTimeout.count()));
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, long(m_timeLimit.count()));
+    if (m_stopRequested) {
         curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, AskStop);
-        curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &stopRequested_);
+        curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &m_stopRequested);
         curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     }
 

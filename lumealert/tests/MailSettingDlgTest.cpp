@@ -59,16 +59,16 @@ protected:
         return rows;
     }
 
-    TempDir dir_;
-    std::filesystem::path ini_ = dir_ / "MAILSET.INI";
-    ScopedEnvironment language_{"LC_ALL", "en_US.UTF-8"};
-    lumeshot::test::MessageBoxServiceGuard guard_;
-    std::shared_ptr<lumeshot::test::RecordingMessageBoxService> boxes_ =
+    TempDir m_dir;
+    std::filesystem::path m_ini = m_dir / "MAILSET.INI";
+    ScopedEnvironment m_language{"LC_ALL", "en_US.UTF-8"};
+    lumeshot::test::MessageBoxServiceGuard m_guard;
+    std::shared_ptr<lumeshot::test::RecordingMessageBoxService> m_boxes =
         lumeshot::test::RecordingMessageBoxService::Install();
 };
 
 TEST_F(MailSettingDlgTest, OpensEditsAndSavesMailsetIni) {
-    CMailSettingDlg dialog(nullptr, ini_);
+    CMailSettingDlg dialog(nullptr, m_ini);
     dialog.ReadMailIni();
     dialog.show();
     EXPECT_EQ(dialog.windowTitle().toStdString(), AlertText(kMailTextCategory, 100));
@@ -89,12 +89,12 @@ TEST_F(MailSettingDlgTest, OpensEditsAndSavesMailsetIni) {
     Click(&dialog, "add");
     EXPECT_EQ(Rows(&dialog), (std::vector<QStringList>{{"ops@example.org", "CC", "FanError/FilterError"},
                                                        {"all@example.org", "TO", "All"}}));
-    EXPECT_FALSE(std::filesystem::exists(ini_)) << "nothing is written before OK";
+    EXPECT_FALSE(std::filesystem::exists(m_ini)) << "nothing is written before OK";
 
     Click(&dialog, "ok");
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_TRUE(boxes_->Boxes().empty());
-    CMailSettings saved(ini_);
+    EXPECT_TRUE(m_boxes->Boxes().empty());
+    CMailSettings saved(m_ini);
     saved.ReadMailIni();
     EXPECT_EQ(saved.m_nSendMail, 1);
     EXPECT_EQ(saved.m_strSmtpServer, "127.5.30.1:2525");
@@ -109,7 +109,7 @@ TEST_F(MailSettingDlgTest, OpensEditsAndSavesMailsetIni) {
 }
 
 TEST_F(MailSettingDlgTest, RefusesAlarmTimesThatAreNotWholeNumbers) {
-    CMailSettingDlg dialog(nullptr, ini_);
+    CMailSettingDlg dialog(nullptr, m_ini);
     dialog.ReadMailIni();
     dialog.show();
     const struct {
@@ -122,15 +122,15 @@ TEST_F(MailSettingDlgTest, RefusesAlarmTimesThatAreNotWholeNumbers) {
         Child<QLineEdit>(&dialog, "filterTime")->setText("100");
         Child<QLineEdit>(&dialog, c.field)->setText(QString::fromLatin1(c.text));
         Click(&dialog, "ok");
-        ASSERT_FALSE(boxes_->Boxes().empty());
-        EXPECT_EQ(boxes_->Boxes().back().text, AlertText(kMailTextCategory, c.message)) << c.field << c.text;
+        ASSERT_FALSE(m_boxes->Boxes().empty());
+        EXPECT_EQ(m_boxes->Boxes().back().text, AlertText(kMailTextCategory, c.message)) << c.field << c.text;
         EXPECT_TRUE(dialog.isVisible());
     }
-    EXPECT_FALSE(std::filesystem::exists(ini_));
+    EXPECT_FALSE(std::filesystem::exists(m_ini));
 }
 
 TEST_F(MailSettingDlgTest, DestinationDialogRefusals) {
-    CMailSettings settings(ini_);
+    CMailSettings settings(m_ini);
     settings.ReadMailIni();
     settings.m_stMailAddr[0].m_strAddress = "ops@example.org";
     const struct {
@@ -144,14 +144,14 @@ TEST_F(MailSettingDlgTest, DestinationDialogRefusals) {
         dialog.show();
         Child<QLineEdit>(&dialog, "address")->setText(QString::fromLatin1(c.address));
         Click(&dialog, c.anyNotice ? "selectAll" : "releaseAll");
-        const std::size_t before = boxes_->Boxes().size();
+        const std::size_t before = m_boxes->Boxes().size();
         Click(&dialog, "ok");
         if (c.refusal == 0) {
-            EXPECT_EQ(boxes_->Boxes().size(), before);
+            EXPECT_EQ(m_boxes->Boxes().size(), before);
             EXPECT_EQ(dialog.result(), QDialog::Accepted);
         } else {
-            ASSERT_EQ(boxes_->Boxes().size(), before + 1);
-            EXPECT_EQ(boxes_->Boxes().back().text, AlertText(kMailMessageCategory, c.refusal)) << c.address;
+            ASSERT_EQ(m_boxes->Boxes().size(), before + 1);
+            EXPECT_EQ(m_boxes->Boxes().back().text, AlertText(kMailMessageCategory, c.refusal)) << c.address;
             EXPECT_TRUE(dialog.isVisible());
         }
     }
@@ -159,15 +159,15 @@ TEST_F(MailSettingDlgTest, DestinationDialogRefusals) {
 }
 
 TEST_F(MailSettingDlgTest, DeletesEditsAndRefusesAnEleventhDestination) {
-    CMailSettingDlg dialog(nullptr, ini_);
+    CMailSettingDlg dialog(nullptr, m_ini);
     dialog.ReadMailIni();
     for (int slot = 0; slot < kDestinationCount; ++slot) {
         dialog.m_stMailAddr[slot].m_strAddress = "user" + std::to_string(slot) + "@example.org";
     }
     dialog.show();
     Click(&dialog, "add");
-    ASSERT_EQ(boxes_->Boxes().size(), 1u);
-    EXPECT_EQ(boxes_->Boxes()[0].text, AlertText(kMailTextCategory, 39));
+    ASSERT_EQ(m_boxes->Boxes().size(), 1u);
+    EXPECT_EQ(m_boxes->Boxes()[0].text, AlertText(kMailTextCategory, 39));
 
     auto* list = Child<QTreeWidget>(&dialog, "destinationList");
     list->setCurrentItem(list->topLevelItem(0));
@@ -181,12 +181,12 @@ TEST_F(MailSettingDlgTest, DeletesEditsAndRefusesAnEleventhDestination) {
     Click(&dialog, "edit");
     EXPECT_EQ(Rows(&dialog)[2], (QStringList{"desk@example.org", "BCC", "Disconnect"}));
     Click(&dialog, "ok");
-    EXPECT_EQ(IniProfile::GetString(ini_, "MAIL ADDRESS 2", "Send Address", "?"), "desk@example.org");
-    EXPECT_EQ(IniProfile::GetString(ini_, "MAIL ADDRESS 9", "Send Address", "?"), "");
+    EXPECT_EQ(IniProfile::GetString(m_ini, "MAIL ADDRESS 2", "Send Address", "?"), "desk@example.org");
+    EXPECT_EQ(IniProfile::GetString(m_ini, "MAIL ADDRESS 9", "Send Address", "?"), "");
 }
 
 TEST_F(MailSettingDlgTest, NoticeTextsReachTheFileOnlyWithOk) {
-    CMailSettingDlg dialog(nullptr, ini_);
+    CMailSettingDlg dialog(nullptr, m_ini);
     dialog.ReadMailIni();
     dialog.show();
     WhenModalOpens([](QDialog* texts) {
@@ -199,68 +199,68 @@ TEST_F(MailSettingDlgTest, NoticeTextsReachTheFileOnlyWithOk) {
 
     // Cancel keeps the edited texts in memory but writes nothing.
     Click(&dialog, "cancel");
-    EXPECT_FALSE(std::filesystem::exists(ini_));
+    EXPECT_FALSE(std::filesystem::exists(m_ini));
     EXPECT_EQ(dialog.m_strMessage[2], "Replace the lamp");
 
     dialog.show();
     Click(&dialog, "ok");
-    EXPECT_EQ(IniProfile::GetString(ini_, "MAIL MESSAGE", "Lamp Error", "?"), "Replace the lamp");
+    EXPECT_EQ(IniProfile::GetString(m_ini, "MAIL MESSAGE", "Lamp Error", "?"), "Replace the lamp");
 }
 
 TEST_F(MailSettingDlgTest, SendsTheTestMailWithTheFieldsAsTheyStand) {
     lumeshot::test::SmtpServerFixture server("127.5.31.1");
-    CMailSettingDlg dialog(nullptr, ini_);
+    CMailSettingDlg dialog(nullptr, m_ini);
     dialog.ReadMailIni();
     dialog.m_stMailAddr[0].m_strAddress = "ops@example.org";
     dialog.show();
     Child<QLineEdit>(&dialog, "smtpServer")->setText(QString::fromStdString(server.Server()));
     Child<QLineEdit>(&dialog, "subject")->setText("Typed, not saved");
 
-    boxes_->QueueAnswer(lumeshot::IDCANCEL);
+    m_boxes->QueueAnswer(lumeshot::IDCANCEL);
     Click(&dialog, "sendTest");
-    boxes_->QueueAnswer(lumeshot::IDOK);
+    m_boxes->QueueAnswer(lumeshot::IDOK);
     Click(&dialog, "sendTest");
     ASSERT_TRUE(server.WaitForMails(1));
     EXPECT_EQ(server.Mails().size(), 1u);
     EXPECT_EQ(server.Mails()[0].Header("Subject"), "Typed, not saved");
-    EXPECT_EQ(boxes_->Boxes().size(), 2u);
-    EXPECT_EQ(boxes_->Boxes()[0].text, AlertText(kMailTextCategory, 44));
+    EXPECT_EQ(m_boxes->Boxes().size(), 2u);
+    EXPECT_EQ(m_boxes->Boxes()[0].text, AlertText(kMailTextCategory, 44));
 
     // A failed test says why.
     Child<QLineEdit>(&dialog, "smtpServer")->setText("127.5.31.2:1");
-    boxes_->QueueAnswer(lumeshot::IDOK);
+    m_boxes->QueueAnswer(lumeshot::IDOK);
     Click(&dialog, "sendTest");
-    ASSERT_EQ(boxes_->Boxes().size(), 4u);
-    EXPECT_THAT(boxes_->Boxes()[3].text, testing::HasSubstr("127.5.31.2:1"));
-    EXPECT_EQ(boxes_->Boxes()[3].type & lumeshot::MB_ICON_MASK, lumeshot::MB_ICONERROR);
+    ASSERT_EQ(m_boxes->Boxes().size(), 4u);
+    EXPECT_THAT(m_boxes->Boxes()[3].text, testing::HasSubstr("127.5.31.2:1"));
+    EXPECT_EQ(m_boxes->Boxes()[3].type & lumeshot::MB_ICON_MASK, lumeshot::MB_ICONERROR);
 }
 
 TEST_F(MailSettingDlgTest, OkSaysWhenTheFileCannotBeWritten) {
-    const auto unwritable = dir_ / "missing" / "MAILSET.INI";
+    const auto unwritable = m_dir / "missing" / "MAILSET.INI";
     CMailSettingDlg dialog(nullptr, unwritable);
     dialog.ReadMailIni();
     dialog.show();
     Child<QLineEdit>(&dialog, "subject")->setText("Projector notice");
     Click(&dialog, "ok");
-    ASSERT_EQ(boxes_->Boxes().size(), 1u);
-    EXPECT_THAT(boxes_->Boxes()[0].text, testing::HasSubstr(unwritable.string()));
-    EXPECT_EQ(boxes_->Boxes()[0].type & lumeshot::MB_ICON_MASK, lumeshot::MB_ICONERROR);
+    ASSERT_EQ(m_boxes->Boxes().size(), 1u);
+    EXPECT_THAT(m_boxes->Boxes()[0].text, testing::HasSubstr(unwritable.string()));
+    EXPECT_EQ(m_boxes->Boxes()[0].type & lumeshot::MB_ICON_MASK, lumeshot::MB_ICONERROR);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.m_strSubject, "Projector notice");
 }
 
 TEST_F(MailSettingDlgTest, KeepsAlarmTimesLongerThanTheFieldsTake) {
     // Lamps of 20000 hours exist; the fields only stop typing beyond 4 digits.
-    IniProfile::WriteString(ini_, "MAIL INFOMATION", "Lamp Time", "20000");
-    IniProfile::WriteString(ini_, "MAIL INFOMATION", "Filter Time", "10000");
-    CMailSettingDlg dialog(nullptr, ini_);
+    IniProfile::WriteString(m_ini, "MAIL INFOMATION", "Lamp Time", "20000");
+    IniProfile::WriteString(m_ini, "MAIL INFOMATION", "Filter Time", "10000");
+    CMailSettingDlg dialog(nullptr, m_ini);
     dialog.ReadMailIni();
     dialog.show();
     EXPECT_EQ(Child<QLineEdit>(&dialog, "lampTime")->text(), "20000");
     EXPECT_EQ(Child<QLineEdit>(&dialog, "filterTime")->text(), "10000");
     Click(&dialog, "ok");
-    EXPECT_EQ(IniProfile::GetInt(ini_, "MAIL INFOMATION", "Lamp Time", 0), 20000);
-    EXPECT_EQ(IniProfile::GetInt(ini_, "MAIL INFOMATION", "Filter Time", 0), 10000);
+    EXPECT_EQ(IniProfile::GetInt(m_ini, "MAIL INFOMATION", "Lamp Time", 0), 20000);
+    EXPECT_EQ(IniProfile::GetInt(m_ini, "MAIL INFOMATION", "Filter Time", 0), 10000);
 }
 
 }  // namespace

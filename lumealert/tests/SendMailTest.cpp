@@ -171,22 +171,22 @@ class ScriptedServer {
 public:
     ScriptedServer(const std::string& address, int connections, std::function<void(int client)> serve) {
         lumeshot::TcpListener listener = lumeshot::ListenTcp(address, 0);
-        server_ = address + ":" + std::to_string(listener.port);
-        listener_ = std::move(listener.socket);
-        thread_ = std::thread([this, connections, serve = std::move(serve)] {
+        m_server = address + ":" + std::to_string(listener.port);
+        m_listener = std::move(listener.socket);
+        m_thread = std::thread([this, connections, serve = std::move(serve)] {
             for (int i = 0; i < connections; ++i) {
-                lumeshot::UniqueFd client(::accept(listener_.Get(), nullptr, nullptr));
+                lumeshot::UniqueFd client(::accept(m_listener.Get(), nullptr, nullptr));
                 serve(client.Get());
             }
         });
     }
-    ~ScriptedServer() { thread_.join(); }
-    const std::string& Server() const { return server_; }
+    ~ScriptedServer() { m_thread.join(); }
+    const std::string& Server() const { return m_server; }
 
 private:
-    lumeshot::UniqueFd listener_;
-    std::string server_;
-    std::thread thread_;
+    lumeshot::UniqueFd m_listener;
+    std::string m_server;
+    std::thread m_thread;
 };
 
 // Refuses the mail at its greeting.

@@ -6,10 +6,10 @@
 
 namespace lumecore {
 
-ArpTable::ArpTable(std::filesystem::path file) : file_(std::move(file)) {}
+ArpTable::ArpTable(std::filesystem::path file) : m_file(std::move(file)) {}
 
 std::string ArpTable::Listing(const std::string& dottedAddress) const {
-    std::ifstream in(file_);
+    std::ifstream in(m_file);
     std::string line;
     std::getline(in, line);  // the column titles
     while (std::getline(in, line)) {

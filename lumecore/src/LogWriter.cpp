@@ -10,12 +10,12 @@
 
 namespace lumecore {
 
-LogWriter::LogWriter(std::filesystem::path file) : file_(std::move(file)) {}
+LogWriter::LogWriter(std::filesystem::path file) : m_file(std::move(file)) {}
 
 bool LogWriter::Append(const std::string& line, std::chrono::milliseconds lockWait) const {
     lumeshot::NamedLock lock(kLockName);
     if (!lock.TryLockFor(lockWait)) return false;
-    const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
+    const int fd = ::open(m_file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) return false;
     const bool complete = lumeshot::WriteAll(fd, line);
     ::close(fd);

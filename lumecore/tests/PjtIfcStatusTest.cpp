@@ -22,19 +22,19 @@ using testing::HasSubstr;
 class StatusPoll {
 public:
     explicit StatusPoll(int block)
-        : address_("127.5." + std::to_string(block) + ".1"),
-          smtp_("127.5." + std::to_string(block) + ".2"),
-          projector(address_, 9715) {
-        std::filesystem::create_directory(dir_ / "log");
-        dir_.Write("MAILSET.INI", "[MAIL INFOMATION]\nSend Mail=1\nSMTP Server=" + smtp_.Server() +
-                                      "\nFrom Address=fleet@example.org\nSubject=Projector notice\n"
-                                      "Lamp Time=2000\nFilter Time=500\n"
-                                      "[MAIL ADDRESS 0]\nSend Address=ops@example.org\nSend Type=0\n"
-                                      "Lamp Error=1\nDisconnect=1\nLamp Time Alarm=1\nFilter Time Alarm=1\n"
-                                      "[MAIL MESSAGE]\nLamp Error=The lamp failed\nDisconnect=Gone\n"
-                                      "Lamp Time Alarm=Lamp hours passed\n");
-        ifc.m_MailSettings.SetIniPath(dir_ / "MAILSET.INI");
-        ifc.m_LogWriter = lumecore::LogWriter(dir_ / "log/Fleetdesklog.log");
+        : m_address("127.5." + std::to_string(block) + ".1"),
+          m_smtp("127.5." + std::to_string(block) + ".2"),
+          projector(m_address, 9715) {
+        std::filesystem::create_directory(m_dir / "log");
+        m_dir.Write("MAILSET.INI", "[MAIL INFOMATION]\nSend Mail=1\nSMTP Server=" + m_smtp.Server() +
+                                       "\nFrom Address=fleet@example.org\nSubject=Projector notice\n"
+                                       "Lamp Time=2000\nFilter Time=500\n"
+                                       "[MAIL ADDRESS 0]\nSend Address=ops@example.org\nSend Type=0\n"
+                                       "Lamp Error=1\nDisconnect=1\nLamp Time Alarm=1\nFilter Time Alarm=1\n"
+                                       "[MAIL MESSAGE]\nLamp Error=The lamp failed\nDisconnect=Gone\n"
+                                       "Lamp Time Alarm=Lamp hours passed\n");
+        ifc.m_MailSettings.SetIniPath(m_dir / "MAILSET.INI");
+        ifc.m_LogWriter = lumecore::LogWriter(m_dir / "log/Fleetdesklog.log");
         item.m_strName = "Hall";
         item.m_nConnectKind = 1;
         item.m_nPort = 9715;
@@ -45,7 +45,7 @@ public:
 
     std::vector<std::string> LogLines() const {
         std::vector<std::string> lines;
-        std::istringstream in(lumeshot::test::ReadFileText(dir_ / "log/Fleetdesklog.log"));
+        std::istringstream in(lumeshot::test::ReadFileText(m_dir / "log/Fleetdesklog.log"));
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
     }
@@ -58,12 +58,12 @@ public:
         }
         return tails;
     }
-    std::vector<lumeshot::test::ReceivedMail> Mails() const { return smtp_.Mails(); }
+    std::vector<lumeshot::test::ReceivedMail> Mails() const { return m_smtp.Mails(); }
 
 private:
-    lumeshot::test::TempDir dir_;
-    std::string address_;
-    lumeshot::test::SmtpServerFixture smtp_;
+    lumeshot::test::TempDir m_dir;
+    std::string m_address;
+    lumeshot::test::SmtpServerFixture m_smtp;
 
 public:
     lumeshot::test::SimulatedNetworkProjector projector;

@@ -9,21 +9,21 @@
 
 namespace lumeshot {
 
-UserListLock::UserListLock(const std::string& listPath) : lockPath_(listPath + ".lock") {
+UserListLock::UserListLock(const std::string& listPath) : m_lockPath(listPath + ".lock") {
     // Whoever may read the list may lock it, and nobody else: a stranger
     // holding the lock would keep every writer waiting.
     struct stat list {};
     const mode_t mode = ::stat(listPath.c_str(), &list) == 0 ? (list.st_mode & 0666) : 0600;
-    UniqueFd fd(::open(lockPath_.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, mode));
+    UniqueFd fd(::open(m_lockPath.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, mode));
     int result = -1;
     if (fd) {
         do result = ::flock(fd.Get(), LOCK_EX);
         while (result != 0 && errno == EINTR);
     }
     if (result == 0)
-        fd_ = std::move(fd);
+        m_fd = std::move(fd);
     else
-        error_ = std::strerror(errno);
+        m_error = std::strerror(errno);
 }
 
 }  // namespace lumeshot

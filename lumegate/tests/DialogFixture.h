@@ -30,8 +30,8 @@ protected:
         QApplication::setApplicationDisplayName("Lumeshot");
     }
 
-    void WriteUsers(const std::string& lines) { dir_.Write("Config/UserList", lines); }
-    std::string Users() const { return lumeshot::test::ReadFileText(dir_ / "Config/UserList"); }
+    void WriteUsers(const std::string& lines) { m_dir.Write("Config/UserList", lines); }
+    std::string Users() const { return lumeshot::test::ReadFileText(m_dir / "Config/UserList"); }
 
     // The catalog text a dialog shows for (2, id).
     static std::string Text(unsigned id) {
@@ -47,13 +47,13 @@ protected:
         lumeshot::test::Child<QLineEdit>(dialog, name)->setText(text);
     }
 
-    lumeshot::test::TempDir dir_;
-    lumeshot::test::ScopedEnvironment config_{"XDG_CONFIG_HOME", (dir_ / "config").string()};
-    lumeshot::test::ScopedEnvironment lang_{"LANG", "en_US.UTF-8"};
-    lumeshot::test::ScopedEnvironment lcAll_{"LC_ALL", std::nullopt};
-    lumeshot::test::ScopedEnvironment lcMessages_{"LC_MESSAGES", std::nullopt};
-    lumeshot::test::ScopedCurrentDirectory cwd_{dir_.Path()};
-    lumeshot::test::MessageBoxServiceGuard guard_;
-    std::shared_ptr<lumeshot::test::RecordingMessageBoxService> boxes_ =
+    lumeshot::test::TempDir m_dir;
+    lumeshot::test::ScopedEnvironment m_config{"XDG_CONFIG_HOME", (m_dir / "config").string()};
+    lumeshot::test::ScopedEnvironment m_lang{"LANG", "en_US.UTF-8"};
+    lumeshot::test::ScopedEnvironment m_lcAll{"LC_ALL", std::nullopt};
+    lumeshot::test::ScopedEnvironment m_lcMessages{"LC_MESSAGES", std::nullopt};
+    lumeshot::test::ScopedCurrentDirectory m_cwd{m_dir.Path()};
+    lumeshot::test::MessageBoxServiceGuard m_guard;
+    std::shared_ptr<lumeshot::test::RecordingMessageBoxService> m_boxes =
         lumeshot::test::RecordingMessageBoxService::Install();
 };

@@ -31,7 +31,7 @@ TEST_F(LoginDialogTest, RightPasswordInOtherLetterCaseLogsIn) {
     LogIn(dialog, "ALICE", "secret");
     EXPECT_EQ(dialog.result(), IDOK);
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_TRUE(boxes_->Boxes().empty());
+    EXPECT_TRUE(m_boxes->Boxes().empty());
 }
 
 TEST_F(LoginDialogTest, RefusalsKeepTheDialogOpen) {
@@ -48,10 +48,10 @@ TEST_F(LoginDialogTest, RefusalsKeepTheDialogOpen) {
         CLoginDialog dialog;
         dialog.m_nRequiredRight = c.requiredRight;
         dialog.show();
-        const std::size_t before = boxes_->Boxes().size();
+        const std::size_t before = m_boxes->Boxes().size();
         LogIn(dialog, c.name, c.password);
-        ASSERT_EQ(boxes_->Boxes().size(), before + 1) << c.name.toStdString();
-        const auto box = boxes_->Boxes().back();
+        ASSERT_EQ(m_boxes->Boxes().size(), before + 1) << c.name.toStdString();
+        const auto box = m_boxes->Boxes().back();
         EXPECT_EQ(box.text, Text(c.message));
         EXPECT_EQ(box.caption, "Lumeshot");
         EXPECT_TRUE(dialog.isVisible());
@@ -78,13 +78,13 @@ TEST_F(LoginDialogTest, NoRegisteredUserGivesThreeAfterMessage115) {
         if (file != nullptr)
             WriteUsers(file);
         else
-            std::filesystem::remove(dir_ / "Config/UserList");
+            std::filesystem::remove(m_dir / "Config/UserList");
         CLoginDialog dialog;
         dialog.m_nRequiredRight = 4;
         EXPECT_EQ(dialog.exec(), CLoginDialog::kResultNoUsers);
-        ASSERT_FALSE(boxes_->Boxes().empty());
-        EXPECT_EQ(boxes_->Boxes().back().text, Text(115));
-        EXPECT_EQ(boxes_->Boxes().back().type, lumeshot::MB_ICONERROR);
+        ASSERT_FALSE(m_boxes->Boxes().empty());
+        EXPECT_EQ(m_boxes->Boxes().back().text, Text(115));
+        EXPECT_EQ(m_boxes->Boxes().back().type, lumeshot::MB_ICONERROR);
     }
 }
 

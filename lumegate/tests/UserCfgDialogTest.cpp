@@ -145,13 +145,13 @@ TEST_F(UserCfgDialogTest, DeleteAsksWithTheNameAndNoKeepsTheUser) {
     CUserCfgDialog dialog;
     dialog.show();
     Select(&dialog, 1);
-    boxes_->QueueAnswer(IDNO);
+    m_boxes->QueueAnswer(IDNO);
     Action(&dialog, "deleteAction")->trigger();
-    ASSERT_EQ(boxes_->Boxes().size(), 1u);
-    EXPECT_EQ(boxes_->Texts()[0], "Do you want to delete the user bob?");
+    ASSERT_EQ(m_boxes->Boxes().size(), 1u);
+    EXPECT_EQ(m_boxes->Texts()[0], "Do you want to delete the user bob?");
     EXPECT_EQ(dialog.UserList().GetCount(), 2);
 
-    boxes_->QueueAnswer(IDYES);
+    m_boxes->QueueAnswer(IDYES);
     Action(&dialog, "deleteAction")->trigger();
     EXPECT_EQ(dialog.UserList().GetCount(), 1);
     EXPECT_EQ(ListView(&dialog)->topLevelItemCount(), 1);
@@ -166,7 +166,7 @@ TEST_F(UserCfgDialogTest, ExitLeavesWithoutAskingOrSaving) {
     Action(&dialog, "exitAction")->trigger();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_TRUE(boxes_->Boxes().empty());
+    EXPECT_TRUE(m_boxes->Boxes().empty());
     EXPECT_EQ(Users(), kUsers);
 }
 
@@ -180,12 +180,12 @@ TEST_F(UserCfgDialogTest, CloseBoxAsksWhenChanged) {
         CUserCfgDialog dialog;
         dialog.show();
         AddUser(dialog, "cid");
-        boxes_->QueueAnswer(c.answer);
-        const std::size_t before = boxes_->Boxes().size();
+        m_boxes->QueueAnswer(c.answer);
+        const std::size_t before = m_boxes->Boxes().size();
         dialog.close();
-        ASSERT_EQ(boxes_->Boxes().size(), before + 1);
-        EXPECT_EQ(boxes_->Texts().back(), Text(107));
-        EXPECT_EQ(boxes_->Boxes().back().type, lumeshot::MB_YESNOCANCEL | lumeshot::MB_ICONQUESTION);
+        ASSERT_EQ(m_boxes->Boxes().size(), before + 1);
+        EXPECT_EQ(m_boxes->Texts().back(), Text(107));
+        EXPECT_EQ(m_boxes->Boxes().back().type, lumeshot::MB_YESNOCANCEL | lumeshot::MB_ICONQUESTION);
         EXPECT_EQ(dialog.isVisible(), c.staysOpen) << c.answer;
         EXPECT_EQ(Users() != kUsers, c.saved) << c.answer;
     }
@@ -196,11 +196,11 @@ TEST_F(UserCfgDialogTest, UnchangedDialogClosesWithoutAsking) {
     dialog.show();
     dialog.close();
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_TRUE(boxes_->Boxes().empty());
+    EXPECT_TRUE(m_boxes->Boxes().empty());
 }
 
 TEST_F(UserCfgDialogTest, MissingListStartsEmptyAndSaveCreatesIt) {
-    std::filesystem::remove(dir_ / "Config/UserList");
+    std::filesystem::remove(m_dir / "Config/UserList");
     CUserCfgDialog dialog;
     dialog.show();
     EXPECT_EQ(ListView(&dialog)->topLevelItemCount(), 0);
@@ -210,20 +210,20 @@ TEST_F(UserCfgDialogTest, MissingListStartsEmptyAndSaveCreatesIt) {
 }
 
 TEST_F(UserCfgDialogTest, UnreadableListIsShownEmptyAndCannotBeEdited) {
-    std::filesystem::remove(dir_ / "Config/UserList");
+    std::filesystem::remove(m_dir / "Config/UserList");
     // A folder in the list's place cannot be read, like a list without read permission.
-    std::filesystem::create_directory(dir_ / "Config/UserList");
+    std::filesystem::create_directory(m_dir / "Config/UserList");
     CUserCfgDialog dialog;
     dialog.show();
     ASSERT_TRUE(lumeshot::test::WaitUntil([&] {
         QCoreApplication::processEvents();
-        return !boxes_->Boxes().empty();
+        return !m_boxes->Boxes().empty();
     }));
-    ASSERT_EQ(boxes_->Boxes().size(), 1u);
-    const std::string text = boxes_->Texts()[0];
+    ASSERT_EQ(m_boxes->Boxes().size(), 1u);
+    const std::string text = m_boxes->Texts()[0];
     EXPECT_NE(text.find("./Config/UserList"), std::string::npos) << text;
     EXPECT_NE(text.find(std::strerror(EISDIR)), std::string::npos) << text;
-    EXPECT_EQ(boxes_->Boxes()[0].type, lumeshot::MB_OK | lumeshot::MB_ICONERROR);
+    EXPECT_EQ(m_boxes->Boxes()[0].type, lumeshot::MB_OK | lumeshot::MB_ICONERROR);
 
     EXPECT_EQ(ListView(&dialog)->topLevelItemCount(), 0);
     EXPECT_FALSE(Action(&dialog, "saveAction")->isEnabled());
@@ -231,27 +231,27 @@ TEST_F(UserCfgDialogTest, UnreadableListIsShownEmptyAndCannotBeEdited) {
     std::unique_ptr<QMenu> popup(dialog.CreatePopupMenu(-1));
     for (QAction* action : popup->actions()) EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
     dialog.close();
-    EXPECT_EQ(boxes_->Boxes().size(), 1u);
-    EXPECT_TRUE(std::filesystem::is_directory(dir_ / "Config/UserList"));
+    EXPECT_EQ(m_boxes->Boxes().size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_directory(m_dir / "Config/UserList"));
 }
 
 TEST_F(UserCfgDialogTest, FailedSaveSaysSoAndKeepsTheChanges) {
     CUserCfgDialog dialog;
     dialog.show();
     AddUser(dialog, "cid");
-    std::filesystem::remove_all(dir_ / "Config");
+    std::filesystem::remove_all(m_dir / "Config");
     Action(&dialog, "saveAction")->trigger();
-    ASSERT_EQ(boxes_->Boxes().size(), 1u);
-    EXPECT_NE(boxes_->Texts()[0].find("could not be saved"), std::string::npos) << boxes_->Texts()[0];
-    EXPECT_NE(boxes_->Texts()[0].find("./Config/UserList"), std::string::npos) << boxes_->Texts()[0];
+    ASSERT_EQ(m_boxes->Boxes().size(), 1u);
+    EXPECT_NE(m_boxes->Texts()[0].find("could not be saved"), std::string::npos) << m_boxes->Texts()[0];
+    EXPECT_NE(m_boxes->Texts()[0].find("./Config/UserList"), std::string::npos) << m_boxes->Texts()[0];
     EXPECT_TRUE(dialog.IsModified());
 
     // Closing asks again, and a save that fails again keeps the dialog open.
-    boxes_->QueueAnswer(IDYES);
+    m_boxes->QueueAnswer(IDYES);
     dialog.close();
-    ASSERT_EQ(boxes_->Boxes().size(), 3u);
-    EXPECT_EQ(boxes_->Texts()[1], Text(107));
-    EXPECT_EQ(boxes_->Texts()[2], boxes_->Texts()[0]);
+    ASSERT_EQ(m_boxes->Boxes().size(), 3u);
+    EXPECT_EQ(m_boxes->Texts()[1], Text(107));
+    EXPECT_EQ(m_boxes->Texts()[2], m_boxes->Texts()[0]);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.UserList().GetCount(), 3);
 }
@@ -263,17 +263,17 @@ TEST_F(UserCfgDialogTest, ListChangedByAnotherProgramIsNotSavedOver) {
     const std::string other = "zoe,Z,4,\r\n";
     WriteUsers(other);
 
-    boxes_->QueueAnswer(IDNO);
+    m_boxes->QueueAnswer(IDNO);
     Action(&dialog, "saveAction")->trigger();
-    ASSERT_EQ(boxes_->Boxes().size(), 1u);
-    EXPECT_NE(boxes_->Texts()[0].find("changed by another program"), std::string::npos) << boxes_->Texts()[0];
-    EXPECT_EQ(boxes_->Boxes()[0].type, lumeshot::MB_YESNO | lumeshot::MB_ICONWARNING);
+    ASSERT_EQ(m_boxes->Boxes().size(), 1u);
+    EXPECT_NE(m_boxes->Texts()[0].find("changed by another program"), std::string::npos) << m_boxes->Texts()[0];
+    EXPECT_EQ(m_boxes->Boxes()[0].type, lumeshot::MB_YESNO | lumeshot::MB_ICONWARNING);
     EXPECT_EQ(Users(), other);
     EXPECT_TRUE(dialog.IsModified());
     EXPECT_EQ(ListView(&dialog)->topLevelItemCount(), 3);
 
     // Yes loads the other program's list in place of the changes.
-    boxes_->QueueAnswer(IDYES);
+    m_boxes->QueueAnswer(IDYES);
     Action(&dialog, "saveAction")->trigger();
     EXPECT_EQ(Users(), other);
     EXPECT_FALSE(dialog.IsModified());
@@ -284,7 +284,7 @@ TEST_F(UserCfgDialogTest, ListChangedByAnotherProgramIsNotSavedOver) {
     // From there on the dialog's saves go through.
     AddUser(dialog, "cid");
     Action(&dialog, "saveAction")->trigger();
-    EXPECT_EQ(boxes_->Boxes().size(), 2u);
+    EXPECT_EQ(m_boxes->Boxes().size(), 2u);
     EXPECT_EQ(Users(), other + "cid," + CUserList::MakeDigest("pw") + ",0,\r\n");
 }
 

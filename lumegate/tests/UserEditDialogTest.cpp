@@ -13,9 +13,9 @@ class UserEditDialogTest : public DialogFixture {
 protected:
     void SetUp() override {
         WriteUsers("ann,A,1,\r\nbob,B,4,desk\r\n");
-        list_ = std::make_unique<CUserList>();
+        m_list = std::make_unique<CUserList>();
     }
-    std::unique_ptr<CUserList> list_;
+    std::unique_ptr<CUserList> m_list;
 };
 
 TEST_F(UserEditDialogTest, RenameCollidesOnlyWithAnExactlyEqualOtherName) {
@@ -24,16 +24,16 @@ TEST_F(UserEditDialogTest, RenameCollidesOnlyWithAnExactlyEqualOtherName) {
         bool refused;
     } cases[] = {{"ann", true}, {"Ann", false}, {"bob", false}, {"BOB", false}, {"cid", false}};
     for (const auto& c : cases) {
-        CUserEditDialog dialog(*list_, false);
-        dialog.SetUserData(list_->GetAt(1));
+        CUserEditDialog dialog(*m_list, false);
+        dialog.SetUserData(m_list->GetAt(1));
         dialog.show();
-        const std::size_t before = boxes_->Boxes().size();
+        const std::size_t before = m_boxes->Boxes().size();
         Type(&dialog, "nameEdit", c.name);
         Click(&dialog, "okButton");
         EXPECT_EQ(dialog.isVisible(), c.refused) << c.name.toStdString();
         if (c.refused) {
-            ASSERT_EQ(boxes_->Boxes().size(), before + 1);
-            EXPECT_EQ(boxes_->Texts().back(), Text(114));
+            ASSERT_EQ(m_boxes->Boxes().size(), before + 1);
+            EXPECT_EQ(m_boxes->Texts().back(), Text(114));
         } else {
             EXPECT_EQ(dialog.GetUserData(), (CUserData{c.name.toStdString(), "B", 4, "desk"}));
         }
@@ -41,8 +41,8 @@ TEST_F(UserEditDialogTest, RenameCollidesOnlyWithAnExactlyEqualOtherName) {
 }
 
 TEST_F(UserEditDialogTest, SelectAllThenOkGivesFifteen) {
-    CUserEditDialog dialog(*list_, false);
-    dialog.SetUserData(list_->GetAt(0));
+    CUserEditDialog dialog(*m_list, false);
+    dialog.SetUserData(m_list->GetAt(0));
     auto* rights = Child<QListWidget>(&dialog, "rightsList");
     EXPECT_EQ(rights->item(0)->checkState(), Qt::Checked);
     EXPECT_EQ(rights->item(1)->checkState(), Qt::Unchecked);
@@ -58,7 +58,7 @@ TEST_F(UserEditDialogTest, SelectAllThenOkGivesFifteen) {
 TEST_F(UserEditDialogTest, LongerTextsFromTheFileAreKeptWhole) {
     // Only typing is limited: cutting the name would rename the user on OK.
     const CUserData user{std::string(25, 'n'), "N", 4, std::string(60, 'd')};
-    CUserEditDialog dialog(*list_, false);
+    CUserEditDialog dialog(*m_list, false);
     dialog.SetUserData(user);
     dialog.show();
     Click(&dialog, "okButton");
@@ -67,7 +67,7 @@ TEST_F(UserEditDialogTest, LongerTextsFromTheFileAreKeptWhole) {
 }
 
 TEST_F(UserEditDialogTest, OkNeedsAName) {
-    CUserEditDialog dialog(*list_, true);
+    CUserEditDialog dialog(*m_list, true);
     auto* ok = Child<QPushButton>(&dialog, "okButton");
     EXPECT_FALSE(ok->isEnabled());
     EXPECT_FALSE(Child<QPushButton>(&dialog, "changePasswordButton")->isEnabled());
@@ -83,21 +83,21 @@ TEST_F(UserEditDialogTest, CommaOrLineBreakInNameOrDescriptionIsRefused) {
                                             {"cid", "desk, 2nd floor"},
                                             {"a\nb", ""},
                                             {"cid", "desk\r\nroom 2"}}) {
-        CUserEditDialog dialog(*list_, false);
-        dialog.SetUserData(list_->GetAt(0));
+        CUserEditDialog dialog(*m_list, false);
+        dialog.SetUserData(m_list->GetAt(0));
         dialog.show();
-        const std::size_t before = boxes_->Boxes().size();
+        const std::size_t before = m_boxes->Boxes().size();
         Type(&dialog, "nameEdit", name);
         Type(&dialog, "descriptionEdit", description);
         Click(&dialog, "okButton");
         EXPECT_TRUE(dialog.isVisible());
-        ASSERT_EQ(boxes_->Boxes().size(), before + 1);
-        EXPECT_EQ(boxes_->Texts().back(), Text(125));
+        ASSERT_EQ(m_boxes->Boxes().size(), before + 1);
+        EXPECT_EQ(m_boxes->Texts().back(), Text(125));
     }
 }
 
 TEST_F(UserEditDialogTest, NewUserGetsThePasswordTypedOnOk) {
-    CUserEditDialog dialog(*list_, true);
+    CUserEditDialog dialog(*m_list, true);
     dialog.show();
     Type(&dialog, "nameEdit", "cid");
     Type(&dialog, "descriptionEdit", "lab");
@@ -113,7 +113,7 @@ TEST_F(UserEditDialogTest, NewUserGetsThePasswordTypedOnOk) {
 }
 
 TEST_F(UserEditDialogTest, CancelledPasswordKeepsTheEditorOpen) {
-    CUserEditDialog dialog(*list_, true);
+    CUserEditDialog dialog(*m_list, true);
     dialog.show();
     Type(&dialog, "nameEdit", "cid");
     WhenModalOpens([](QWidget* password) { Click(password, "cancelButton"); });
@@ -123,7 +123,7 @@ TEST_F(UserEditDialogTest, CancelledPasswordKeepsTheEditorOpen) {
 }
 
 TEST_F(UserEditDialogTest, ChangePasswordReplacesTheDigest) {
-    CUserEditDialog dialog(*list_, false);
+    CUserEditDialog dialog(*m_list, false);
     dialog.SetUserData({"ann", kSecretDigest, 1, ""});
     dialog.show();
     WhenModalOpens([](QWidget* password) {
@@ -150,17 +150,17 @@ TEST_F(PasswordDialogTest, ChecksInOrder) {
     for (const auto& c : cases) {
         CPasswordDialog dialog(false, kSecretDigest);
         dialog.show();
-        const std::size_t before = boxes_->Boxes().size();
+        const std::size_t before = m_boxes->Boxes().size();
         Type(&dialog, "oldPasswordEdit", c.oldPassword);
         Type(&dialog, "newPasswordEdit", c.newPassword);
         Type(&dialog, "retypeEdit", c.retype);
         Click(&dialog, "okButton");
         if (c.message == 0) {
-            EXPECT_EQ(boxes_->Boxes().size(), before);
+            EXPECT_EQ(m_boxes->Boxes().size(), before);
             EXPECT_EQ(dialog.NewDigest(), CUserList::MakeDigest("a"));
             EXPECT_FALSE(dialog.isVisible());
         } else {
-            EXPECT_EQ(boxes_->Texts().back(), Text(c.message)) << c.message;
+            EXPECT_EQ(m_boxes->Texts().back(), Text(c.message)) << c.message;
             EXPECT_TRUE(dialog.isVisible());
         }
     }

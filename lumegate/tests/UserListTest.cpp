@@ -26,8 +26,8 @@ constexpr const char* kSecretDigest = "3ECEC1A689D2592CDA4AF04541121372";  // "s
 // Each test runs in its own folder with its own suite settings.
 class UserListTest : public ::testing::Test {
 protected:
-    void Settings(const std::string& lines) { dir_.Write("config/ORVALE/Lumesuite.ini", "[Lumesuite]\n" + lines); }
-    fs::path WriteList(const std::string& relative, const std::string& text) { return dir_.Write(relative, text); }
+    void Settings(const std::string& lines) { m_dir.Write("config/ORVALE/Lumesuite.ini", "[Lumesuite]\n" + lines); }
+    fs::path WriteList(const std::string& relative, const std::string& text) { return m_dir.Write(relative, text); }
     // Sets the last-write time to a whole second in the past plus some milliseconds.
     void SetTime(const fs::path& file, std::chrono::milliseconds sinceBase) {
         using namespace std::chrono;
@@ -35,9 +35,9 @@ protected:
         fs::last_write_time(file, file_clock::from_sys(base + sinceBase));
     }
 
-    TempDir dir_;
-    ScopedEnvironment config_{"XDG_CONFIG_HOME", (dir_ / "config").string()};
-    ScopedCurrentDirectory cwd_{dir_.Path()};
+    TempDir m_dir;
+    ScopedEnvironment m_config{"XDG_CONFIG_HOME", (m_dir / "config").string()};
+    ScopedCurrentDirectory m_cwd{m_dir.Path()};
 };
 
 TEST_F(UserListTest, LinesLoadByTheFieldRules) {
@@ -69,16 +69,16 @@ TEST_F(UserListTest, LinesLoadByTheFieldRules) {
 }
 
 TEST_F(UserListTest, SaveWritesCrLfLinesThatReloadTheSame) {
-    fs::create_directory(dir_ / "Config");
+    fs::create_directory(m_dir / "Config");
     CUserList list;
     EXPECT_EQ(list.m_nLoaded, -1);
     list.Add({"ann", kSecretDigest, 5, ""});
     list.Add({"bob", "B", 37, "front desk, level 2"});
     ASSERT_TRUE(list.Save());
-    EXPECT_EQ(ReadFileText(dir_ / "Config/UserList"),
+    EXPECT_EQ(ReadFileText(m_dir / "Config/UserList"),
               "ann," + std::string(kSecretDigest) + ",5,\r\nbob,B,37,front desk, level 2\r\n");
     // Nothing but the list is left in the folder.
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "Config"), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir / "Config"), fs::directory_iterator()), 1);
 
     const CUserList reloaded;
     ASSERT_EQ(reloaded.GetCount(), 2);
@@ -91,7 +91,7 @@ TEST_F(UserListTest, MissingConfigFolderMeansNothingIsWritten) {
     EXPECT_EQ(list.m_strWorkPath, "./Config/UserList");
     list.Add({"ann", kSecretDigest, 5, ""});
     EXPECT_FALSE(list.Save());
-    EXPECT_FALSE(fs::exists(dir_ / "Config"));
+    EXPECT_FALSE(fs::exists(m_dir / "Config"));
     EXPECT_EQ(list.GetCount(), 1);
 }
 
@@ -136,7 +136,7 @@ TEST_F(UserListTest, IndexOutsideTheListThrows) {
 }
 
 TEST_F(UserListTest, MirrorAloneIsCopiedToTheDefaultList) {
-    Settings("PJUserCfgPath=" + (dir_ / "mirror").string() + "\n");
+    Settings("PJUserCfgPath=" + (m_dir / "mirror").string() + "\n");
     WriteList("mirror/UserList", "mia,M,4,\r\n");
     WriteList("Config/UserList", "old,O,4,\r\n");
     const CUserList list;
@@ -144,11 +144,11 @@ TEST_F(UserListTest, MirrorAloneIsCopiedToTheDefaultList) {
     EXPECT_EQ(list.m_strWorkPath, "./Config/UserList");
     ASSERT_EQ(list.GetCount(), 1);
     EXPECT_EQ(list.GetAt(0).m_strName, "mia");
-    EXPECT_EQ(ReadFileText(dir_ / "Config/UserList"), "mia,M,4,\r\n");
+    EXPECT_EQ(ReadFileText(m_dir / "Config/UserList"), "mia,M,4,\r\n");
 }
 
 TEST_F(UserListTest, NewerCopyWinsAndEqualTimesCopyNothing) {
-    Settings("PJUserCfgPath=" + (dir_ / "mirror").string() + "\nPJUserCfgPath2=" + (dir_ / "work").string() + "\n");
+    Settings("PJUserCfgPath=" + (m_dir / "mirror").string() + "\nPJUserCfgPath2=" + (m_dir / "work").string() + "\n");
     using std::chrono::milliseconds;
     const struct {
         milliseconds mirrorTime, workTime;
@@ -172,49 +172,49 @@ TEST_F(UserListTest, NewerCopyWinsAndEqualTimesCopyNothing) {
 }
 
 TEST_F(UserListTest, WorkingListFillsAMissingMirrorAndSaveKeepsBothEqual) {
-    Settings("PJUserCfgPath=" + (dir_ / "mirror").string() + "\nPJUserCfgPath2=" + (dir_ / "work").string() + "\n");
-    fs::create_directory(dir_ / "mirror");
+    Settings("PJUserCfgPath=" + (m_dir / "mirror").string() + "\nPJUserCfgPath2=" + (m_dir / "work").string() + "\n");
+    fs::create_directory(m_dir / "mirror");
     WriteList("work/UserList", "wes,W,2,\r\n");
     CUserList list;
-    EXPECT_EQ(ReadFileText(dir_ / "mirror/UserList"), "wes,W,2,\r\n");
+    EXPECT_EQ(ReadFileText(m_dir / "mirror/UserList"), "wes,W,2,\r\n");
 
     list.Add({"max", "X", 8, "new"});
     ASSERT_TRUE(list.Save());
-    EXPECT_EQ(ReadFileText(dir_ / "work/UserList"), "wes,W,2,\r\nmax,X,8,new\r\n");
-    EXPECT_EQ(ReadFileText(dir_ / "mirror/UserList"), ReadFileText(dir_ / "work/UserList"));
+    EXPECT_EQ(ReadFileText(m_dir / "work/UserList"), "wes,W,2,\r\nmax,X,8,new\r\n");
+    EXPECT_EQ(ReadFileText(m_dir / "mirror/UserList"), ReadFileText(m_dir / "work/UserList"));
     // The copy is as new as its source, so the next open copies nothing back.
-    EXPECT_EQ(fs::last_write_time(dir_ / "mirror/UserList"), fs::last_write_time(dir_ / "work/UserList"));
+    EXPECT_EQ(fs::last_write_time(m_dir / "mirror/UserList"), fs::last_write_time(m_dir / "work/UserList"));
 }
 
 TEST_F(UserListTest, SameFolderForBothNeedsNoCopy) {
-    Settings("PJUserCfgPath=" + (dir_ / "one").string() + "\nPJUserCfgPath2=" + (dir_ / "one").string() + "\n");
+    Settings("PJUserCfgPath=" + (m_dir / "one").string() + "\nPJUserCfgPath2=" + (m_dir / "one").string() + "\n");
     WriteList("one/UserList", "uno,U,4,\r\n");
     CUserList list;
     EXPECT_EQ(list.m_strWorkPath, list.m_strMirrorPath);
     EXPECT_EQ(list.GetCount(), 1);
     list.Add({"dos", "D", 4, ""});
     ASSERT_TRUE(list.Save());
-    EXPECT_EQ(ReadFileText(dir_ / "one/UserList"), "uno,U,4,\r\ndos,D,4,\r\n");
+    EXPECT_EQ(ReadFileText(m_dir / "one/UserList"), "uno,U,4,\r\ndos,D,4,\r\n");
 }
 
 TEST_F(UserListTest, SaveKeepsALinkedListALinkAndItsPermissions) {
     const fs::path shared = WriteList("shared/UserList", "old,O,1,\r\n");
     fs::permissions(shared, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    fs::create_directory(dir_ / "Config");
-    fs::create_symlink(shared, dir_ / "Config/UserList");
+    fs::create_directory(m_dir / "Config");
+    fs::create_symlink(shared, m_dir / "Config/UserList");
     CUserList list;
     list.Add({"new", "N", 2, ""});
     ASSERT_TRUE(list.Save());
-    EXPECT_TRUE(fs::is_symlink(dir_ / "Config/UserList"));
+    EXPECT_TRUE(fs::is_symlink(m_dir / "Config/UserList"));
     EXPECT_EQ(ReadFileText(shared), "old,O,1,\r\nnew,N,2,\r\n");
     EXPECT_EQ(fs::status(shared).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 TEST_F(UserListTest, NewListsAreForTheOwnerOnlyAndExistingOnesKeepTheirMode) {
-    Settings("PJUserCfgPath=" + (dir_ / "mirror").string() + "\nPJUserCfgPath2=" + (dir_ / "work").string() + "\n");
-    fs::create_directory(dir_ / "mirror");
-    fs::create_directory(dir_ / "work");
+    Settings("PJUserCfgPath=" + (m_dir / "mirror").string() + "\nPJUserCfgPath2=" + (m_dir / "work").string() + "\n");
+    fs::create_directory(m_dir / "mirror");
+    fs::create_directory(m_dir / "work");
     const mode_t oldMask = ::umask(022);
     CUserList list;
     list.Add({"ann", kSecretDigest, 5, ""});
@@ -222,37 +222,37 @@ TEST_F(UserListTest, NewListsAreForTheOwnerOnlyAndExistingOnesKeepTheirMode) {
     ::umask(oldMask);
     ASSERT_TRUE(saved);
     const auto ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
-    EXPECT_EQ(fs::status(dir_ / "work/UserList").permissions(), ownerOnly);
-    EXPECT_EQ(fs::status(dir_ / "mirror/UserList").permissions(), ownerOnly);
+    EXPECT_EQ(fs::status(m_dir / "work/UserList").permissions(), ownerOnly);
+    EXPECT_EQ(fs::status(m_dir / "mirror/UserList").permissions(), ownerOnly);
 
     // A mirror that the working list fills when the list is opened is new too.
-    fs::remove(dir_ / "mirror/UserList");
+    fs::remove(m_dir / "mirror/UserList");
     const CUserList reopened;
-    EXPECT_EQ(fs::status(dir_ / "mirror/UserList").permissions(), ownerOnly);
+    EXPECT_EQ(fs::status(m_dir / "mirror/UserList").permissions(), ownerOnly);
 
     const auto shared = ownerOnly | fs::perms::group_read | fs::perms::others_read;
-    fs::permissions(dir_ / "work/UserList", shared);
+    fs::permissions(m_dir / "work/UserList", shared);
     list.Add({"bob", "B", 1, ""});
     ASSERT_TRUE(list.Save());
-    EXPECT_EQ(fs::status(dir_ / "work/UserList").permissions(), shared);
+    EXPECT_EQ(fs::status(m_dir / "work/UserList").permissions(), shared);
 }
 
 TEST_F(UserListTest, AListThatExistsButCannotBeReadSaysWhy) {
     // A folder in the list's place cannot be read, like a list without read permission.
-    fs::create_directories(dir_ / "Config/UserList");
+    fs::create_directories(m_dir / "Config/UserList");
     const CUserList unreadable;
     EXPECT_EQ(unreadable.m_nLoaded, -1);
     EXPECT_TRUE(unreadable.IsUnreadable());
     EXPECT_EQ(unreadable.m_strReadError, std::strerror(EISDIR));
 
-    fs::remove(dir_ / "Config/UserList");
+    fs::remove(m_dir / "Config/UserList");
     const CUserList missing;
     EXPECT_EQ(missing.m_nLoaded, -1);
     EXPECT_FALSE(missing.IsUnreadable());
 }
 
 TEST_F(UserListTest, ChangedOnDiskSeesOtherWritersOnly) {
-    fs::create_directory(dir_ / "Config");
+    fs::create_directory(m_dir / "Config");
     const struct {
         std::optional<std::string> before;  // nothing: no list
         std::optional<std::string> after;
@@ -265,10 +265,10 @@ TEST_F(UserListTest, ChangedOnDiskSeesOtherWritersOnly) {
         {std::nullopt, "", true},
     };
     for (const auto& c : cases) {
-        fs::remove(dir_ / "Config/UserList");
+        fs::remove(m_dir / "Config/UserList");
         if (c.before) WriteList("Config/UserList", *c.before);
         CUserList list;
-        fs::remove(dir_ / "Config/UserList");
+        fs::remove(m_dir / "Config/UserList");
         if (c.after) WriteList("Config/UserList", *c.after);
         EXPECT_EQ(list.ChangedOnDisk(), c.changed) << c.before.value_or("-") << " " << c.after.value_or("-");
         // The list's own save is what it knows of the file.
@@ -279,7 +279,7 @@ TEST_F(UserListTest, ChangedOnDiskSeesOtherWritersOnly) {
 }
 
 TEST_F(UserListTest, OneWriterAtATimeHoldsTheLock) {
-    fs::create_directory(dir_ / "Config");
+    fs::create_directory(m_dir / "Config");
     auto first = std::make_unique<lumeshot::UserListLock>(CUserList::LocateWorkPath());
     ASSERT_TRUE(first->IsLocked()) << first->Error();
     EXPECT_EQ(first->LockPath(), "./Config/UserList.lock");
@@ -295,7 +295,7 @@ TEST_F(UserListTest, OneWriterAtATimeHoldsTheLock) {
     second.join();
 
     // No folder, no lock, and the reason.
-    const lumeshot::UserListLock nowhere((dir_ / "missing/UserList").string());
+    const lumeshot::UserListLock nowhere((m_dir / "missing/UserList").string());
     EXPECT_FALSE(nowhere.IsLocked());
     EXPECT_EQ(nowhere.Error(), std::strerror(ENOENT));
 }

@@ -4,29 +4,29 @@
 
 namespace lumeshot::test {
 
-ScopedEnvironment::ScopedEnvironment(std::string name, std::optional<std::string> value) : name_(std::move(name)) {
-    if (const char* old = std::getenv(name_.c_str())) old_ = old;
+ScopedEnvironment::ScopedEnvironment(std::string name, std::optional<std::string> value) : m_name(std::move(name)) {
+    if (const char* old = std::getenv(m_name.c_str())) m_old = old;
     if (value)
-        ::setenv(name_.c_str(), value->c_str(), 1);
+        ::setenv(m_name.c_str(), value->c_str(), 1);
     else
-        ::unsetenv(name_.c_str());
+        ::unsetenv(m_name.c_str());
 }
 
 ScopedEnvironment::~ScopedEnvironment() {
-    if (old_)
-        ::setenv(name_.c_str(), old_->c_str(), 1);
+    if (m_old)
+        ::setenv(m_name.c_str(), m_old->c_str(), 1);
     else
-        ::unsetenv(name_.c_str());
+        ::unsetenv(m_name.c_str());
 }
 
 ScopedCurrentDirectory::ScopedCurrentDirectory(const std::filesystem::path& directory)
-    : old_(std::filesystem::current_path()) {
+    : m_old(std::filesystem::current_path()) {
     std::filesystem::current_path(directory);
 }
 
 ScopedCurrentDirectory::~ScopedCurrentDirectory() {
     std::error_code ignored;
-    std::filesystem::current_path(old_, ignored);
+    std::filesystem::current_path(m_old, ignored);
 }
 
 }  // namespace lumeshot::test

@@ -74,14 +74,14 @@ std::string ReceivedMail::Header(const std::string& name) const {
 }
 
 SmtpServerFixture::SmtpServerFixture(std::string address, std::vector<std::string> extraArguments)
-    : address_(std::move(address)) {
+    : m_address(std::move(address)) {
     // A port taken between the probe and the server's bind makes the server
     // exit; another port then does.
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (Start(extraArguments)) return;
     }
-    throw std::runtime_error("the SMTP server did not start on " + address_ + "; see " +
-                             (dir_ / "server.log").string());
+    throw std::runtime_error("the SMTP server did not start on " + m_address + "; see " +
+                             (m_dir / "server.log").string());
 }
 
 SmtpServerFixture::~SmtpServerFixture() {
@@ -89,25 +89,25 @@ SmtpServerFixture::~SmtpServerFixture() {
 }
 
 std::string SmtpServerFixture::Server() const {
-    return address_ + ":" + std::to_string(port_);
+    return m_address + ":" + std::to_string(m_port);
 }
 
 bool SmtpServerFixture::Start(const std::vector<std::string>& extraArguments) {
-    port_ = FreePort(address_);
+    m_port = FreePort(m_address);
     std::vector<std::string> arguments = {
-        "/usr/bin/python3",         "-m", "aiosmtpd", "-n", "-l", address_ + ":" + std::to_string(port_), "-c",
+        "/usr/bin/python3",         "-m", "aiosmtpd", "-n", "-l", m_address + ":" + std::to_string(m_port), "-c",
         "aiosmtpd.handlers.Mailbox"};
     arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
-    arguments.push_back((dir_ / "maildir").string());
-    server_ = std::make_unique<ChildProcess>(
+    arguments.push_back((m_dir / "maildir").string());
+    m_server = std::make_unique<ChildProcess>(
         arguments,
-        ChildStreams{.outputFile = (dir_ / "server.log").string(), .appendOutput = true, .errorToOutput = true});
-    if (!server_->Started()) throw std::runtime_error("cannot run /usr/bin/python3 -m aiosmtpd");
+        ChildStreams{.outputFile = (m_dir / "server.log").string(), .appendOutput = true, .errorToOutput = true});
+    if (!m_server->Started()) throw std::runtime_error("cannot run /usr/bin/python3 -m aiosmtpd");
 
     bool exited = false;
     const bool listening = WaitUntil([&] {
-        exited = server_->HasExited();
-        return exited || ConnectTcp(address_, port_, std::chrono::milliseconds(200)).IsValid();
+        exited = m_server->HasExited();
+        return exited || ConnectTcp(m_address, m_port, std::chrono::milliseconds(200)).IsValid();
     });
     if (listening && !exited) return true;
     Stop();
@@ -115,16 +115,16 @@ bool SmtpServerFixture::Start(const std::vector<std::string>& extraArguments) {
 }
 
 void SmtpServerFixture::Stop() {
-    if (!server_) return;
-    if (!server_->HasExited()) server_->Signal(SIGTERM);
-    server_->Wait();
-    server_.reset();
+    if (!m_server) return;
+    if (!m_server->HasExited()) m_server->Signal(SIGTERM);
+    m_server->Wait();
+    m_server.reset();
 }
 
 std::vector<ReceivedMail> SmtpServerFixture::Mails() const {
     std::vector<std::filesystem::path> files;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_ / "maildir" / "new", error)) {
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir / "maildir" / "new", error)) {
         files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end(), [](const std::filesystem::path& a, const std::filesystem::path& b) {

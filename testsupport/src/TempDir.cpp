@@ -10,16 +10,16 @@ namespace lumeshot::test {
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "lumeshot-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
-    path_ = pattern;
+    m_path = pattern;
 }
 
 TempDir::~TempDir() {
     std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    std::filesystem::remove_all(m_path, ignored);
 }
 
 std::filesystem::path TempDir::Write(const std::filesystem::path& name, const std::string& text) const {
-    const auto file = path_ / name;
+    const auto file = m_path / name;
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << text;
     return file;

@@ -8,11 +8,11 @@ CommandLine::CommandLine(const std::vector<std::string>& arguments, const std::v
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--help" || argument == "-h") {
-            help_ = true;
+            m_help = true;
             continue;
         }
         if (argument.size() < 2 || argument[0] != '-' || argument == "--") {
-            positional_.push_back(argument);
+            m_positional.push_back(argument);
             continue;
         }
         const auto equals = argument.find('=');
@@ -24,11 +24,11 @@ CommandLine::CommandLine(const std::vector<std::string>& arguments, const std::v
         if (option == nullptr) throw UsageError("unknown option " + name);
         if (!option->takesValue) {
             if (equals != std::string::npos) throw UsageError(name + " takes no value");
-            values_[name] = "";
+            m_values[name] = "";
         } else if (equals != std::string::npos) {
-            values_[name] = argument.substr(equals + 1);
+            m_values[name] = argument.substr(equals + 1);
         } else if (i + 1 < arguments.size()) {
-            values_[name] = arguments[++i];
+            m_values[name] = arguments[++i];
         } else {
             throw UsageError(name + " needs a value");
         }
@@ -36,18 +36,18 @@ CommandLine::CommandLine(const std::vector<std::string>& arguments, const std::v
 }
 
 const std::string& CommandLine::Positional(std::size_t index, const char* what) const {
-    if (index >= positional_.size()) throw UsageError(std::string("missing ") + what);
-    return positional_[index];
+    if (index >= m_positional.size()) throw UsageError(std::string("missing ") + what);
+    return m_positional[index];
 }
 
 std::optional<std::string> CommandLine::Value(const std::string& name) const {
-    const auto found = values_.find(name);
-    if (found == values_.end()) return std::nullopt;
+    const auto found = m_values.find(name);
+    if (found == m_values.end()) return std::nullopt;
     return found->second;
 }
 
 void CommandLine::ExpectAtMost(std::size_t count) const {
-    if (positional_.size() > count) throw UsageError("unexpected argument " + positional_[count]);
+    if (m_positional.size() > count) throw UsageError("unexpected argument " + m_positional[count]);
 }
 
 long ParseNumber(const std::string& text, long min, long max, const char* what) {

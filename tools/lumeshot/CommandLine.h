@@ -23,19 +23,19 @@ public:
 
     CommandLine(const std::vector<std::string>& arguments, const std::vector<Option>& options);
 
-    const std::vector<std::string>& Positional() const { return positional_; }
+    const std::vector<std::string>& Positional() const { return m_positional; }
     // The positional argument at index, or a usage error naming what is missing.
     const std::string& Positional(std::size_t index, const char* what) const;
-    bool Has(const std::string& name) const { return values_.count(name) != 0; }
+    bool Has(const std::string& name) const { return m_values.count(name) != 0; }
     std::optional<std::string> Value(const std::string& name) const;
-    bool WantsHelp() const { return help_; }
+    bool WantsHelp() const { return m_help; }
     // Fails with a usage error when more than count positional arguments were given.
     void ExpectAtMost(std::size_t count) const;
 
 private:
-    std::vector<std::string> positional_;
-    std::map<std::string, std::string> values_;
-    bool help_ = false;
+    std::vector<std::string> m_positional;
+    std::map<std::string, std::string> m_values;
+    bool m_help = false;
 };
 
 // A number in decimal or 0x-hexadecimal within [min, max]; else a usage error

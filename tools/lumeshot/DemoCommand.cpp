@@ -28,18 +28,18 @@ class DemoFolder {
 public:
     DemoFolder() {
         std::string pattern = (fs::temp_directory_path() / "lumeshot-demo-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+        if (::mkdtemp(pattern.data()) != nullptr) m_path = pattern;
     }
     ~DemoFolder() {
         std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
+        if (!m_path.empty()) fs::remove_all(m_path, ignored);
     }
     DemoFolder(const DemoFolder&) = delete;
     DemoFolder& operator=(const DemoFolder&) = delete;
-    const fs::path& Path() const { return path_; }
+    const fs::path& Path() const { return m_path; }
 
 private:
-    fs::path path_;
+    fs::path m_path;
 };
 
 // The shared test photos lie beside the source tree; without them the demo

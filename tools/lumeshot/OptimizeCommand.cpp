@@ -46,18 +46,18 @@ public:
     TrialFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "lumeshot-optimize-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a folder in " + pattern);
-        path_ = pattern;
+        m_path = pattern;
     }
     ~TrialFolder() {
         std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
+        std::filesystem::remove_all(m_path, ignored);
     }
     TrialFolder(const TrialFolder&) = delete;
     TrialFolder& operator=(const TrialFolder&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
+    const std::filesystem::path& Path() const { return m_path; }
 
 private:
-    std::filesystem::path path_;
+    std::filesystem::path m_path;
 };
 
 int CannotRead(const std::string& file, int code) {

@@ -96,23 +96,23 @@ CropEditValues CropEditValues::Of(const CropRect& region) {
 }
 
 void CropEdits::Accept(const CropEditValues& values, const CropRect& bounds) {
-    accepted_ = values;
-    bounds_ = bounds;
+    m_accepted = values;
+    m_bounds = bounds;
 }
 
 CropRange CropEdits::Limits(CropEdge edge) const {
-    const CropEditValues picture = CropEditValues::Of(bounds_);
+    const CropEditValues picture = CropEditValues::Of(m_bounds);
     switch (edge) {
         case CropEdge::Left:
-            return {picture.left, accepted_.right - 1};
+            return {picture.left, m_accepted.right - 1};
         case CropEdge::Right:
-            return {accepted_.left + 1, picture.right};
+            return {m_accepted.left + 1, picture.right};
         case CropEdge::Top:
-            return {picture.top, accepted_.bottom - 1};
+            return {picture.top, m_accepted.bottom - 1};
         case CropEdge::Bottom:
             break;
     }
-    return {accepted_.top + 1, picture.bottom};
+    return {m_accepted.top + 1, picture.bottom};
 }
 
 CropRange CropEdits::SpinRange(CropEdge edge) const {
@@ -139,7 +139,7 @@ CropEdits::Outcome CropEdits::Change(CropEdge edge, const CropEditValues& typed,
     const float bottom = RoundedAndSnapped(rect.Bottom(), bounds.top, bounds.Bottom());
     const CropEditValues wanted = CropEditValues::Of({left, top, right - left, bottom - top});
     for (const CropEdge each : kEdges) {
-        if (!Inside(wanted[each], Limits(each))) return {accepted_, true};
+        if (!Inside(wanted[each], Limits(each))) return {m_accepted, true};
     }
     region.ApplyCropRect({left, top, right - left, bottom - top}, false, aspect);
     const CropEditValues shown = CropEditValues::Of(*region.Region());

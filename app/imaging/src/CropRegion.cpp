@@ -78,62 +78,63 @@ CropRect DraggedRect(const CropRect& start, int mode, float dx, float dy, bool s
 }
 
 void CropRegion::SetBounds(float width, float height) {
-    bounds_ = {0, 0, width, height};
+    m_bounds = {0, 0, width, height};
 }
 
 bool CropRegion::ApplyCropRect(CropRect rect, bool strict, AspectChoice aspect) {
-    const bool outside = rect.left < bounds_.left || rect.top < bounds_.top || rect.Right() > bounds_.Right() ||
-                         rect.Bottom() > bounds_.Bottom();
+    const bool outside = rect.left < m_bounds.left || rect.top < m_bounds.top || rect.Right() > m_bounds.Right() ||
+                         rect.Bottom() > m_bounds.Bottom();
     if (strict && outside) return false;
-    if (rect.left < bounds_.left) {
+    if (rect.left < m_bounds.left) {
         const float bottom = rect.Bottom();
-        rect.width = rect.Right() - bounds_.left;
-        rect.left = bounds_.left;
+        rect.width = rect.Right() - m_bounds.left;
+        rect.left = m_bounds.left;
         rect.height = AspectHeight(aspect, rect.width, rect.height);
         rect.top = bottom - rect.height;
     }
-    if (rect.top < bounds_.top) {
+    if (rect.top < m_bounds.top) {
         const float right = rect.Right();
-        rect.height = rect.Bottom() - bounds_.top;
-        rect.top = bounds_.top;
+        rect.height = rect.Bottom() - m_bounds.top;
+        rect.top = m_bounds.top;
         rect.width = AspectWidth(aspect, rect.height, rect.width);
         rect.left = right - rect.width;
     }
-    if (rect.Right() > bounds_.Right()) {
-        rect.width = bounds_.Right() - rect.left;
+    if (rect.Right() > m_bounds.Right()) {
+        rect.width = m_bounds.Right() - rect.left;
         rect.height = AspectHeight(aspect, rect.width, rect.height);
     }
-    if (rect.Bottom() > bounds_.Bottom()) {
-        rect.height = bounds_.Bottom() - rect.top;
+    if (rect.Bottom() > m_bounds.Bottom()) {
+        rect.height = m_bounds.Bottom() - rect.top;
         rect.width = AspectWidth(aspect, rect.height, rect.width);
     }
-    region_ = rect;
+    m_region = rect;
     return true;
 }
 
 void CropRegion::Press(float x, float y, int hoverMode, bool onFrame, bool textEntry) {
-    pressX_ = x;
-    pressY_ = y;
-    dragMode_ = kCropNone;
-    rubberBand_.reset();
-    if (!region_) return;
-    dragStart_ = {std::trunc(region_->left), std::trunc(region_->top), std::trunc(region_->width),
-                  std::trunc(region_->height)};
-    dragMode_ = hoverMode;
-    if (region_->IsZeroSize() || (!onFrame && !textEntry)) region_.reset();
+    m_pressX = x;
+    m_pressY = y;
+    m_dragMode = kCropNone;
+    m_rubberBand.reset();
+    if (!m_region) return;
+    m_dragStart = {std::trunc(m_region->left), std::trunc(m_region->top), std::trunc(m_region->width),
+                   std::trunc(m_region->height)};
+    m_dragMode = hoverMode;
+    if (m_region->IsZeroSize() || (!onFrame && !textEntry)) m_region.reset();
 }
 
 bool CropRegion::Move(float x, float y, bool shift, AspectChoice aspect, bool canDrag) {
-    if (!region_) return DrawRubberBand(x, y, aspect);
+    if (!m_region) return DrawRubberBand(x, y, aspect);
     return canDrag && DragRegion(x, y, shift, aspect);
 }
 
 bool CropRegion::DrawRubberBand(float x, float y, AspectChoice aspect) {
-    if (pressX_ < bounds_.left || pressY_ < bounds_.top || pressX_ > bounds_.Right() || pressY_ > bounds_.Bottom())
+    if (m_pressX < m_bounds.left || m_pressY < m_bounds.top || m_pressX > m_bounds.Right() ||
+        m_pressY > m_bounds.Bottom())
         return false;
-    const float startX = pressX_, startY = pressY_;
-    const float endX = std::clamp(x, bounds_.left, bounds_.Right());
-    const float endY = std::clamp(y, bounds_.top, bounds_.Bottom());
+    const float startX = m_pressX, startY = m_pressY;
+    const float endX = std::clamp(x, m_bounds.left, m_bounds.Right());
+    const float endY = std::clamp(y, m_bounds.top, m_bounds.Bottom());
     if (startX == endX && startY == endY) return false;
     CropRect band;
     band.left = std::min(startX, endX);
@@ -141,33 +142,33 @@ bool CropRegion::DrawRubberBand(float x, float y, AspectChoice aspect) {
     band.height = AspectHeight(aspect, band.width, std::fabs(endY - startY));
     // Dragging upward the start point stays the bottom.
     band.top = endY >= startY ? startY : startY - band.height;
-    if (band.top < bounds_.top || band.Bottom() > bounds_.Bottom()) return false;
-    rubberBand_ = band;
+    if (band.top < m_bounds.top || band.Bottom() > m_bounds.Bottom()) return false;
+    m_rubberBand = band;
     return true;
 }
 
 bool CropRegion::DragRegion(float x, float y, bool shift, AspectChoice aspect) {
-    const float dx = x - pressX_, dy = y - pressY_;
+    const float dx = x - m_pressX, dy = y - m_pressY;
     if (dx == 0 && dy == 0) return false;
-    const CropRect dragged = DraggedRect(dragStart_, dragMode_, dx, dy, shift, aspect, bounds_);
-    if (region_ && dragged == *region_) return false;
+    const CropRect dragged = DraggedRect(m_dragStart, m_dragMode, dx, dy, shift, aspect, m_bounds);
+    if (m_region && dragged == *m_region) return false;
     return ApplyCropRect(dragged, true, aspect);
 }
 
 bool CropRegion::Release() {
-    if (rubberBand_) {
-        region_ = *rubberBand_;
-        rubberBand_.reset();
-    } else if (region_ && region_->IsZeroSize()) {
-        region_.reset();
+    if (m_rubberBand) {
+        m_region = *m_rubberBand;
+        m_rubberBand.reset();
+    } else if (m_region && m_region->IsZeroSize()) {
+        m_region.reset();
     }
-    dragMode_ = kCropNone;
-    return region_.has_value();
+    m_dragMode = kCropNone;
+    return m_region.has_value();
 }
 
 void CropRegion::ApplyAspectChoice(AspectChoice aspect) {
-    if (aspect == AspectChoice::Free || !region_) return;
-    CropRect rect = *region_;
+    if (aspect == AspectChoice::Free || !m_region) return;
+    CropRect rect = *m_region;
     rect.height = AspectHeight(aspect, rect.width, rect.height);
     ApplyCropRect(rect, false, aspect);
 }

@@ -6,61 +6,61 @@
 namespace lumeshot::imaging {
 
 void PackedBits::Put(std::uint32_t code, int width) {
-    pending_ |= std::uint64_t(code) << pendingBits_;
-    pendingBits_ += width;
+    m_pending |= std::uint64_t(code) << m_pendingBits;
+    m_pendingBits += width;
     // Four bytes at a time: a code is at most 12 bits, so 31 pending bits
     // plus one code still fit the 64-bit store.
-    if (pendingBits_ >= 32) {
-        bytes_.insert(bytes_.end(), {std::uint8_t(pending_), std::uint8_t(pending_ >> 8), std::uint8_t(pending_ >> 16),
-                                     std::uint8_t(pending_ >> 24)});
-        pending_ >>= 32;
-        pendingBits_ -= 32;
+    if (m_pendingBits >= 32) {
+        m_bytes.insert(m_bytes.end(), {std::uint8_t(m_pending), std::uint8_t(m_pending >> 8),
+                                       std::uint8_t(m_pending >> 16), std::uint8_t(m_pending >> 24)});
+        m_pending >>= 32;
+        m_pendingBits -= 32;
     }
 }
 
 void PackedBits::FlushWholeBytes() {
-    for (; pendingBits_ >= 8; pendingBits_ -= 8, pending_ >>= 8) bytes_.push_back(std::uint8_t(pending_));
+    for (; m_pendingBits >= 8; m_pendingBits -= 8, m_pending >>= 8) m_bytes.push_back(std::uint8_t(m_pending));
 }
 
 void PackedBits::Append(const PackedBits& other) {
     FlushWholeBytes();
-    const std::size_t start = bytes_.size();
-    if (pendingBits_ == 0) {
-        bytes_.insert(bytes_.end(), other.bytes_.begin(), other.bytes_.end());
+    const std::size_t start = m_bytes.size();
+    if (m_pendingBits == 0) {
+        m_bytes.insert(m_bytes.end(), other.m_bytes.begin(), other.m_bytes.end());
     } else {
         // Shifted in one pass over other's bytes, the low bits of each
         // completing the part-filled byte before it.
-        const int shift = pendingBits_;
-        std::uint32_t carry = std::uint32_t(pending_);
-        bytes_.resize(start + other.bytes_.size());
-        for (std::size_t i = 0; i < other.bytes_.size(); ++i) {
-            const std::uint32_t byte = other.bytes_[i];
-            bytes_[start + i] = std::uint8_t(carry | byte << shift);
+        const int shift = m_pendingBits;
+        std::uint32_t carry = std::uint32_t(m_pending);
+        m_bytes.resize(start + other.m_bytes.size());
+        for (std::size_t i = 0; i < other.m_bytes.size(); ++i) {
+            const std::uint32_t byte = other.m_bytes[i];
+            m_bytes[start + i] = std::uint8_t(carry | byte << shift);
             carry = byte >> (8 - shift);
         }
-        pending_ = carry;
+        m_pending = carry;
     }
-    if (other.pendingBits_ > 0) Put(std::uint32_t(other.pending_), other.pendingBits_);
+    if (other.m_pendingBits > 0) Put(std::uint32_t(other.m_pending), other.m_pendingBits);
 }
 
 std::vector<std::uint8_t> PackedBits::TakeBytes(bool pad) {
-    if (pad && pendingBits_ % 8 != 0) Put(0, 8 - pendingBits_ % 8);
+    if (pad && m_pendingBits % 8 != 0) Put(0, 8 - m_pendingBits % 8);
     FlushWholeBytes();
-    return std::exchange(bytes_, {});
+    return std::exchange(m_bytes, {});
 }
 
 LzwCoder::LzwCoder(int minCodeSize)
-    : minCodeSize_(minCodeSize), keys_(std::size_t(1) << kTableBits), codes_(keys_.size()) {}
+    : m_minCodeSize(minCodeSize), m_keys(std::size_t(1) << kTableBits), m_codes(m_keys.size()) {}
 
 void LzwCoder::ResetTable() {
-    std::fill(keys_.begin(), keys_.end(), 0u);
+    std::fill(m_keys.begin(), m_keys.end(), 0u);
 }
 
 int LzwCoder::Find(std::uint32_t key, std::uint32_t& slot) const {
     const std::uint32_t mask = (1u << kTableBits) - 1;
     slot = (key * 2654435761u) >> (32 - kTableBits);
-    while (keys_[slot] != 0) {
-        if (keys_[slot] == key + 1) return codes_[slot];
+    while (m_keys[slot] != 0) {
+        if (m_keys[slot] == key + 1) return m_codes[slot];
         slot = (slot + 1) & mask;
     }
     return -1;
@@ -97,8 +97,8 @@ int LzwCoder::CodeRun(const std::uint8_t* indices, std::size_t count, PackedBits
             nextCode = ClearCode() + 2;
             ResetTable();
         } else {
-            keys_[slot] = key + 1;
-            codes_[slot] = std::uint16_t(nextCode++);
+            m_keys[slot] = key + 1;
+            m_codes[slot] = std::uint16_t(nextCode++);
         }
     }
     emit(int(prefix));

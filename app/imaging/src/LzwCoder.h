@@ -20,9 +20,9 @@ public:
 private:
     void FlushWholeBytes();
 
-    std::vector<std::uint8_t> bytes_;
-    std::uint64_t pending_ = 0;
-    int pendingBits_ = 0;
+    std::vector<std::uint8_t> m_bytes;
+    std::uint64_t m_pending = 0;
+    int m_pendingBits = 0;
 };
 
 // GIF's variable-width LZW coding of palette indices. A run is coded as if it
@@ -33,9 +33,9 @@ class LzwCoder {
 public:
     explicit LzwCoder(int minCodeSize);
 
-    int ClearCode() const { return 1 << minCodeSize_; }
+    int ClearCode() const { return 1 << m_minCodeSize; }
     int EndCode() const { return ClearCode() + 1; }
-    int FirstWidth() const { return minCodeSize_ + 1; }
+    int FirstWidth() const { return m_minCodeSize + 1; }
 
     // Codes indices after a clear code. Returns the code width in force at
     // the end, which the next clear or end code must be written with.
@@ -49,9 +49,9 @@ private:
     // The code for prefix + index, or -1 with slot set to where it would go.
     int Find(std::uint32_t key, std::uint32_t& slot) const;
 
-    int minCodeSize_;
-    std::vector<std::uint32_t> keys_;  // 0 for an empty slot, else key + 1
-    std::vector<std::uint16_t> codes_;
+    int m_minCodeSize;
+    std::vector<std::uint32_t> m_keys;  // 0 for an empty slot, else key + 1
+    std::vector<std::uint16_t> m_codes;
 };
 
 }  // namespace lumeshot::imaging

@@ -142,25 +142,25 @@ bool QuantiseCarefully(const std::uint8_t* rgb, int width, int height, int bits,
 class NearestColour {
 public:
     NearestColour(const Palette& palette, int entries)
-        : cells_(std::make_unique<std::atomic<std::uint16_t>[]>(kCells)) {
+        : m_cells(std::make_unique<std::atomic<std::uint16_t>[]>(kCells)) {
         // Entries the palette does not use sit far outside the colour cube, so they never come nearest.
-        reds_.fill(kFarAway);
-        greens_.fill(kFarAway);
-        blues_.fill(kFarAway);
+        m_reds.fill(kFarAway);
+        m_greens.fill(kFarAway);
+        m_blues.fill(kFarAway);
         for (int i = 0; i < entries; ++i) {
-            reds_[i] = palette[i * 3];
-            greens_[i] = palette[i * 3 + 1];
-            blues_[i] = palette[i * 3 + 2];
+            m_reds[i] = palette[i * 3];
+            m_greens[i] = palette[i * 3 + 1];
+            m_blues[i] = palette[i * 3 + 2];
         }
-        for (int i = 0; i < kCells; ++i) cells_[i].store(kUnknown, std::memory_order_relaxed);
+        for (int i = 0; i < kCells; ++i) m_cells[i].store(kUnknown, std::memory_order_relaxed);
     }
 
     std::uint8_t Find(int red, int green, int blue) const {
         const int cell = (red >> 2) << 12 | (green >> 2) << 6 | (blue >> 2);
-        std::uint16_t entry = cells_[cell].load(std::memory_order_relaxed);
+        std::uint16_t entry = m_cells[cell].load(std::memory_order_relaxed);
         if (entry == kUnknown) {
             entry = Search((red & ~3) | 2, (green & ~3) | 2, (blue & ~3) | 2);
-            cells_[cell].store(entry, std::memory_order_relaxed);
+            m_cells[cell].store(entry, std::memory_order_relaxed);
         }
         return std::uint8_t(entry);
     }
@@ -174,7 +174,7 @@ private:
     std::uint16_t Search(int red, int green, int blue) const {
         std::array<int, 256> distances;
         for (int i = 0; i < 256; ++i) {
-            const int dr = red - reds_[i], dg = green - greens_[i], db = blue - blues_[i];
+            const int dr = red - m_reds[i], dg = green - m_greens[i], db = blue - m_blues[i];
             // Weighted towards green, to which the eye is most sensitive.
             distances[i] = 2 * dr * dr + 4 * dg * dg + 3 * db * db;
         }
@@ -182,8 +182,8 @@ private:
     }
 
     static constexpr int kFarAway = 10000;  // 9 * kFarAway^2 still fits an int
-    std::array<int, 256> reds_, greens_, blues_;
-    std::unique_ptr<std::atomic<std::uint16_t>[]> cells_;
+    std::array<int, 256> m_reds, m_greens, m_blues;
+    std::unique_ptr<std::atomic<std::uint16_t>[]> m_cells;
 };
 
 // Floyd-Steinberg over rows [first, last), serpentine, errors in sixteenths.

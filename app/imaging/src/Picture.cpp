@@ -112,10 +112,10 @@ Picture::Picture(const Picture&) = default;
 Picture& Picture::operator=(const Picture&) = default;
 
 float Picture::PictureWidth() const {
-    return image_ ? float(image_->width()) : 0.0f;
+    return m_image ? float(m_image->width()) : 0.0f;
 }
 float Picture::PictureHeight() const {
-    return image_ ? float(image_->height()) : 0.0f;
+    return m_image ? float(m_image->height()) : 0.0f;
 }
 
 // Decodes the pipeline into memory once, so later steps never go back to
@@ -123,9 +123,9 @@ float Picture::PictureHeight() const {
 // is kept as it is).
 int Picture::Evaluate(const std::function<VImage()>& make, int failureCode, bool inMemory) {
     try {
-        image_ = std::make_shared<const VImage>(inMemory ? make().copy_memory() : make());
-        shrunk_ = std::make_shared<Shrunk>();
-        encoded_.reset();
+        m_image = std::make_shared<const VImage>(inMemory ? make().copy_memory() : make());
+        m_shrunk = std::make_shared<Shrunk>();
+        m_encoded.reset();
         return kKitOk;
     } catch (const vips::VError&) {
         return failureCode;
@@ -161,17 +161,17 @@ int Picture::SaveFile(const std::filesystem::path& file, int format, int bits, i
             }
             case kFormatBmp:
                 if (bits != 8) return kKitInvalidArgument;
-                image_->magicksave(file.c_str(),
-                                   VImage::option()->set("format", "BMP3")->set("bitdepth", 8)->set("strip", true));
+                m_image->magicksave(file.c_str(),
+                                    VImage::option()->set("format", "BMP3")->set("bitdepth", 8)->set("strip", true));
                 return kKitOk;
             case kFormatJpeg:
             case kFormatJpegSave:
                 if (bits != 24) return kKitInvalidArgument;
-                image_->jpegsave(file.c_str(), VImage::option()
-                                                   ->set("Q", EncoderQuality(quality))
-                                                   ->set("interlace", false)
-                                                   ->set("optimize_coding", true)
-                                                   ->set("strip", true));
+                m_image->jpegsave(file.c_str(), VImage::option()
+                                                    ->set("Q", EncoderQuality(quality))
+                                                    ->set("interlace", false)
+                                                    ->set("optimize_coding", true)
+                                                    ->set("strip", true));
                 return kKitOk;
         }
     } catch (const vips::VError&) {
@@ -187,8 +187,8 @@ int Picture::ResizePicture(float width, float height) {
     // Optimize resizes one full-size picture at every step to nearly the same
     // size, so the box-shrunk copy is kept for the next step.
     const int targetWidth = WholePixels(width), targetHeight = WholePixels(height);
-    const int xshrink = std::max(1, image_->width() / (2 * targetWidth));
-    const int yshrink = std::max(1, image_->height() / (2 * targetHeight));
+    const int xshrink = std::max(1, m_image->width() / (2 * targetWidth));
+    const int yshrink = std::max(1, m_image->height() / (2 * targetHeight));
     return Evaluate([&] {
         const VImage source = BoxShrunk(xshrink, yshrink);
         return source.resize(double(targetWidth) / source.width(),
@@ -199,39 +199,39 @@ int Picture::ResizePicture(float width, float height) {
 }
 
 VImage Picture::BoxShrunk(int xshrink, int yshrink) const {
-    if (xshrink == 1 && yshrink == 1) return *image_;
+    if (xshrink == 1 && yshrink == 1) return *m_image;
     // Copies share the cache object, so the picture this one was copied from gets the level too.
-    const std::lock_guard lock(shrunk_->mutex);
-    if (shrunk_->xshrink != xshrink || shrunk_->yshrink != yshrink) {
-        shrunk_->image = image_->shrink(xshrink, yshrink).copy_memory();
-        shrunk_->xshrink = xshrink;
-        shrunk_->yshrink = yshrink;
+    const std::lock_guard lock(m_shrunk->mutex);
+    if (m_shrunk->xshrink != xshrink || m_shrunk->yshrink != yshrink) {
+        m_shrunk->image = m_image->shrink(xshrink, yshrink).copy_memory();
+        m_shrunk->xshrink = xshrink;
+        m_shrunk->yshrink = yshrink;
     }
-    return shrunk_->image;
+    return m_shrunk->image;
 }
 
 int Picture::CropPicture(float left, float top, float width, float height) {
     if (IsEmpty()) return kKitNoPicture;
     const int x = int(left), y = int(top), w = int(width), h = int(height);
-    if (x < 0 || y < 0 || w < 1 || h < 1 || x + w > image_->width() || y + h > image_->height()) {
+    if (x < 0 || y < 0 || w < 1 || h < 1 || x + w > m_image->width() || y + h > m_image->height()) {
         return kKitInvalidArgument;
     }
-    return Evaluate([&] { return image_->extract_area(x, y, w, h); });
+    return Evaluate([&] { return m_image->extract_area(x, y, w, h); });
 }
 
 int Picture::RotatePicture(int hundredths) {
     if (IsEmpty()) return kKitNoPicture;
     if (hundredths % 9000 != 0) {
         // libvips turns clockwise for positive angles.
-        return Evaluate([&] { return image_->rotate(-hundredths / 100.0); });
+        return Evaluate([&] { return m_image->rotate(-hundredths / 100.0); });
     }
     switch (((-hundredths / 9000) % 4 + 4) % 4) {
         case 1:
-            return Evaluate([&] { return image_->rot90(); });
+            return Evaluate([&] { return m_image->rot90(); });
         case 2:
-            return Evaluate([&] { return image_->rot180(); });
+            return Evaluate([&] { return m_image->rot180(); });
         case 3:
-            return Evaluate([&] { return image_->rot270(); });
+            return Evaluate([&] { return m_image->rot270(); });
     }
     return kKitOk;
 }
@@ -241,7 +241,7 @@ int Picture::TurnUpright(int orientation) {
     if (orientation < 2 || orientation > 8) return kKitOk;
     // libvips' autorot knows all eight, the mirrored ones included.
     return Evaluate([&] {
-        VImage tagged = image_->copy();
+        VImage tagged = m_image->copy();
         tagged.set(VIPS_META_ORIENTATION, orientation);
         return tagged.autorot();
     });
@@ -251,7 +251,7 @@ int Picture::ReduceColours(int bits) {
     if (IsEmpty()) return kKitNoPicture;
     if (bits < 1 || bits > 8) return kKitInvalidArgument;
     return Evaluate([&] {
-        const VImage pixels = InMemory(*image_);
+        const VImage pixels = InMemory(*m_image);
         IndexedPixels indexed;
         if (!PaletteQuantiser::Quantise(static_cast<const std::uint8_t*>(pixels.data()), pixels.width(),
                                         pixels.height(), bits, indexed)) {
@@ -263,11 +263,11 @@ int Picture::ReduceColours(int bits) {
 
 int Picture::SaveGif(const std::filesystem::path& file, int bits, IndexedPixels& indexed) const {
     if (bits < 1 || bits > 8) return kKitInvalidArgument;
-    if (image_->width() > GifFileWriter::kMaxSide || image_->height() > GifFileWriter::kMaxSide) {
+    if (m_image->width() > GifFileWriter::kMaxSide || m_image->height() > GifFileWriter::kMaxSide) {
         return kKitInvalidArgument;
     }
     try {
-        const VImage pixels = InMemory(*image_);
+        const VImage pixels = InMemory(*m_image);
         if (!PaletteQuantiser::Quantise(static_cast<const std::uint8_t*>(pixels.data()), pixels.width(),
                                         pixels.height(), bits, indexed)) {
             return kKitWriteFailed;
@@ -310,16 +310,16 @@ void Picture::KeepReloadedBytes(const std::filesystem::path& file, int format, i
     std::ifstream in(file, std::ios::binary);
     std::ostringstream bytes;
     if (!(bytes << in.rdbuf())) return;
-    encoded_ = std::make_shared<const Encoded>(Encoded{format, bits, quality, std::move(bytes).str()});
+    m_encoded = std::make_shared<const Encoded>(Encoded{format, bits, quality, std::move(bytes).str()});
 }
 
 bool Picture::SaveReloadedBytes(const std::filesystem::path& file, int format, int bits, int quality, int& code) const {
-    if (!encoded_ || !SameEncoding(encoded_->format, format) || encoded_->bits != bits ||
-        (format != kFormatGif && encoded_->quality != quality)) {
+    if (!m_encoded || !SameEncoding(m_encoded->format, format) || m_encoded->bits != bits ||
+        (format != kFormatGif && m_encoded->quality != quality)) {
         return false;
     }
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(encoded_->bytes.data(), std::streamsize(encoded_->bytes.size()));
+    out.write(m_encoded->bytes.data(), std::streamsize(m_encoded->bytes.size()));
     out.close();
     code = out ? kKitOk : kKitWriteFailed;
     return true;
@@ -337,7 +337,7 @@ int Picture::CreatePicture(float width, float height, int bits) {
 int Picture::FillPicture(Colour colour) {
     if (IsEmpty()) return kKitNoPicture;
     return Evaluate([&] {
-        return image_->new_from_image({double(colour.red), double(colour.green), double(colour.blue)});
+        return m_image->new_from_image({double(colour.red), double(colour.green), double(colour.blue)});
     });
 }
 
@@ -355,14 +355,14 @@ int Picture::DrawOverlay(const RgbaPixels& overlay, int left, int top) {
         // Blending works in floats, so only the pixels under the overlay are
         // blended; the rest of a large picture is copied as it is.
         const int areaLeft = std::max(left, 0), areaTop = std::max(top, 0);
-        const int areaWidth = std::min(left + overlay.width, image_->width()) - areaLeft;
-        const int areaHeight = std::min(top + overlay.height, image_->height()) - areaTop;
-        if (areaWidth < 1 || areaHeight < 1) return *image_;
-        const VImage under = image_->extract_area(areaLeft, areaTop, areaWidth, areaHeight);
+        const int areaWidth = std::min(left + overlay.width, m_image->width()) - areaLeft;
+        const int areaHeight = std::min(top + overlay.height, m_image->height()) - areaTop;
+        if (areaWidth < 1 || areaHeight < 1) return *m_image;
+        const VImage under = m_image->extract_area(areaLeft, areaTop, areaWidth, areaHeight);
         const VImage blended = under.composite2(pixels, VIPS_BLEND_MODE_OVER,
                                                 VImage::option()->set("x", left - areaLeft)->set("y", top - areaTop));
-        return image_->insert(blended.extract_band(0, VImage::option()->set("n", 3)).cast(VIPS_FORMAT_UCHAR), areaLeft,
-                              areaTop);
+        return m_image->insert(blended.extract_band(0, VImage::option()->set("n", 3)).cast(VIPS_FORMAT_UCHAR), areaLeft,
+                               areaTop);
     });
 }
 
@@ -370,15 +370,16 @@ int Picture::ReadPixels(RgbaPixels& pixels, int maxWidth, int maxHeight) const {
     if (IsEmpty()) return kKitNoPicture;
     if (maxWidth < 1 || maxHeight < 1) return kKitInvalidArgument;
     try {
-        const double scale = std::min({1.0, double(maxWidth) / image_->width(), double(maxHeight) / image_->height()});
-        VImage shown = *image_;
+        const double scale =
+            std::min({1.0, double(maxWidth) / m_image->width(), double(maxHeight) / m_image->height()});
+        VImage shown = *m_image;
         if (scale < 1.0) {
             // Box shrink first, as ResizePicture does, so a large photo is not
             // run through Lanczos at full size.
             const int shrink = std::max(1, int(1.0 / (2.0 * scale)));
             shown = BoxShrunk(shrink, shrink);
-            const int width = std::max(1, int(std::lround(scale * image_->width())));
-            const int height = std::max(1, int(std::lround(scale * image_->height())));
+            const int width = std::max(1, int(std::lround(scale * m_image->width())));
+            const int height = std::max(1, int(std::lround(scale * m_image->height())));
             shown = shown.resize(
                 double(width) / shown.width(),
                 VImage::option()->set("vscale", double(height) / shown.height())->set("kernel", VIPS_KERNEL_LANCZOS3));

@@ -21,20 +21,20 @@ bool WritesLikeSaveAs(const SaveFormat& format) {
 }  // namespace
 
 ProjectorOptimizer::ProjectorOptimizer(std::filesystem::path temporaryFolder, OptimizeObserver* observer)
-    : folder_(std::move(temporaryFolder)), observer_(observer) {}
+    : m_folder(std::move(temporaryFolder)), m_observer(observer) {}
 
 std::filesystem::path ProjectorOptimizer::TrialFile(OutputMode mode) const {
-    return folder_ / (mode == OutputMode::Jpeg ? "tmp.jpg" : "tmp.pj1");
+    return m_folder / (mode == OutputMode::Jpeg ? "tmp.jpg" : "tmp.pj1");
 }
 
 OptimizeResult ProjectorOptimizer::OptimizeForProjector(Picture& picture, OutputMode mode) {
     OptimizeResult result;
     const bool jpeg = mode == OutputMode::Jpeg;
-    trial_ = TrialFile(mode);
-    sizeLimit_ = LimitsOf(KindOfMode(mode)).sizeLimit;
-    trialFormat_ = kPj1Save;
-    firstError_ = kKitOk;
-    trialHoldsWork_ = false;
+    m_trial = TrialFile(mode);
+    m_sizeLimit = LimitsOf(KindOfMode(mode)).sizeLimit;
+    m_trialFormat = kPj1Save;
+    m_firstError = kKitOk;
+    m_trialHoldsWork = false;
 
     // The work picture would be a copy of the main picture here, and both
     // take what the trial file holds; working on the main picture directly
@@ -47,13 +47,13 @@ OptimizeResult ProjectorOptimizer::OptimizeForProjector(Picture& picture, Output
         // is the trial of the main picture, and the picture takes its pixels.
         const Picture original = picture;
         FileInfo info;
-        if ((result.error = picture.SaveAndReload(trial_, kJpegSave.format, kJpegSave.bits, kJpegSave.quality)) ||
-            (result.error = ReadFileInfo(trial_, info))) {
+        if ((result.error = picture.SaveAndReload(m_trial, kJpegSave.format, kJpegSave.bits, kJpegSave.quality)) ||
+            (result.error = ReadFileInfo(m_trial, info))) {
             picture = original;
             return result;
         }
-        trialFormat_ = {info.format != 0 ? info.format : kFormatJpeg, info.bits, kJpegSave.quality};
-        if (WritesLikeSaveAs(trialFormat_)) {
+        m_trialFormat = {info.format != 0 ? info.format : kFormatJpeg, info.bits, kJpegSave.quality};
+        if (WritesLikeSaveAs(m_trialFormat)) {
             Report(picture, 0, MeasureTrial(-1));
         } else {
             picture = original;
@@ -67,7 +67,7 @@ OptimizeResult ProjectorOptimizer::OptimizeForProjector(Picture& picture, Output
 
     const TargetLimits& limits = LimitsOf(KindOfMode(mode));
     const bool withinSides = width <= limits.maxWidth && height <= limits.maxHeight;
-    if (length <= sizeLimit_) {
+    if (length <= m_sizeLimit) {
         if (withinSides) return result;
         if (!jpeg) FitIntoPj1Size(picture, work, width, height, result);
     } else {
@@ -78,11 +78,11 @@ OptimizeResult ProjectorOptimizer::OptimizeForProjector(Picture& picture, Output
     picture = work;
     // Every step ends by saving the work picture to the trial file, so it
     // already holds the result; it is written again only if that save failed.
-    if (!trialHoldsWork_) SaveTrial(work, result.steps);
+    if (!m_trialHoldsWork) SaveTrial(work, result.steps);
     result.shrunk = true;
     result.bytes = MeasureTrial(-1);
-    result.sendable = result.bytes >= 0 && result.bytes < sizeLimit_;
-    result.error = firstError_;
+    result.sendable = result.bytes >= 0 && result.bytes < m_sizeLimit;
+    result.error = m_firstError;
     return result;
 }
 
@@ -113,7 +113,7 @@ void ProjectorOptimizer::ShrinkStepByStep(const Picture& main, Picture& work, in
     std::int64_t previous = -1;
     for (int step = 1; step <= kMaxSteps; ++step) {
         work = main;
-        float factor = float(std::sqrt(double(sizeLimit_) / double(length)));
+        float factor = float(std::sqrt(double(m_sizeLimit) / double(length)));
         if (step == kMaxSteps) factor -= 0.1f;
         if (step > 1 && length == previous) {
             w -= 1.0f;
@@ -126,7 +126,7 @@ void ProjectorOptimizer::ShrinkStepByStep(const Picture& main, Picture& work, in
         SaveTrial(work, step);
         previous = std::exchange(length, MeasureTrial(length));
         result.steps = step;
-        if (length <= sizeLimit_) break;
+        if (length <= m_sizeLimit) break;
     }
 }
 
@@ -144,10 +144,10 @@ void ProjectorOptimizer::FitIntoLimits(const Picture& main, Picture& work, const
     for (int extra = 0; extra < kMaxSteps; ++extra) {
         const double width = work.PictureWidth(), height = work.PictureHeight();
         const bool tooLarge = width > limits.maxWidth || height > limits.maxHeight;
-        const bool tooLong = length > sizeLimit_;
+        const bool tooLong = length > m_sizeLimit;
         if (!tooLarge && !tooLong) return;
         double scale = std::min(width / mainWidth, height / mainHeight);
-        if (tooLong) scale *= std::min(0.95, std::sqrt(double(sizeLimit_) / double(length)));
+        if (tooLong) scale *= std::min(0.95, std::sqrt(double(m_sizeLimit) / double(length)));
         scale = std::min(scale, fitted);
         const int newWidth = int(mainWidth * scale), newHeight = int(mainHeight * scale);
         if (newWidth < limits.minWidth || newHeight < limits.minHeight) return;  // no smaller picture is sendable
@@ -159,23 +159,23 @@ void ProjectorOptimizer::FitIntoLimits(const Picture& main, Picture& work, const
 }
 
 int ProjectorOptimizer::SaveTrial(Picture& work, int step, bool reload) {
-    const auto& [format, bits, quality] = trialFormat_;
+    const auto& [format, bits, quality] = m_trialFormat;
     const int error =
-        reload ? work.SaveAndReload(trial_, format, bits, quality) : work.SaveFile(trial_, format, bits, quality);
-    trialHoldsWork_ = error == kKitOk;
-    if (error != kKitOk && firstError_ == kKitOk) firstError_ = error;
+        reload ? work.SaveAndReload(m_trial, format, bits, quality) : work.SaveFile(m_trial, format, bits, quality);
+    m_trialHoldsWork = error == kKitOk;
+    if (error != kKitOk && m_firstError == kKitOk) m_firstError = error;
     Report(work, step, error == kKitOk ? MeasureTrial(-1) : -1);
     return error;
 }
 
 void ProjectorOptimizer::Report(const Picture& work, int step, std::int64_t bytes) const {
-    if (observer_ != nullptr) observer_->OnTrial({step, int(work.PictureWidth()), int(work.PictureHeight()), bytes});
+    if (m_observer != nullptr) m_observer->OnTrial({step, int(work.PictureWidth()), int(work.PictureHeight()), bytes});
 }
 
 // A trial file that cannot be measured keeps the last length known.
 std::int64_t ProjectorOptimizer::MeasureTrial(std::int64_t previous) const {
     std::error_code error;
-    const auto length = std::filesystem::file_size(trial_, error);
+    const auto length = std::filesystem::file_size(m_trial, error);
     return error ? previous : std::int64_t(length);
 }
 

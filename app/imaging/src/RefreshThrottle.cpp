@@ -8,8 +8,8 @@ int RefreshThrottle::IntervalFor(long long copyMilliseconds) {
 }
 
 bool RefreshThrottle::Tick() {
-    const bool due = pending_;
-    pending_ = false;
+    const bool due = m_pending;
+    m_pending = false;
     return due;
 }
 

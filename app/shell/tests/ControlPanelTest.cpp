@@ -32,17 +32,17 @@ protected:
 
 class ControlPanelTest : public ShellFixture {
 protected:
-    ControlPanelTest() { panel_.SetView(&log_); }
+    ControlPanelTest() { m_panel.SetView(&m_log); }
 
     bool Enabled(const char* name) {
-        auto* button = panel_.findChild<QWidget*>(name);
+        auto* button = m_panel.findChild<QWidget*>(name);
         EXPECT_NE(button, nullptr) << name;
         return button && button->isEnabled();
     }
 
-    FrameState state_;
-    CControlPanel panel_{state_};
-    MessageLog log_;
+    FrameState m_state;
+    CControlPanel m_panel{m_state};
+    MessageLog m_log;
 };
 
 TEST_F(ControlPanelTest, ControlsFollowThePictureState) {
@@ -64,59 +64,59 @@ TEST_F(ControlPanelTest, ControlsFollowThePictureState) {
     const char* names[] = {"cropButton",       "cropLeftSpin",   "aspectCombo",  "addTextButton",
                            "backGroundButton", "optimizeButton", "saveAsButton", "sendButton"};
     for (const auto& c : cases) {
-        state_.m_bPictureLoaded = c.loaded;
-        state_.m_bCropRegion = c.cropRegion;
-        state_.m_bTextEntry = c.textEntry;
-        state_.m_bSendable = c.sendable;
-        state_.m_bCropDrawing = c.cropDrawing;
-        state_.m_nPictureWidth = c.width;
-        state_.m_nPictureHeight = c.height;
-        state_.Changed();
+        m_state.m_bPictureLoaded = c.loaded;
+        m_state.m_bCropRegion = c.cropRegion;
+        m_state.m_bTextEntry = c.textEntry;
+        m_state.m_bSendable = c.sendable;
+        m_state.m_bCropDrawing = c.cropDrawing;
+        m_state.m_nPictureWidth = c.width;
+        m_state.m_nPictureHeight = c.height;
+        m_state.Changed();
         for (int i = 0; i < 8; ++i) EXPECT_EQ(Enabled(names[i]), c.expected[i]) << c.what << ": " << names[i];
         EXPECT_EQ(Enabled("optimizeJpegButton"), c.expected[5]) << c.what;
-        EXPECT_EQ(state_.m_nLastEnable[FrameState::kOptimize], c.lastOptimize) << c.what;
+        EXPECT_EQ(m_state.m_nLastEnable[FrameState::kOptimize], c.lastOptimize) << c.what;
     }
 }
 
 TEST_F(ControlPanelTest, WithAnAspectChosenAShrinkingStepStopsAtATopOfZero) {
-    lumeshot::CropSpinBox* left = panel_.CropSpin(CControlPanel::kLeft);
+    lumeshot::CropSpinBox* left = m_panel.CropSpin(CControlPanel::kLeft);
     left->setValue(5);
-    panel_.findChild<QComboBox*>("aspectCombo")->setCurrentIndex(1);
-    log_.Take();
+    m_panel.findChild<QComboBox*>("aspectCombo")->setCurrentIndex(1);
+    m_log.Take();
 
     left->stepBy(-1);
     EXPECT_EQ(left->value(), 5);
-    EXPECT_EQ(state_.m_nCropSpinDelta[CControlPanel::kLeft], -1);
-    EXPECT_EQ(log_.Take(), std::vector<int>{0x607});
+    EXPECT_EQ(m_state.m_nCropSpinDelta[CControlPanel::kLeft], -1);
+    EXPECT_EQ(m_log.Take(), std::vector<int>{0x607});
 
-    panel_.CropSpin(CControlPanel::kTop)->setValue(2);
+    m_panel.CropSpin(CControlPanel::kTop)->setValue(2);
     left->stepBy(-1);
     EXPECT_EQ(left->value(), 4);
 
-    panel_.findChild<QComboBox*>("aspectCombo")->setCurrentIndex(0);
-    panel_.CropSpin(CControlPanel::kTop)->setValue(0);
+    m_panel.findChild<QComboBox*>("aspectCombo")->setCurrentIndex(0);
+    m_panel.CropSpin(CControlPanel::kTop)->setValue(0);
     left->stepBy(-1);
     EXPECT_EQ(left->value(), 3);
 }
 
 TEST_F(ControlPanelTest, AnAcceleratedStepSetsTheFastSpinFlagAndASingleStepClearsIt) {
-    lumeshot::CropSpinBox* right = panel_.CropSpin(CControlPanel::kRight);
+    lumeshot::CropSpinBox* right = m_panel.CropSpin(CControlPanel::kRight);
     right->stepBy(10);
-    EXPECT_TRUE(state_.m_bFastSpin);
-    EXPECT_EQ(state_.m_nCropSpinDelta[CControlPanel::kRight], 10);
-    panel_.CropSpin(CControlPanel::kBottom)->stepBy(1);
-    EXPECT_FALSE(state_.m_bFastSpin);
-    EXPECT_EQ(state_.m_nCropSpinDelta[CControlPanel::kRight], 0);
-    EXPECT_EQ(state_.m_nCropSpinDelta[CControlPanel::kBottom], 1);
-    EXPECT_EQ(log_.Take(), (std::vector<int>{0x608, 0x60A}));
+    EXPECT_TRUE(m_state.m_bFastSpin);
+    EXPECT_EQ(m_state.m_nCropSpinDelta[CControlPanel::kRight], 10);
+    m_panel.CropSpin(CControlPanel::kBottom)->stepBy(1);
+    EXPECT_FALSE(m_state.m_bFastSpin);
+    EXPECT_EQ(m_state.m_nCropSpinDelta[CControlPanel::kRight], 0);
+    EXPECT_EQ(m_state.m_nCropSpinDelta[CControlPanel::kBottom], 1);
+    EXPECT_EQ(m_log.Take(), (std::vector<int>{0x608, 0x60A}));
 }
 
 TEST_F(ControlPanelTest, EmptyCropEditsAreReportedBeforeTheEditsOwnMessage) {
-    panel_.CropSpin(CControlPanel::kTop)->findChild<QLineEdit*>()->clear();
-    panel_.CropSpin(CControlPanel::kRight)->findChild<QLineEdit*>()->clear();
-    log_.Take();
-    panel_.CropSpin(CControlPanel::kLeft)->stepBy(1);
-    EXPECT_EQ(log_.Take(), (std::vector<int>{0x61F, 0x620, 0x607}));
+    m_panel.CropSpin(CControlPanel::kTop)->findChild<QLineEdit*>()->clear();
+    m_panel.CropSpin(CControlPanel::kRight)->findChild<QLineEdit*>()->clear();
+    m_log.Take();
+    m_panel.CropSpin(CControlPanel::kLeft)->stepBy(1);
+    EXPECT_EQ(m_log.Take(), (std::vector<int>{0x61F, 0x620, 0x607}));
 }
 
 TEST_F(ControlPanelTest, ButtonsPostTheirMessages) {
@@ -128,18 +128,18 @@ TEST_F(ControlPanelTest, ButtonsPostTheirMessages) {
         {"optimizeJpegButton", 0x610}, {"saveAsButton", 0x611},  {"sendButton", 0x612},
     };
     for (const auto& c : cases) {
-        auto* button = panel_.findChild<QPushButton*>(c.name);
+        auto* button = m_panel.findChild<QPushButton*>(c.name);
         button->setEnabled(true);  // each is enabled in some state; here only the message counts
         button->click();
-        EXPECT_EQ(log_.Take(), std::vector<int>{c.message}) << c.name;
+        EXPECT_EQ(m_log.Take(), std::vector<int>{c.message}) << c.name;
     }
 }
 
 TEST_F(ControlPanelTest, FileNameFieldsCarryTheFullPathAsTooltip) {
-    state_.SetPanelText(1176, "a.jpg");
-    state_.SetFileNameTooltips("/pictures/a.jpg", "/pictures/" + QString(300, 'b') + ".pj1");
-    EXPECT_EQ(panel_.findChild<QWidget*>("originalName")->toolTip(), "/pictures/a.jpg");
-    EXPECT_EQ(panel_.findChild<QWidget*>("currentName")->toolTip(), "...");
+    m_state.SetPanelText(1176, "a.jpg");
+    m_state.SetFileNameTooltips("/pictures/a.jpg", "/pictures/" + QString(300, 'b') + ".pj1");
+    EXPECT_EQ(m_panel.findChild<QWidget*>("originalName")->toolTip(), "/pictures/a.jpg");
+    EXPECT_EQ(m_panel.findChild<QWidget*>("currentName")->toolTip(), "...");
 }
 
 }  // namespace

@@ -30,44 +30,44 @@ template <typename Dialog>
 class ModalWatcher {
 public:
     explicit ModalWatcher(std::function<void(Dialog*)> act) {
-        QObject::connect(&timer_, &QTimer::timeout, [this, act] {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, act] {
             auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr || busy_) return;
-            busy_ = true;
+            if (dialog == nullptr || m_busy) return;
+            m_busy = true;
             ++seen;
             act(dialog);  // each act closes its dialog
-            busy_ = false;
+            m_busy = false;
         });
-        timer_.start(10);
+        m_timer.start(10);
     }
     int seen = 0;
 
 private:
-    QTimer timer_;
-    bool busy_ = false;
+    QTimer m_timer;
+    bool m_busy = false;
 };
 
 class LumecastAppTest : public ShellFixture {
 protected:
-    void PlaceAcctwarden() { dir_.Write("Acctwarden", ""); }
-    CLumecastApp app_{dir_.Path()};
+    void PlaceAcctwarden() { m_dir.Write("Acctwarden", ""); }
+    CLumecastApp m_app{m_dir.Path()};
 };
 
 TEST_F(LumecastAppTest, NoUsersOpensTheUserListAndThreeClosesEndTheStart) {
     PlaceAcctwarden();
     ModalWatcher<CUserCfgDialog> users([](CUserCfgDialog* dialog) { dialog->reject(); });
-    EXPECT_FALSE(app_.Login());
+    EXPECT_FALSE(m_app.Login());
     EXPECT_EQ(users.seen, 3);
-    ASSERT_FALSE(boxes_->Texts().empty());
-    EXPECT_EQ(boxes_->Texts().back(), Text(2201, 1000));
-    EXPECT_EQ(app_.ExitCode(), 1);
+    ASSERT_FALSE(m_boxes->Texts().empty());
+    EXPECT_EQ(m_boxes->Texts().back(), Text(2201, 1000));
+    EXPECT_EQ(m_app.ExitCode(), 1);
 }
 
 TEST_F(LumecastAppTest, NoUsersWithoutAcctwardenEndsAtOnce) {
     ModalWatcher<CUserCfgDialog> users([](CUserCfgDialog* dialog) { dialog->reject(); });
-    EXPECT_FALSE(app_.Login());
+    EXPECT_FALSE(m_app.Login());
     EXPECT_EQ(users.seen, 0);
-    EXPECT_EQ(boxes_->Texts().back(), Text(2201, 1001));
+    EXPECT_EQ(m_boxes->Texts().back(), Text(2201, 1001));
 }
 
 TEST_F(LumecastAppTest, AWrongPasswordKeepsTheLoginOpen) {
@@ -75,19 +75,19 @@ TEST_F(LumecastAppTest, AWrongPasswordKeepsTheLoginOpen) {
     ModalWatcher<CLoginDialog> login([this](CLoginDialog* dialog) {
         LogIn(dialog, "alice", "wrong");
         EXPECT_TRUE(dialog->isVisible());
-        EXPECT_EQ(boxes_->Boxes().size(), 1u);
+        EXPECT_EQ(m_boxes->Boxes().size(), 1u);
         LogIn(dialog, "alice", "secret");
     });
-    EXPECT_TRUE(app_.Login());
+    EXPECT_TRUE(m_app.Login());
     EXPECT_EQ(login.seen, 1);
 }
 
 TEST_F(LumecastAppTest, CancelEndsSilently) {
     WriteUsers(kUsers);
     ModalWatcher<CLoginDialog> login([](CLoginDialog* dialog) { dialog->reject(); });
-    EXPECT_FALSE(app_.Login());
-    EXPECT_TRUE(boxes_->Boxes().empty());
-    EXPECT_EQ(app_.ExitCode(), 0);
+    EXPECT_FALSE(m_app.Login());
+    EXPECT_TRUE(m_boxes->Boxes().empty());
+    EXPECT_EQ(m_app.ExitCode(), 0);
 }
 
 TEST_F(LumecastAppTest, ASecondStartEndsAndTheFirstOpensTheNamedPicture) {
@@ -95,10 +95,10 @@ TEST_F(LumecastAppTest, ASecondStartEndsAndTheFirstOpensTheNamedPicture) {
     const auto picture = MakePicture("second.jpg", 320, 240, 10);
     {
         ModalWatcher<CLoginDialog> login([](CLoginDialog* dialog) { LogIn(dialog, "alice", "secret"); });
-        ASSERT_TRUE(app_.InitInstance(QString()));
+        ASSERT_TRUE(m_app.InitInstance(QString()));
     }
-    boxes_ = lumeshot::test::RecordingMessageBoxService::Install();  // start-up installed the real boxes
-    CMainFrame* frame = app_.MainFrame();
+    m_boxes = lumeshot::test::RecordingMessageBoxService::Install();  // start-up installed the real boxes
+    CMainFrame* frame = m_app.MainFrame();
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->windowTitle(), "Lumeshot");
 
@@ -113,7 +113,7 @@ TEST_F(LumecastAppTest, ASecondStartEndsAndTheFirstOpensTheNamedPicture) {
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(frame->windowTitle(), "second.jpg - Lumeshot");
-    app_.ExitInstance();
+    m_app.ExitInstance();
 }
 
 }  // namespace

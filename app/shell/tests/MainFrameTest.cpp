@@ -15,32 +15,32 @@ using lumeshot::IDYES;
 
 class MainFrameTest : public ShellFixture {
 protected:
-    MainFrameTest() { frame_.show(); }
+    MainFrameTest() { m_frame.show(); }
 
-    QuietView* View() { return static_cast<QuietView*>(frame_.View()); }
+    QuietView* View() { return static_cast<QuietView*>(m_frame.View()); }
 
-    void Open(const std::filesystem::path& file) { frame_.OpenFile(QString::fromStdString(file.string())); }
+    void Open(const std::filesystem::path& file) { m_frame.OpenFile(QString::fromStdString(file.string())); }
 
     // Optimize PJ1; its Save As gets saveTo (none: cancelled).
     void Optimize(const QString& saveTo = {}) {
         if (!saveTo.isEmpty()) View()->saveAnswers.push_back(saveTo);
         QSignalSpy finished(View(), &CLumecastView::optimizeFinished);
-        frame_.Action(CMainFrame::kOptimizePj1)->trigger();
+        m_frame.Action(CMainFrame::kOptimizePj1)->trigger();
         ASSERT_TRUE(finished.wait(60000));
     }
 
-    CMainFrame frame_{dir_.Path(),
-                      [](CLumecastDoc& doc, lumeshot::FrameState& state) { return new QuietView(doc, state); }};
+    CMainFrame m_frame{m_dir.Path(),
+                       [](CLumecastDoc& doc, lumeshot::FrameState& state) { return new QuietView(doc, state); }};
 };
 
 TEST_F(MainFrameTest, ClosingWithoutEditsAsksOnlyWhetherToExit) {
-    boxes_->QueueAnswer(IDCANCEL);
-    frame_.close();
-    EXPECT_EQ(boxes_->Texts(), std::vector<std::string>{Text(9, 59)});
-    EXPECT_TRUE(frame_.isVisible());
+    m_boxes->QueueAnswer(IDCANCEL);
+    m_frame.close();
+    EXPECT_EQ(m_boxes->Texts(), std::vector<std::string>{Text(9, 59)});
+    EXPECT_TRUE(m_frame.isVisible());
 
-    frame_.close();  // OK
-    EXPECT_FALSE(frame_.isVisible());
+    m_frame.close();  // OK
+    EXPECT_FALSE(m_frame.isVisible());
 }
 
 TEST_F(MainFrameTest, ClosingWithEditsSavesOnYesAndStillAsksWhetherToExit) {
@@ -48,42 +48,42 @@ TEST_F(MainFrameTest, ClosingWithEditsSavesOnYesAndStillAsksWhetherToExit) {
     Optimize();
     ASSERT_TRUE(View()->HasUnsavedChanges());
 
-    boxes_->QueueAnswer(IDCANCEL);
-    frame_.close();
-    EXPECT_EQ(boxes_->Texts(), std::vector<std::string>{Text(9, 60)});
-    EXPECT_TRUE(frame_.isVisible());
+    m_boxes->QueueAnswer(IDCANCEL);
+    m_frame.close();
+    EXPECT_EQ(m_boxes->Texts(), std::vector<std::string>{Text(9, 60)});
+    EXPECT_TRUE(m_frame.isVisible());
 
-    View()->saveAnswers.push_back(QString::fromStdString((dir_ / "saved.pj1").string()));
-    boxes_->QueueAnswer(IDYES);
-    boxes_->QueueAnswer(IDOK);
-    frame_.close();
-    EXPECT_EQ(boxes_->Texts(), (std::vector<std::string>{Text(9, 60), Text(9, 60), Text(9, 59)}));
-    EXPECT_TRUE(std::filesystem::exists(dir_ / "saved.pj1"));
-    EXPECT_FALSE(frame_.isVisible());
+    View()->saveAnswers.push_back(QString::fromStdString((m_dir / "saved.pj1").string()));
+    m_boxes->QueueAnswer(IDYES);
+    m_boxes->QueueAnswer(IDOK);
+    m_frame.close();
+    EXPECT_EQ(m_boxes->Texts(), (std::vector<std::string>{Text(9, 60), Text(9, 60), Text(9, 59)}));
+    EXPECT_TRUE(std::filesystem::exists(m_dir / "saved.pj1"));
+    EXPECT_FALSE(m_frame.isVisible());
 }
 
 TEST_F(MainFrameTest, OptimizeIsOfferedUntilThePictureIsSendableAndSendOnlyThen) {
-    const auto optimize = [this] { return frame_.Action(CMainFrame::kAutoResize)->isEnabled(); };
-    const auto send = [this] { return frame_.Action(CMainFrame::kTrans)->isEnabled(); };
+    const auto optimize = [this] { return m_frame.Action(CMainFrame::kAutoResize)->isEnabled(); };
+    const auto send = [this] { return m_frame.Action(CMainFrame::kTrans)->isEnabled(); };
     EXPECT_FALSE(optimize());
     EXPECT_FALSE(send());
-    EXPECT_FALSE(frame_.findChild<QWidget*>("optimizeButton")->isEnabled());
-    EXPECT_FALSE(frame_.findChild<QWidget*>("cropButton")->isEnabled());
+    EXPECT_FALSE(m_frame.findChild<QWidget*>("optimizeButton")->isEnabled());
+    EXPECT_FALSE(m_frame.findChild<QWidget*>("cropButton")->isEnabled());
 
     Open(MakePicture("wide.bmp", 2000, 1500, 6));  // a BMP is never sendable
     EXPECT_TRUE(optimize());
     EXPECT_FALSE(send());
 
-    Optimize(QString::fromStdString((dir_ / "wide.pj1").string()));
+    Optimize(QString::fromStdString((m_dir / "wide.pj1").string()));
     EXPECT_FALSE(optimize());
     EXPECT_TRUE(send());
-    EXPECT_FALSE(frame_.findChild<QWidget*>("optimizeButton")->isEnabled());
-    EXPECT_TRUE(frame_.findChild<QWidget*>("sendButton")->isEnabled());
-    EXPECT_EQ(frame_.windowTitle(), "wide.pj1 - Lumeshot");
+    EXPECT_FALSE(m_frame.findChild<QWidget*>("optimizeButton")->isEnabled());
+    EXPECT_TRUE(m_frame.findChild<QWidget*>("sendButton")->isEnabled());
+    EXPECT_EQ(m_frame.windowTitle(), "wide.pj1 - Lumeshot");
 }
 
 TEST_F(MainFrameTest, ToolbarHoldsTheCommandsInOrderWithCatalogTooltips) {
-    auto* tools = frame_.findChild<QToolBar*>("toolBar");
+    auto* tools = m_frame.findChild<QToolBar*>("toolBar");
     ASSERT_NE(tools, nullptr);
     QStringList names;
     for (QAction* action : tools->actions()) {
@@ -97,15 +97,15 @@ TEST_F(MainFrameTest, ToolbarHoldsTheCommandsInOrderWithCatalogTooltips) {
     EXPECT_EQ(names.join(' '),
               "openAction saveAsAction | undoAction trimAction addTextAction backGroundAction autoResizeAction | "
               "transAction | aboutAction");
-    EXPECT_EQ(frame_.Action(CMainFrame::kOpen)->toolTip(), "Open");
-    EXPECT_EQ(frame_.Action(CMainFrame::kOpen)->statusTip(), "Open an image file");
-    EXPECT_EQ(frame_.size(), QSize(1000, 750));
+    EXPECT_EQ(m_frame.Action(CMainFrame::kOpen)->toolTip(), "Open");
+    EXPECT_EQ(m_frame.Action(CMainFrame::kOpen)->statusTip(), "Open an image file");
+    EXPECT_EQ(m_frame.size(), QSize(1000, 750));
 }
 
 TEST_F(MainFrameTest, UserEditNeedsAcctwardenBesideTheProgram) {
-    EXPECT_FALSE(frame_.Action(CMainFrame::kUserEdit)->isEnabled());
-    dir_.Write("Acctwarden", "");
-    CMainFrame withUsers(dir_.Path());
+    EXPECT_FALSE(m_frame.Action(CMainFrame::kUserEdit)->isEnabled());
+    m_dir.Write("Acctwarden", "");
+    CMainFrame withUsers(m_dir.Path());
     EXPECT_TRUE(withUsers.Action(CMainFrame::kUserEdit)->isEnabled());
 }
 

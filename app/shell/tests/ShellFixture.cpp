@@ -27,7 +27,7 @@ std::filesystem::path ShellFixture::MakePicture(const std::string& name, int wid
     lumeshot::imaging::Picture picture;
     EXPECT_EQ(picture.CreatePicture(float(width), float(height), 24), 0);
     EXPECT_EQ(picture.FillPicture({30, 120, 200}), 0);
-    const auto file = dir_ / name;
+    const auto file = m_dir / name;
     EXPECT_EQ(picture.SaveFile(file, format, format == 10 ? 24 : 8, 12), 0);
     return file;
 }

@@ -34,16 +34,16 @@ protected:
     // A solid picture written by the kit: format 6 (BMP, not sendable), 10 (JPEG).
     std::filesystem::path MakePicture(const std::string& name, int width, int height, int format) const;
     static std::string Text(unsigned category, unsigned id);
-    void WriteUsers(const std::string& lines) const { dir_.Write("Config/UserList", lines); }
+    void WriteUsers(const std::string& lines) const { m_dir.Write("Config/UserList", lines); }
 
-    lumeshot::test::TempDir dir_;
-    lumeshot::test::ScopedEnvironment config_{"XDG_CONFIG_HOME", (dir_ / "config").string()};
-    lumeshot::test::ScopedEnvironment runtime_{"XDG_RUNTIME_DIR", dir_.Path().string()};
-    lumeshot::test::ScopedEnvironment lang_{"LANG", "en_US.UTF-8"};
-    lumeshot::test::ScopedEnvironment lcAll_{"LC_ALL", std::nullopt};
-    lumeshot::test::ScopedEnvironment lcMessages_{"LC_MESSAGES", std::nullopt};
-    lumeshot::test::ScopedCurrentDirectory cwd_{dir_.Path()};
-    lumeshot::test::MessageBoxServiceGuard guard_;
-    std::shared_ptr<lumeshot::test::RecordingMessageBoxService> boxes_ =
+    lumeshot::test::TempDir m_dir;
+    lumeshot::test::ScopedEnvironment m_config{"XDG_CONFIG_HOME", (m_dir / "config").string()};
+    lumeshot::test::ScopedEnvironment m_runtime{"XDG_RUNTIME_DIR", m_dir.Path().string()};
+    lumeshot::test::ScopedEnvironment m_lang{"LANG", "en_US.UTF-8"};
+    lumeshot::test::ScopedEnvironment m_lcAll{"LC_ALL", std::nullopt};
+    lumeshot::test::ScopedEnvironment m_lcMessages{"LC_MESSAGES", std::nullopt};
+    lumeshot::test::ScopedCurrentDirectory m_cwd{m_dir.Path()};
+    lumeshot::test::MessageBoxServiceGuard m_guard;
+    std::shared_ptr<lumeshot::test::RecordingMessageBoxService> m_boxes =
         lumeshot::test::RecordingMessageBoxService::Install();
 };

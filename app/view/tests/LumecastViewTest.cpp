@@ -20,18 +20,18 @@ class LumecastViewTest : public ViewFixture {};
 
 TEST_F(LumecastViewTest, OpenShowsTheFileInThePanelAndTitle) {
     Open(MakePicture("photo.jpg", 640, 480));
-    EXPECT_TRUE(view_.IsLoaded());
-    EXPECT_TRUE(state_.m_bPictureLoaded);
-    EXPECT_EQ(state_.PanelText(1176), "photo.jpg");
-    EXPECT_EQ(state_.PanelText(1177), "640 x 480");
-    EXPECT_EQ(state_.PanelText(1204), "photo.jpg");
-    EXPECT_EQ(state_.PanelText(1205), "640 x 480");
-    EXPECT_EQ(view_.windowTitle(), "photo.jpg - Lumeshot");
+    EXPECT_TRUE(m_view.IsLoaded());
+    EXPECT_TRUE(m_state.m_bPictureLoaded);
+    EXPECT_EQ(m_state.PanelText(1176), "photo.jpg");
+    EXPECT_EQ(m_state.PanelText(1177), "640 x 480");
+    EXPECT_EQ(m_state.PanelText(1204), "photo.jpg");
+    EXPECT_EQ(m_state.PanelText(1205), "640 x 480");
+    EXPECT_EQ(m_view.windowTitle(), "photo.jpg - Lumeshot");
     QString path;
-    EXPECT_EQ(state_.GetCurrentPicturePath(path), 1);
-    EXPECT_EQ(path, Q(dir_ / "photo.jpg"));
-    EXPECT_TRUE(state_.m_bSendable);  // a small JPEG goes to a projector as it is
-    EXPECT_TRUE(boxes_->Boxes().empty());
+    EXPECT_EQ(m_state.GetCurrentPicturePath(path), 1);
+    EXPECT_EQ(path, Q(m_dir / "photo.jpg"));
+    EXPECT_TRUE(m_state.m_bSendable);  // a small JPEG goes to a projector as it is
+    EXPECT_TRUE(m_boxes->Boxes().empty());
 }
 
 TEST_F(LumecastViewTest, OrientationSixOpensUprightWithTheStoredSizeSwapped) {
@@ -40,9 +40,9 @@ TEST_F(LumecastViewTest, OrientationSixOpensUprightWithTheStoredSizeSwapped) {
     ASSERT_EQ(lumeshot::imaging::ReadFileInfo(photo, info), 0);
     ASSERT_EQ(info.orientation, 6);
     Open(photo);
-    EXPECT_EQ(state_.PanelText(1177), QString("%1 x %2").arg(info.height).arg(info.width));
-    EXPECT_EQ(int(view_.MainPicture().PictureWidth()), info.height);
-    EXPECT_EQ(int(view_.MainPicture().PictureHeight()), info.width);
+    EXPECT_EQ(m_state.PanelText(1177), QString("%1 x %2").arg(info.height).arg(info.width));
+    EXPECT_EQ(int(m_view.MainPicture().PictureWidth()), info.height);
+    EXPECT_EQ(int(m_view.MainPicture().PictureHeight()), info.width);
 }
 
 TEST_F(LumecastViewTest, APictureThatCannotBeReadKeepsTheOneShown) {
@@ -51,9 +51,9 @@ TEST_F(LumecastViewTest, APictureThatCannotBeReadKeepsTheOneShown) {
     const struct {
         std::filesystem::path file;
     } cases[] = {
-        {dir_ / "missing.jpg"},
-        {dir_.Write("notes.jpg", "not a picture at all")},
-        {dir_.Write("truncated.jpg", jpeg.substr(0, jpeg.size() / 2))},
+        {m_dir / "missing.jpg"},
+        {m_dir.Write("notes.jpg", "not a picture at all")},
+        {m_dir.Write("truncated.jpg", jpeg.substr(0, jpeg.size() / 2))},
     };
     Open(good);
     for (const auto& c : cases) {
@@ -62,23 +62,23 @@ TEST_F(LumecastViewTest, APictureThatCannotBeReadKeepsTheOneShown) {
         int code = lumeshot::imaging::ReadFileInfo(c.file, info);
         if (code == 0) code = lumeshot::imaging::Picture().LoadFile(c.file);
         ASSERT_NE(code, 0) << c.file;
-        ASSERT_FALSE(boxes_->Boxes().empty());
-        EXPECT_EQ(boxes_->Boxes().back().text, Text(9, 61, code)) << c.file;
-        EXPECT_TRUE(view_.IsLoaded());
-        EXPECT_EQ(state_.PanelText(1176), "good.jpg");
-        EXPECT_EQ(int(view_.MainPicture().PictureWidth()), 64);
+        ASSERT_FALSE(m_boxes->Boxes().empty());
+        EXPECT_EQ(m_boxes->Boxes().back().text, Text(9, 61, code)) << c.file;
+        EXPECT_TRUE(m_view.IsLoaded());
+        EXPECT_EQ(m_state.PanelText(1176), "good.jpg");
+        EXPECT_EQ(int(m_view.MainPicture().PictureWidth()), 64);
     }
 }
 
 TEST_F(LumecastViewTest, TwoDroppedFilesChangeNothing) {
     Open(MakePicture("first.jpg", 64, 48));
-    view_.DropPicture({Q(MakePicture("a.jpg", 32, 32)), Q(MakePicture("b.jpg", 32, 32))});
-    ASSERT_EQ(boxes_->Texts(), std::vector<std::string>{Text(9, 228)});
-    EXPECT_EQ(boxes_->Boxes().front().type, lumeshot::MB_OK | lumeshot::MB_ICONERROR);
-    EXPECT_EQ(state_.PanelText(1176), "first.jpg");
+    m_view.DropPicture({Q(MakePicture("a.jpg", 32, 32)), Q(MakePicture("b.jpg", 32, 32))});
+    ASSERT_EQ(m_boxes->Texts(), std::vector<std::string>{Text(9, 228)});
+    EXPECT_EQ(m_boxes->Boxes().front().type, lumeshot::MB_OK | lumeshot::MB_ICONERROR);
+    EXPECT_EQ(m_state.PanelText(1176), "first.jpg");
 
-    view_.DropPicture({Q(dir_ / "a.jpg")});
-    EXPECT_EQ(state_.PanelText(1176), "a.jpg");
+    m_view.DropPicture({Q(m_dir / "a.jpg")});
+    EXPECT_EQ(m_state.PanelText(1176), "a.jpg");
 }
 
 TEST_F(LumecastViewTest, SaveAsOffersTheNameAndFiltersOfEachOutputMode) {
@@ -93,115 +93,115 @@ TEST_F(LumecastViewTest, SaveAsOffersTheNameAndFiltersOfEachOutputMode) {
         {OutputMode::ByName, "photo", {"jpg (*.jpg)"}},  // the name shown ends in jpg
     };
     for (const auto& c : cases) {
-        view_.SetOutputMode(c.mode);
-        EXPECT_FALSE(view_.SaveAsForProjector());  // the dialog is cancelled
-        EXPECT_EQ(view_.offeredName, Q(dir_ / c.name));
-        EXPECT_EQ(view_.offeredFilters, c.filters);
+        m_view.SetOutputMode(c.mode);
+        EXPECT_FALSE(m_view.SaveAsForProjector());  // the dialog is cancelled
+        EXPECT_EQ(m_view.offeredName, Q(m_dir / c.name));
+        EXPECT_EQ(m_view.offeredFilters, c.filters);
     }
 }
 
 TEST_F(LumecastViewTest, OptimizeIsOneUndoStepAndSaveAsEndsTheHistory) {
     Open(MakePicture("wide.jpg", 2000, 1500));
     ASSERT_TRUE(Optimize(OutputMode::Pj1));  // Save As cancelled: the result stays unsaved
-    EXPECT_EQ(int(view_.MainPicture().PictureWidth()), 1400);
-    EXPECT_EQ(view_.EditCount(), 1);
-    EXPECT_TRUE(state_.m_bSendable);
-    EXPECT_FALSE(state_.PanelText(1206).isEmpty());
-    view_.UndoLastEdit();
-    EXPECT_EQ(int(view_.MainPicture().PictureWidth()), 2000);
-    EXPECT_EQ(view_.EditCount(), 0);
+    EXPECT_EQ(int(m_view.MainPicture().PictureWidth()), 1400);
+    EXPECT_EQ(m_view.EditCount(), 1);
+    EXPECT_TRUE(m_state.m_bSendable);
+    EXPECT_FALSE(m_state.PanelText(1206).isEmpty());
+    m_view.UndoLastEdit();
+    EXPECT_EQ(int(m_view.MainPicture().PictureWidth()), 2000);
+    EXPECT_EQ(m_view.EditCount(), 0);
 
-    view_.saveAnswers = {Q(dir_ / "wide.pj1")};
+    m_view.saveAnswers = {Q(m_dir / "wide.pj1")};
     ASSERT_TRUE(Optimize(OutputMode::Pj1));
-    EXPECT_EQ(view_.EditCount(), 0);
-    EXPECT_EQ(view_.UndoDepth(), 0);
+    EXPECT_EQ(m_view.EditCount(), 0);
+    EXPECT_EQ(m_view.UndoDepth(), 0);
     QString path;
-    state_.GetCurrentPicturePath(path);
-    EXPECT_EQ(path, Q(dir_ / "wide.pj1"));
-    EXPECT_EQ(view_.windowTitle(), "wide.pj1 - Lumeshot");
-    EXPECT_TRUE(state_.m_bSendable);
-    view_.UndoLastEdit();
-    EXPECT_EQ(int(view_.MainPicture().PictureWidth()), 1400);
+    m_state.GetCurrentPicturePath(path);
+    EXPECT_EQ(path, Q(m_dir / "wide.pj1"));
+    EXPECT_EQ(m_view.windowTitle(), "wide.pj1 - Lumeshot");
+    EXPECT_TRUE(m_state.m_bSendable);
+    m_view.UndoLastEdit();
+    EXPECT_EQ(int(m_view.MainPicture().PictureWidth()), 1400);
 }
 
 TEST_F(LumecastViewTest, CancelledOptimizeLeavesThePictureAsItWas) {
     Open(Corpus("photo-large-nuthatch.jpg"));
-    QSignalSpy finished(&view_, &CLumecastView::optimizeFinished);
-    view_.OptimizeForProjector(OutputMode::Pj1);
-    auto* progress = view_.findChild<QProgressDialog*>("optimizeProgress");
+    QSignalSpy finished(&m_view, &CLumecastView::optimizeFinished);
+    m_view.OptimizeForProjector(OutputMode::Pj1);
+    auto* progress = m_view.findChild<QProgressDialog*>("optimizeProgress");
     ASSERT_NE(progress, nullptr);
     auto* cancel = progress->findChild<QPushButton*>();
     ASSERT_NE(cancel, nullptr);
     cancel->click();
     ASSERT_TRUE(finished.wait(60000));
     EXPECT_TRUE(finished.front().front().toBool());
-    EXPECT_EQ(int(view_.MainPicture().PictureWidth()), 6028);
-    EXPECT_EQ(view_.EditCount(), 0);
-    EXPECT_FALSE(view_.IsOptimizing());
-    EXPECT_TRUE(boxes_->Boxes().empty());
+    EXPECT_EQ(int(m_view.MainPicture().PictureWidth()), 6028);
+    EXPECT_EQ(m_view.EditCount(), 0);
+    EXPECT_FALSE(m_view.IsOptimizing());
+    EXPECT_TRUE(m_boxes->Boxes().empty());
 }
 
 TEST_F(LumecastViewTest, ATrialFileThatCannotBeWrittenEndsOptimizeWithAMessage) {
     Open(MakePicture("photo.jpg", 640, 480));
-    std::filesystem::create_directory(view_.TrialFolder() / "tmp.pj1");  // in the way of the trial file
+    std::filesystem::create_directory(m_view.TrialFolder() / "tmp.pj1");  // in the way of the trial file
     Optimize(OutputMode::Pj1);
-    ASSERT_EQ(boxes_->Boxes().size(), 1u);
-    EXPECT_EQ(boxes_->Boxes().front().text.substr(0, 20), Text(9, 367).substr(0, 20));
-    EXPECT_EQ(view_.EditCount(), 0);
-    EXPECT_TRUE(state_.PanelText(1206).isEmpty());
+    ASSERT_EQ(m_boxes->Boxes().size(), 1u);
+    EXPECT_EQ(m_boxes->Boxes().front().text.substr(0, 20), Text(9, 367).substr(0, 20));
+    EXPECT_EQ(m_view.EditCount(), 0);
+    EXPECT_TRUE(m_state.PanelText(1206).isEmpty());
 }
 
 TEST_F(LumecastViewTest, SaveAsIntoAFolderThatCannotBeWrittenKeepsTheEdits) {
     Open(MakePicture("wide.jpg", 2000, 1500));
     ASSERT_TRUE(Optimize(OutputMode::Pj1));
-    dir_.Write("file", "");
-    view_.saveAnswers = {Q(dir_ / "file" / "out.pj1")};  // a file is no folder
-    view_.SetOutputMode(OutputMode::Pj1);
-    EXPECT_FALSE(view_.SaveAsForProjector());
-    ASSERT_EQ(boxes_->Boxes().size(), 1u);
-    EXPECT_EQ(boxes_->Boxes().front().text.substr(0, Text(9, 203).size()), Text(9, 203));
-    EXPECT_EQ(view_.EditCount(), 1);
-    EXPECT_EQ(int(view_.MainPicture().PictureWidth()), 1400);
+    m_dir.Write("file", "");
+    m_view.saveAnswers = {Q(m_dir / "file" / "out.pj1")};  // a file is no folder
+    m_view.SetOutputMode(OutputMode::Pj1);
+    EXPECT_FALSE(m_view.SaveAsForProjector());
+    ASSERT_EQ(m_boxes->Boxes().size(), 1u);
+    EXPECT_EQ(m_boxes->Boxes().front().text.substr(0, Text(9, 203).size()), Text(9, 203));
+    EXPECT_EQ(m_view.EditCount(), 1);
+    EXPECT_EQ(int(m_view.MainPicture().PictureWidth()), 1400);
 }
 
 TEST_F(LumecastViewTest, SendMyImageAsksToSaveEditsAndRepeatsTheDialogForRediscover) {
     Open(MakePicture("wide.jpg", 2000, 1500));
     ASSERT_TRUE(Optimize(OutputMode::Pj1));
-    view_.saveAnswers = {Q(dir_ / "wide.pj1")};
-    view_.sendAnswers = {{false, 1}, {false, 0}};
-    view_.SendMyImage();
-    EXPECT_EQ(boxes_->Texts(), (std::vector<std::string>{Text(9, 65), Text(9, 352)}));
-    ASSERT_EQ(view_.sendRequests.size(), 2u);
-    EXPECT_EQ(view_.sendRequests[0].filePath, Q(dir_ / "wide.pj1"));
-    EXPECT_EQ(view_.sendRequests[0].extendedAnswer, 0);
+    m_view.saveAnswers = {Q(m_dir / "wide.pj1")};
+    m_view.sendAnswers = {{false, 1}, {false, 0}};
+    m_view.SendMyImage();
+    EXPECT_EQ(m_boxes->Texts(), (std::vector<std::string>{Text(9, 65), Text(9, 352)}));
+    ASSERT_EQ(m_view.sendRequests.size(), 2u);
+    EXPECT_EQ(m_view.sendRequests[0].filePath, Q(m_dir / "wide.pj1"));
+    EXPECT_EQ(m_view.sendRequests[0].extendedAnswer, 0);
 }
 
 TEST_F(LumecastViewTest, SendMyImageRefusesAFileOverTheLimit) {
     Open(Corpus("photo-large-nuthatch.jpg"));
-    view_.SendMyImage();
-    EXPECT_EQ(boxes_->Texts(), std::vector<std::string>{Text(7, 58)});
-    EXPECT_TRUE(view_.sendRequests.empty());
+    m_view.SendMyImage();
+    EXPECT_EQ(m_boxes->Texts(), std::vector<std::string>{Text(7, 58)});
+    EXPECT_TRUE(m_view.sendRequests.empty());
 }
 
 TEST_F(LumecastViewTest, SendMyImageSendsAJpegWithTheExtendedAnswer) {
     Open(MakePicture("small.jpg", 320, 240));
-    boxes_->QueueAnswer(lumeshot::IDOK);
-    view_.SendMyImage();
-    ASSERT_EQ(view_.sendRequests.size(), 1u);
-    EXPECT_EQ(view_.sendRequests[0].extendedAnswer, 1);
+    m_boxes->QueueAnswer(lumeshot::IDOK);
+    m_view.SendMyImage();
+    ASSERT_EQ(m_view.sendRequests.size(), 1u);
+    EXPECT_EQ(m_view.sendRequests[0].extendedAnswer, 1);
 }
 
 TEST_F(LumecastViewTest, PicturePixelsFollowTheScaledPicture) {
     Open(MakePicture("wide.jpg", 2000, 1000));
-    view_.resize(1000, 700);
-    view_.show();
-    const QRectF shown = view_.PictureView()->PictureRect();
+    m_view.resize(1000, 700);
+    m_view.show();
+    const QRectF shown = m_view.PictureView()->PictureRect();
     EXPECT_NEAR(shown.width(), 1000, 1);
     EXPECT_NEAR(shown.height(), 500, 1);
-    const QPointF middle = view_.PictureView()->ToPicturePixel(shown.center());
+    const QPointF middle = m_view.PictureView()->ToPicturePixel(shown.center());
     EXPECT_NEAR(middle.x(), 1000, 1);
     EXPECT_NEAR(middle.y(), 500, 1);
-    EXPECT_NEAR(view_.PictureView()->ToPicturePixel(shown.topLeft()).x(), 0, 0.01);
+    EXPECT_NEAR(m_view.PictureView()->ToPicturePixel(shown.topLeft()).x(), 0, 0.01);
 }
 
 }  // namespace

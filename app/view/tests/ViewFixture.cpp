@@ -48,7 +48,7 @@ std::filesystem::path ViewFixture::MakePicture(const std::string& name, int widt
     lumeshot::imaging::Picture picture;
     EXPECT_EQ(picture.CreatePicture(float(width), float(height), 24), 0);
     EXPECT_EQ(picture.FillPicture({200, 80, 40}), 0);
-    const auto file = dir_ / name;
+    const auto file = m_dir / name;
     EXPECT_EQ(picture.SaveFile(file, format, format == 2 ? 8 : 24, 12), 0);
     return file;
 }
@@ -66,13 +66,13 @@ std::string ViewFixture::Text(unsigned category, unsigned id, int insert) {
 }
 
 void ViewFixture::Open(const std::filesystem::path& file) {
-    view_.SetFileToOpen(QString::fromStdString(file.string()));
-    view_.OpenPicture();
+    m_view.SetFileToOpen(QString::fromStdString(file.string()));
+    m_view.OpenPicture();
 }
 
 bool ViewFixture::Optimize(lumeshot::imaging::OutputMode mode) {
-    QSignalSpy finished(&view_, &CLumecastView::optimizeFinished);
-    view_.OptimizeForProjector(mode);
+    QSignalSpy finished(&m_view, &CLumecastView::optimizeFinished);
+    m_view.OptimizeForProjector(mode);
     EXPECT_TRUE(finished.wait(60000));
     return !finished.isEmpty() && !finished.front().front().toBool();
 }

@@ -53,14 +53,14 @@ protected:
     // Runs Optimize and waits for it; true when it finished (not cancelled).
     bool Optimize(lumeshot::imaging::OutputMode mode);
 
-    lumeshot::test::TempDir dir_;
-    lumeshot::test::ScopedEnvironment lang_{"LANG", "en_US.UTF-8"};
-    lumeshot::test::ScopedEnvironment lcAll_{"LC_ALL", std::nullopt};
-    lumeshot::test::ScopedCurrentDirectory cwd_{dir_.Path()};
-    lumeshot::test::MessageBoxServiceGuard guard_;
-    std::shared_ptr<lumeshot::test::RecordingMessageBoxService> boxes_ =
+    lumeshot::test::TempDir m_dir;
+    lumeshot::test::ScopedEnvironment m_lang{"LANG", "en_US.UTF-8"};
+    lumeshot::test::ScopedEnvironment m_lcAll{"LC_ALL", std::nullopt};
+    lumeshot::test::ScopedCurrentDirectory m_cwd{m_dir.Path()};
+    lumeshot::test::MessageBoxServiceGuard m_guard;
+    std::shared_ptr<lumeshot::test::RecordingMessageBoxService> m_boxes =
         lumeshot::test::RecordingMessageBoxService::Install();
-    CLumecastDoc doc_;
-    lumeshot::FrameState state_;
-    TestView view_{doc_, state_};
+    CLumecastDoc m_doc;
+    lumeshot::FrameState m_state;
+    TestView m_view{m_doc, m_state};
 };

@@ -31,10 +31,10 @@ public:
 private:
     void Transform(const std::uint8_t block[64]);
 
-    std::array<std::uint32_t, 4> state_;
-    std::uint64_t bitCount_ = 0;
-    std::array<std::uint8_t, 64> buffer_{};
-    std::size_t buffered_ = 0;
+    std::array<std::uint32_t, 4> m_state;
+    std::uint64_t m_bitCount = 0;
+    std::array<std::uint8_t, 64> m_buffer{};
+    std::size_t m_buffered = 0;
 };
 
 }  // namespace lumeshot

@@ -33,7 +33,7 @@ public:
     // such file could be read.
     int LoadMessageCatalog();
     void FreeMessageCatalog();
-    bool IsLoaded() const { return loaded_; }
+    bool IsLoaded() const { return m_loaded; }
 
     // The text for (category, id) with its inserts filled in; never fails:
     // at worst it is "No Message Catalog". The marker files GETENG and GETSCH
@@ -48,9 +48,9 @@ private:
     bool ReadFile(const std::filesystem::path& file);
     const std::string* Find(unsigned language, std::uint32_t messageId) const;
 
-    std::vector<std::filesystem::path> searchDirectories_;
-    std::unordered_map<std::uint64_t, std::string> texts_;
-    bool loaded_ = false;
+    std::vector<std::filesystem::path> m_searchDirectories;
+    std::unordered_map<std::uint64_t, std::string> m_texts;
+    bool m_loaded = false;
 };
 
 // The message table id of a catalog key: ((category + 256) << 16) | id.

@@ -15,20 +15,20 @@ public:
 
     template <typename T>
     requires std::is_integral_v<T> && std::is_signed_v<T> MessageInsert(T value)
-        : value_(static_cast<long long>(value)) {}
+        : m_value(static_cast<long long>(value)) {}
     template <typename T>
     requires std::is_integral_v<T> && std::is_unsigned_v<T> MessageInsert(T value)
-        : value_(static_cast<unsigned long long>(value)) {}
-    MessageInsert(double value) : value_(value) {}
-    MessageInsert(const char* text) : value_(std::string(text)) {}
-    MessageInsert(std::string_view text) : value_(std::string(text)) {}
-    MessageInsert(std::string text) : value_(std::move(text)) {}
+        : m_value(static_cast<unsigned long long>(value)) {}
+    MessageInsert(double value) : m_value(value) {}
+    MessageInsert(const char* text) : m_value(std::string(text)) {}
+    MessageInsert(std::string_view text) : m_value(std::string(text)) {}
+    MessageInsert(std::string text) : m_value(std::move(text)) {}
 
     // Formats the value with one printf conversion ("s", "d", "5.2f", "04X", ...).
     std::string Format(std::string_view printfSpec) const;
 
 private:
-    Value value_;
+    Value m_value;
 };
 
 }  // namespace lumeshot

@@ -18,12 +18,12 @@ public:
     // Waits up to timeout for the lock; false when it could not be had.
     bool TryLockFor(std::chrono::milliseconds timeout);
     void Unlock();
-    bool IsLocked() const { return locked_; }
+    bool IsLocked() const { return m_locked; }
 
 private:
-    std::string name_;
-    int fd_ = -1;
-    bool locked_ = false;
+    std::string m_name;
+    int m_fd = -1;
+    bool m_locked = false;
 };
 
 }  // namespace lumeshot

@@ -10,11 +10,11 @@ namespace lumeshot {
 // Shows library message boxes with QMessageBox over a parent window.
 class QtMessageBoxService : public MessageBoxService {
 public:
-    explicit QtMessageBoxService(QWidget* parent = nullptr) : parent_(parent) {}
+    explicit QtMessageBoxService(QWidget* parent = nullptr) : m_parent(parent) {}
     int Show(const std::string& text, const std::string& caption, unsigned type) override;
 
 private:
-    QPointer<QWidget> parent_;
+    QPointer<QWidget> m_parent;
 };
 
 }  // namespace lumeshot

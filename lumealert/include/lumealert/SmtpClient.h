@@ -44,7 +44,7 @@ public:
     SmtpResult Send(const SmtpMail& mail) const;
 
 private:
-    std::chrono::milliseconds connectTimeout_;
-    std::chrono::milliseconds timeLimit_;
-    std::function<bool()> stopRequested_;
+    std::chrono::milliseconds m_connectTimeout;
+    std::chrono::milliseconds m_timeLimit;
+    std::function<bool()> m_stopRequested;
 };

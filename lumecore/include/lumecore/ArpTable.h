@@ -18,7 +18,7 @@ public:
     std::string Listing(const std::string& dottedAddress) const;
 
 private:
-    std::filesystem::path file_;
+    std::filesystem::path m_file;
 };
 
 }  // namespace lumecore

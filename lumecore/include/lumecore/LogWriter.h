@@ -31,7 +31,7 @@ public:
     static std::string Field(const std::string& text);
 
 private:
-    std::filesystem::path file_;
+    std::filesystem::path m_file;
 };
 
 }  // namespace lumecore

@@ -16,15 +16,15 @@ public:
     // Waits until no other writer holds the lock of listPath.
     explicit UserListLock(const std::string& listPath);
 
-    bool IsLocked() const { return fd_.IsValid(); }
+    bool IsLocked() const { return m_fd.IsValid(); }
     // Why the lock could not be had (the system's words); empty when it is held.
-    const std::string& Error() const { return error_; }
-    const std::string& LockPath() const { return lockPath_; }
+    const std::string& Error() const { return m_error; }
+    const std::string& LockPath() const { return m_lockPath; }
 
 private:
-    std::string lockPath_;
-    std::string error_;
-    UniqueFd fd_;  // closing it releases the lock
+    std::string m_lockPath;
+    std::string m_error;
+    UniqueFd m_fd;  // closing it releases the lock
 };
 
 }  // namespace lumeshot

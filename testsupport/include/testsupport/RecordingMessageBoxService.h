@@ -30,9 +30,9 @@ public:
     std::vector<std::string> Texts() const;
 
 private:
-    mutable std::mutex mutex_;
-    std::vector<Box> boxes_;
-    std::deque<int> answers_;
+    mutable std::mutex m_mutex;
+    std::vector<Box> m_boxes;
+    std::deque<int> m_answers;
 };
 
 // Puts the console service back when a test ends.

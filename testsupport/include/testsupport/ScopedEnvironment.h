@@ -16,8 +16,8 @@ public:
     ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
 private:
-    std::string name_;
-    std::optional<std::string> old_;
+    std::string m_name;
+    std::optional<std::string> m_old;
 };
 
 // Changes the current directory and changes back when it goes out of scope.
@@ -29,7 +29,7 @@ public:
     ScopedCurrentDirectory& operator=(const ScopedCurrentDirectory&) = delete;
 
 private:
-    std::filesystem::path old_;
+    std::filesystem::path m_old;
 };
 
 }  // namespace lumeshot::test

@@ -20,8 +20,8 @@ public:
     projsim::SerialProjector projector{table};
 
 private:
-    TempDir config_;
-    std::optional<ScopedEnvironment> environment_;
+    TempDir m_config;
+    std::optional<ScopedEnvironment> m_environment;
 };
 
 }  // namespace lumeshot::test

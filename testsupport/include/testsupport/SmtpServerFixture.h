@@ -35,8 +35,8 @@ public:
     SmtpServerFixture(const SmtpServerFixture&) = delete;
     SmtpServerFixture& operator=(const SmtpServerFixture&) = delete;
 
-    const std::string& Address() const { return address_; }
-    std::uint16_t Port() const { return port_; }
+    const std::string& Address() const { return m_address; }
+    std::uint16_t Port() const { return m_port; }
     // "address:port", the form of the SMTP server setting.
     std::string Server() const;
 
@@ -49,10 +49,10 @@ private:
     bool Start(const std::vector<std::string>& extraArguments);
     void Stop();
 
-    TempDir dir_;
-    std::string address_;
-    std::uint16_t port_ = 0;
-    std::unique_ptr<ChildProcess> server_;
+    TempDir m_dir;
+    std::string m_address;
+    std::uint16_t m_port = 0;
+    std::unique_ptr<ChildProcess> m_server;
 };
 
 }  // namespace lumeshot::test

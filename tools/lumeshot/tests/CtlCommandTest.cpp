@@ -157,24 +157,24 @@ TEST(CtlCommand, OnlyWholeSuccessfulAnswersSucceed) {
 // Runs "lumeshot sim" until it prints "ready", then stops it with SIGTERM.
 class SimProcess {
 public:
-    explicit SimProcess(const Arguments& arguments) : child_(LumeshotArgv(arguments), {.pipeOutput = true}) {
-        if (!child_.Started()) throw std::runtime_error("cannot run lumeshot sim");
-        out_ = ::fdopen(::dup(child_.OutputFd()), "r");
+    explicit SimProcess(const Arguments& arguments) : m_child(LumeshotArgv(arguments), {.pipeOutput = true}) {
+        if (!m_child.Started()) throw std::runtime_error("cannot run lumeshot sim");
+        m_out = ::fdopen(::dup(m_child.OutputFd()), "r");
         char line[256];
-        while (std::fgets(line, sizeof line, out_) != nullptr) {
-            lines_ += line;
+        while (std::fgets(line, sizeof line, m_out) != nullptr) {
+            m_lines += line;
             if (std::string(line) == "ready\n") break;
         }
     }
     ~SimProcess() {
         Stop();
-        std::fclose(out_);
+        std::fclose(m_out);
     }
     int Stop() {
-        if (!child_.HasExited()) child_.Signal(SIGTERM);
-        return child_.Wait();
+        if (!m_child.HasExited()) m_child.Signal(SIGTERM);
+        return m_child.Wait();
     }
-    const std::string& Lines() const { return lines_; }
+    const std::string& Lines() const { return m_lines; }
 
 private:
     static std::vector<std::string> LumeshotArgv(const Arguments& arguments) {
@@ -183,9 +183,9 @@ private:
         return argv;
     }
 
-    lumeshot::test::ChildProcess child_;
-    std::FILE* out_ = nullptr;
-    std::string lines_;
+    lumeshot::test::ChildProcess m_child;
+    std::FILE* m_out = nullptr;
+    std::string m_lines;
 };
 
 TEST(SimCommand, ServesTheCommandPortAndATerminalUntilTerminated) {

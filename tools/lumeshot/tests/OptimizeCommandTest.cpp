@@ -19,15 +19,15 @@ using lumeshot::test::TempDir;
 // Each test keeps its trial files in its own folder.
 class LumeshotImaging : public ::testing::Test {
 protected:
-    TempDir dir_;
-    ScopedEnvironment tmpdir_{"TMPDIR", dir_.Path().string()};
+    TempDir m_dir;
+    ScopedEnvironment m_tmpdir{"TMPDIR", m_dir.Path().string()};
 
     std::filesystem::path FlatJpeg(const char* name, int width, int height) {
         Picture picture;
         picture.CreatePicture(float(width), float(height), 24);
         picture.FillPicture({30, 120, 220});
-        picture.SaveFile(dir_ / name, kFormatJpegSave, 24, 12);
-        return dir_ / name;
+        picture.SaveFile(m_dir / name, kFormatJpegSave, 24, 12);
+        return m_dir / name;
     }
 };
 
@@ -38,20 +38,20 @@ std::filesystem::path Corpus(const char* name) {
 
 TEST_F(LumeshotImaging, OptimizeFitsALargePictureIntoPj1InOneStep) {
     const auto in = FlatJpeg("hall.jpg", 1600, 1200);
-    const ToolResult result = RunLumeshot({"optimize", in.string(), "--pj1", "-o", (dir_ / "hall.pj1").string()});
+    const ToolResult result = RunLumeshot({"optimize", in.string(), "--pj1", "-o", (m_dir / "hall.pj1").string()});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    const long long bytes = std::filesystem::file_size(dir_ / "hall.pj1");
+    const long long bytes = std::filesystem::file_size(m_dir / "hall.pj1");
     EXPECT_EQ(result.out, "1400x1050 " + std::to_string(bytes) + " 1\n");
     FileInfo info;
-    ASSERT_EQ(ReadFileInfo(dir_ / "hall.pj1", info), 0);
+    ASSERT_EQ(ReadFileInfo(m_dir / "hall.pj1", info), 0);
     EXPECT_EQ(info.format, kFormatGif);
     // The trial files had a private folder, which is gone again.
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) {
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir.Path())) {
         EXPECT_EQ(entry.path().filename().string().find("lumeshot-optimize-"), std::string::npos) << entry.path();
     }
 
     const ToolResult json =
-        RunLumeshot({"optimize", in.string(), "--pj1", "-o", (dir_ / "again.pj1").string(), "--json"});
+        RunLumeshot({"optimize", in.string(), "--pj1", "-o", (m_dir / "again.pj1").string(), "--json"});
     EXPECT_EQ(json.out, "{\"width\": 1400, \"height\": 1050, \"bytes\": " + std::to_string(bytes) +
                             ", \"steps\": 1, \"sendable\": true}\n");
 }
@@ -59,7 +59,7 @@ TEST_F(LumeshotImaging, OptimizeFitsALargePictureIntoPj1InOneStep) {
 TEST_F(LumeshotImaging, OptimizeTurnsAnOrientationSixPhotoUprightIntoASendableJpeg) {
     const auto photo = Corpus("photo-large-dragonfly-orient6.jpg");
     if (photo.empty()) GTEST_SKIP() << "picture corpus not found";
-    const auto out = dir_ / "dragonfly.jpg";
+    const auto out = m_dir / "dragonfly.jpg";
     const ToolResult result = RunLumeshot({"optimize", photo.string(), "--jpeg", "-o", out.string()});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     int width = 0, height = 0, steps = 0;
@@ -96,7 +96,7 @@ TEST_F(LumeshotImaging, OptimizeExitsOneWhenTheResultIsNotSendable) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto out = dir_ / (std::string(c.name) + ".out");
+        const auto out = m_dir / (std::string(c.name) + ".out");
         const ToolResult result =
             RunLumeshot({"optimize", FlatJpeg(c.name, c.width, c.height).string(), c.kind, "-o", out.string()});
         EXPECT_EQ(result.exitCode, 1);
@@ -112,21 +112,21 @@ TEST_F(LumeshotImaging, UnreadableInputWritesNothing) {
     for (std::size_t i = whole.size() / 3; i < whole.size() * 2 / 3; ++i) overwritten[i] = char(i * 7919 >> 3);
     // A small file that would decode to 600 megapixels.
     vips::VImage::black(30000, 20000)
-        .pngsave((dir_ / "huge.png").c_str(), vips::VImage::option()->set("bitdepth", 1)->set("compression", 1));
+        .pngsave((m_dir / "huge.png").c_str(), vips::VImage::option()->set("bitdepth", 1)->set("compression", 1));
     const struct {
         std::filesystem::path in;
         bool headerReadable;  // info reads only the header, so a cut-off file may still pass
         const char* reason;
     } cases[] = {
-        {dir_ / "missing.jpg", false, "does not exist"},
-        {dir_.Write("notes.jpg", "meeting notes, not a picture\n"), false, "not a picture"},
-        {dir_.Write("truncated.jpg", whole.substr(0, whole.size() / 2)), true, "truncated or damaged"},
-        {dir_.Write("overwritten.jpg", overwritten), true, "truncated or damaged"},
-        {dir_ / "huge.png", true, "larger than 200 megapixels"},
+        {m_dir / "missing.jpg", false, "does not exist"},
+        {m_dir.Write("notes.jpg", "meeting notes, not a picture\n"), false, "not a picture"},
+        {m_dir.Write("truncated.jpg", whole.substr(0, whole.size() / 2)), true, "truncated or damaged"},
+        {m_dir.Write("overwritten.jpg", overwritten), true, "truncated or damaged"},
+        {m_dir / "huge.png", true, "larger than 200 megapixels"},
     };
     for (const auto& [in, headerReadable, reason] : cases) {
         SCOPED_TRACE(in.filename());
-        const auto out = dir_ / "out.pj1";
+        const auto out = m_dir / "out.pj1";
         const ToolResult result = RunLumeshot({"optimize", in.string(), "--pj1", "-o", out.string()});
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_TRUE(result.out.empty());

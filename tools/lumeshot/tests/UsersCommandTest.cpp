@@ -18,12 +18,12 @@ constexpr const char* kSecretDigest = "3ECEC1A689D2592CDA4AF04541121372";  // sa
 // Each test works on its own ./Config/UserList with no suite settings.
 class UsersCommandTest : public ::testing::Test {
 protected:
-    UsersCommandTest() { std::filesystem::create_directory(dir_ / "Config"); }
-    std::string Users() const { return ReadFileText(dir_ / "Config/UserList"); }
+    UsersCommandTest() { std::filesystem::create_directory(m_dir / "Config"); }
+    std::string Users() const { return ReadFileText(m_dir / "Config/UserList"); }
 
-    lumeshot::test::TempDir dir_;
-    lumeshot::test::ScopedEnvironment config_{"XDG_CONFIG_HOME", (dir_ / "config").string()};
-    lumeshot::test::ScopedCurrentDirectory cwd_{dir_.Path()};
+    lumeshot::test::TempDir m_dir;
+    lumeshot::test::ScopedEnvironment m_config{"XDG_CONFIG_HOME", (m_dir / "config").string()};
+    lumeshot::test::ScopedCurrentDirectory m_cwd{m_dir.Path()};
 };
 
 TEST_F(UsersCommandTest, AddListVerify) {
@@ -58,7 +58,7 @@ TEST_F(UsersCommandTest, AddListVerify) {
 
 TEST_F(UsersCommandTest, BadAddsChangeNothing) {
     const std::string existing = "ann," + std::string(kSecretDigest) + ",5,\r\n";
-    dir_.Write("Config/UserList", existing);
+    m_dir.Write("Config/UserList", existing);
     const struct {
         std::vector<std::string> arguments;
         std::string input;
@@ -89,7 +89,7 @@ TEST_F(UsersCommandTest, BadAddsChangeNothing) {
 }
 
 TEST_F(UsersCommandTest, PasswdAndRemoveNeedTheExactName) {
-    dir_.Write("Config/UserList", "ann,A,5,desk\r\nbob,B,2,\r\n");
+    m_dir.Write("Config/UserList", "ann,A,5,desk\r\nbob,B,2,\r\n");
     EXPECT_EQ(RunLumeshot({"users", "passwd", "ANN"}, "secret\n").exitCode, 1);
     EXPECT_EQ(RunLumeshot({"users", "remove", "BOB"}).exitCode, 1);
     EXPECT_EQ(RunLumeshot({"users", "passwd", "ann"}, "secret\n").exitCode, 0);
@@ -102,7 +102,7 @@ TEST_F(UsersCommandTest, MissingListOrFolderFails) {
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find("./Config/UserList"), std::string::npos);
 
-    std::filesystem::remove(dir_ / "Config");
+    std::filesystem::remove(m_dir / "Config");
     result = RunLumeshot({"users", "add", "ann", "--rights", "4"}, "pw\n");
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find("cannot write"), std::string::npos);
@@ -110,30 +110,30 @@ TEST_F(UsersCommandTest, MissingListOrFolderFails) {
 
 TEST_F(UsersCommandTest, UnreadableListIsNeverOverwritten) {
     // A folder in the list's place cannot be read, like a list without read permission.
-    std::filesystem::create_directory(dir_ / "Config/UserList");
+    std::filesystem::create_directory(m_dir / "Config/UserList");
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"users", "add", "ann", "--rights", "4"}, {"users", "passwd", "ann"}}) {
         const ToolResult result = RunLumeshot(arguments, "pw\n");
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_NE(result.err.find("cannot read"), std::string::npos) << result.err;
     }
-    EXPECT_TRUE(std::filesystem::is_directory(dir_ / "Config/UserList"));
+    EXPECT_TRUE(std::filesystem::is_directory(m_dir / "Config/UserList"));
 }
 
 TEST_F(UsersCommandTest, FollowsTheConfiguredFolderAndItsMirror) {
-    dir_.Write("config/ORVALE/Lumesuite.ini", "[Lumesuite]\nPJUserCfgPath=" + (dir_ / "mirror").string() +
-                                                  "\nPJUserCfgPath2=" + (dir_ / "work").string() + "\n");
-    std::filesystem::create_directory(dir_ / "mirror");
-    std::filesystem::create_directory(dir_ / "work");
+    m_dir.Write("config/ORVALE/Lumesuite.ini", "[Lumesuite]\nPJUserCfgPath=" + (m_dir / "mirror").string() +
+                                                   "\nPJUserCfgPath2=" + (m_dir / "work").string() + "\n");
+    std::filesystem::create_directory(m_dir / "mirror");
+    std::filesystem::create_directory(m_dir / "work");
     ASSERT_EQ(RunLumeshot({"users", "add", "ann", "--rights", "4"}, "secret\n").exitCode, 0);
     const std::string expected = "ann," + std::string(kSecretDigest) + ",4,\r\n";
-    EXPECT_EQ(ReadFileText(dir_ / "work/UserList"), expected);
-    EXPECT_EQ(ReadFileText(dir_ / "mirror/UserList"), expected);
-    EXPECT_FALSE(std::filesystem::exists(dir_ / "Config/UserList"));
+    EXPECT_EQ(ReadFileText(m_dir / "work/UserList"), expected);
+    EXPECT_EQ(ReadFileText(m_dir / "mirror/UserList"), expected);
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "Config/UserList"));
 }
 
 TEST_F(UsersCommandTest, WritersAtTheSameTimeAllGetThrough) {
-    dir_.Write("Config/UserList", "");
+    m_dir.Write("Config/UserList", "");
     constexpr int kWriters = 20;
     std::vector<std::unique_ptr<ToolProcess>> writers;
     for (int i = 0; i < kWriters; ++i) {
@@ -154,11 +154,11 @@ TEST_F(UsersCommandTest, WritersAtTheSameTimeAllGetThrough) {
 }
 
 TEST_F(UsersCommandTest, ListShowsStrangeTextsHarmlessly) {
-    dir_.Write("Config/UserList",
-               "a\x1b]0;owned\x07"
-               "b,A,1,tab\there\r\n"
-               "caf\xc3\xa9,B,2,\xff\xfeok\xc3\r\n"
-               "\xed\xa0\x80s,C,4,\xe4\xb8\xad\x7f\r\n");
+    m_dir.Write("Config/UserList",
+                "a\x1b]0;owned\x07"
+                "b,A,1,tab\there\r\n"
+                "caf\xc3\xa9,B,2,\xff\xfeok\xc3\r\n"
+                "\xed\xa0\x80s,C,4,\xe4\xb8\xad\x7f\r\n");
     EXPECT_EQ(RunLumeshot({"users", "list"}).out,
               "a?]0;owned?b\t1\ttab?here\n"
               "caf\xc3\xa9\t2\t\xff\xfeok\xc3\n"

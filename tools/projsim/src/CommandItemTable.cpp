@@ -61,20 +61,20 @@ bool IsSettingExecuteItem(std::uint16_t item) {
 
 }  // namespace
 
-CommandItemTable::CommandItemTable() : settings_(DefaultSettings()) {
-    values_[kLampTime] = 1234;
-    values_[kFilterTime] = 321;
-    for (std::uint16_t colour : {0x30B1, 0x30B2, 0x30B3, 0x30B5, 0x30B6, 0x30B7}) values_[colour] = 128;
+CommandItemTable::CommandItemTable() : m_settings(DefaultSettings()) {
+    m_values[kLampTime] = 1234;
+    m_values[kFilterTime] = 321;
+    for (std::uint16_t colour : {0x30B1, 0x30B2, 0x30B3, 0x30B5, 0x30B6, 0x30B7}) m_values[colour] = 128;
 }
 
 void CommandItemTable::SetFaultMode(FaultMode mode) {
-    std::lock_guard lock(mutex_);
-    fault_ = mode;
+    std::lock_guard lock(m_mutex);
+    m_fault = mode;
 }
 
 void CommandItemTable::DropNextFrames(int count) {
-    std::lock_guard lock(mutex_);
-    framesToDrop_ = count;
+    std::lock_guard lock(m_mutex);
+    m_framesToDrop = count;
 }
 
 bool CommandItemTable::ParseFaultMode(const std::string& text, FaultMode& mode) {
@@ -88,14 +88,14 @@ bool CommandItemTable::ParseFaultMode(const std::string& text, FaultMode& mode) 
 }
 
 void CommandItemTable::SplitReplies(std::size_t at, std::chrono::milliseconds pause) {
-    std::lock_guard lock(mutex_);
-    splitAt_ = at;
-    splitPause_ = pause;
+    std::lock_guard lock(m_mutex);
+    m_splitAt = at;
+    m_splitPause = pause;
 }
 
 void CommandItemTable::CutValueReplies(std::size_t count) {
-    std::lock_guard lock(mutex_);
-    valueReplyBytes_ = count;
+    std::lock_guard lock(m_mutex);
+    m_valueReplyBytes = count;
 }
 
 bool CommandItemTable::Deliver(const Bytes& reply,
@@ -103,9 +103,9 @@ bool CommandItemTable::Deliver(const Bytes& reply,
     std::size_t at = 0;
     std::chrono::milliseconds pause{0};
     {
-        std::lock_guard lock(mutex_);
-        at = splitAt_;
-        pause = splitPause_;
+        std::lock_guard lock(m_mutex);
+        at = m_splitAt;
+        pause = m_splitPause;
     }
     const std::span<const std::uint8_t> bytes(reply);
     if (at == 0 || at >= bytes.size()) return write(bytes);
@@ -115,36 +115,36 @@ bool CommandItemTable::Deliver(const Bytes& reply,
 }
 
 std::uint16_t CommandItemTable::Value(std::uint16_t type) const {
-    std::lock_guard lock(mutex_);
-    const auto found = values_.find(type);
-    return found == values_.end() ? 0 : found->second;
+    std::lock_guard lock(m_mutex);
+    const auto found = m_values.find(type);
+    return found == m_values.end() ? 0 : found->second;
 }
 
 void CommandItemTable::SetValue(std::uint16_t type, std::uint16_t value) {
-    std::lock_guard lock(mutex_);
-    values_[type] = value;
+    std::lock_guard lock(m_mutex);
+    m_values[type] = value;
 }
 
 CommandItemTable::Bytes CommandItemTable::Setting(std::uint16_t item) const {
-    std::lock_guard lock(mutex_);
-    const auto found = settings_.find(item);
-    return found == settings_.end() ? Bytes{} : found->second;
+    std::lock_guard lock(m_mutex);
+    const auto found = m_settings.find(item);
+    return found == m_settings.end() ? Bytes{} : found->second;
 }
 
 void CommandItemTable::SetSetting(std::uint16_t item, Bytes value) {
-    std::lock_guard lock(mutex_);
-    settings_[item] = std::move(value);
+    std::lock_guard lock(m_mutex);
+    m_settings[item] = std::move(value);
 }
 
 std::string CommandItemTable::SourceName(int source) const {
-    std::lock_guard lock(mutex_);
-    const auto found = sourceNames_.find(source);
-    return found == sourceNames_.end() ? std::string(kSourceNameLength, ' ') : found->second;
+    std::lock_guard lock(m_mutex);
+    const auto found = m_sourceNames.find(source);
+    return found == m_sourceNames.end() ? std::string(kSourceNameLength, ' ') : found->second;
 }
 
 void CommandItemTable::SetMacAddress(const std::uint8_t (&mac)[6]) {
-    std::lock_guard lock(mutex_);
-    std::copy(std::begin(mac), std::end(mac), mac_);
+    std::lock_guard lock(m_mutex);
+    std::copy(std::begin(mac), std::end(mac), m_mac);
 }
 
 bool CommandItemTable::IsKnownItem(std::uint16_t type) {
@@ -158,7 +158,7 @@ bool CommandItemTable::IsExecuteItem(std::uint16_t type) {
 }
 
 CommandItemTable::Bytes CommandItemTable::FaultReply() const {
-    switch (fault_) {
+    switch (m_fault) {
         case FaultMode::AlwaysAck:
             return {kAck, 0, 0};
         case FaultMode::Refuse:
@@ -179,14 +179,14 @@ CommandItemTable::Bytes CommandItemTable::Answer(std::span<const std::uint8_t> f
     const std::uint16_t setting = std::uint16_t(frame[11] | frame[12] << 8);
     const lumeframe::Frame expected = lumeframe::BuildFrame(action, type, setting);
     if (!std::equal(expected.begin(), expected.end(), frame.begin())) return {};  // a real projector ignores it
-    std::lock_guard lock(mutex_);
-    if (framesToDrop_ > 0) {
-        --framesToDrop_;
+    std::lock_guard lock(m_mutex);
+    if (m_framesToDrop > 0) {
+        --m_framesToDrop;
         return {};
     }
-    if (fault_ != FaultMode::Normal) return FaultReply();
+    if (m_fault != FaultMode::Normal) return FaultReply();
     Bytes reply = AnswerCommand(action, type, setting);
-    if (reply[0] == kData && valueReplyBytes_ > 0 && valueReplyBytes_ < reply.size()) reply.resize(valueReplyBytes_);
+    if (reply[0] == kData && m_valueReplyBytes > 0 && m_valueReplyBytes < reply.size()) reply.resize(m_valueReplyBytes);
     return reply;
 }
 
@@ -197,19 +197,20 @@ CommandItemTable::Bytes CommandItemTable::AnswerCommand(int action, std::uint16_
     if (!IsKnownItem(type)) return unknown;
 
     if (type >= kMacFirstByte && type < kMacFirstByte + 6) {
-        if (action != lumeframe::kActionGet || values_[kServiceAccess] != kServiceOpen) return {kError, kNotAllowed, 0};
-        return {kData, mac_[type - kMacFirstByte], 0};
+        if (action != lumeframe::kActionGet || m_values[kServiceAccess] != kServiceOpen)
+            return {kError, kNotAllowed, 0};
+        return {kData, m_mac[type - kMacFirstByte], 0};
     }
     if (type == kSourceChar) {
-        std::string& name = sourceNames_.try_emplace(sourceSelection_ >> 8, kSourceNameLength, ' ').first->second;
-        char& character = name[std::size_t(sourceSelection_ & 0xFF) % kSourceNameLength];
+        std::string& name = m_sourceNames.try_emplace(m_sourceSelection >> 8, kSourceNameLength, ' ').first->second;
+        char& character = name[std::size_t(m_sourceSelection & 0xFF) % kSourceNameLength];
         if (action == lumeframe::kActionGet) return {kData, std::uint8_t(character), 0};
         if (action == lumeframe::kActionSet) character = char(setting);
         return ack;
     }
-    if (type == kSourceSelect && action == lumeframe::kActionSet) sourceSelection_ = setting;
+    if (type == kSourceSelect && action == lumeframe::kActionSet) m_sourceSelection = setting;
 
-    std::uint16_t& value = values_[type];
+    std::uint16_t& value = m_values[type];
     switch (action) {
         case lumeframe::kActionSet:
             value = setting;
@@ -235,12 +236,12 @@ CommandItemTable::Bytes CommandItemTable::AnswerExtended(std::span<const std::ui
     for (std::uint8_t byte : frame) sum = std::uint8_t(sum + byte);
     if (std::uint16_t(~length) != complement || frame.size() != std::size_t(length) + 7 || sum != 0) return {};
     const std::uint16_t item = std::uint16_t(frame[9] | frame[10] << 8);
-    std::lock_guard lock(mutex_);
-    if (framesToDrop_ > 0) {
-        --framesToDrop_;
+    std::lock_guard lock(m_mutex);
+    if (m_framesToDrop > 0) {
+        --m_framesToDrop;
         return {};
     }
-    if (fault_ != FaultMode::Normal) {
+    if (m_fault != FaultMode::Normal) {
         // A garbage answer is framed like a reply, with a code no unit uses.
         const Bytes fault = FaultReply();
         if (fault.empty()) return fault;
@@ -252,10 +253,10 @@ CommandItemTable::Bytes CommandItemTable::AnswerExtended(std::span<const std::ui
 CommandItemTable::Bytes CommandItemTable::AnswerSetting(int command, std::uint16_t item,
                                                         std::span<const std::uint8_t> data) {
     // The unit takes its own settings only while the projector is in the setting mode.
-    if (values_[kSettingMode] != kSettingModeOn) return ExtendedReply(item, kRefused, {});
+    if (m_values[kSettingMode] != kSettingModeOn) return ExtendedReply(item, kRefused, {});
     if (command == lumeframe::kActionExecute && IsSettingExecuteItem(item)) return ExtendedReply(item, kAck, {});
-    const auto found = settings_.find(item);
-    if (found == settings_.end()) return ExtendedReply(item, kError, Bytes{kUnknownItem, 0});
+    const auto found = m_settings.find(item);
+    if (found == m_settings.end()) return ExtendedReply(item, kError, Bytes{kUnknownItem, 0});
     if (command == lumeframe::kActionGet) return ExtendedReply(item, kData, found->second);
     if (command != lumeframe::kActionSet) return ExtendedReply(item, kError, Bytes{kUnknownItem, 0});
     found->second.assign(data.begin(), data.end());

@@ -18,7 +18,7 @@ constexpr std::size_t kExtendedHeader = 7;  // BE EF EE, length, its complement
 
 }  // namespace
 
-SerialProjector::SerialProjector(CommandItemTable& table) : table_(table) {}
+SerialProjector::SerialProjector(CommandItemTable& table) : m_table(table) {}
 
 SerialProjector::~SerialProjector() {
     Stop();
@@ -29,38 +29,38 @@ bool SerialProjector::Start(std::string* error) {
         if (error != nullptr) *error = std::string(what) + ": " + std::strerror(errno);
         return false;
     };
-    master_.Reset(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
-    if (!master_ || ::grantpt(master_.Get()) != 0 || ::unlockpt(master_.Get()) != 0) return fail("posix_openpt");
+    m_master.Reset(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (!m_master || ::grantpt(m_master.Get()) != 0 || ::unlockpt(m_master.Get()) != 0) return fail("posix_openpt");
     char name[128];
-    if (::ptsname_r(master_.Get(), name, sizeof name) != 0) return fail("ptsname");
-    path_ = name;
-    slave_.Reset(::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
-    if (!slave_) return fail("open terminal");
+    if (::ptsname_r(m_master.Get(), name, sizeof name) != 0) return fail("ptsname");
+    m_path = name;
+    m_slave.Reset(::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (!m_slave) return fail("open terminal");
     // Raw from the start, so nothing is echoed before a client sets the line up.
     termios line{};
-    ::tcgetattr(slave_.Get(), &line);
+    ::tcgetattr(m_slave.Get(), &line);
     ::cfmakeraw(&line);
-    ::tcsetattr(slave_.Get(), TCSANOW, &line);
-    wakeup_.Reset();
-    thread_ = std::thread([this] { Run(); });
+    ::tcsetattr(m_slave.Get(), TCSANOW, &line);
+    m_wakeup.Reset();
+    m_thread = std::thread([this] { Run(); });
     return true;
 }
 
 void SerialProjector::Stop() {
-    if (!thread_.joinable()) return;
-    stopping_ = true;
-    wakeup_.Signal();
-    thread_.join();
+    if (!m_thread.joinable()) return;
+    m_stopping = true;
+    m_wakeup.Signal();
+    m_thread.join();
 }
 
 std::vector<std::vector<std::uint8_t>> SerialProjector::Frames() const {
-    std::lock_guard lock(mutex_);
-    return frames_;
+    std::lock_guard lock(m_mutex);
+    return m_frames;
 }
 
 unsigned SerialProjector::BaudRate() const {
     termios line{};
-    ::tcgetattr(master_.Get(), &line);
+    ::tcgetattr(m_master.Get(), &line);
     switch (::cfgetospeed(&line)) {
         case B9600:
             return 9600;
@@ -79,14 +79,14 @@ unsigned SerialProjector::BaudRate() const {
 
 void SerialProjector::Run() {
     std::uint8_t buffer[512];
-    while (!stopping_) {
-        pollfd fds[2] = {{master_.Get(), POLLIN, 0}, {wakeup_.Fd(), POLLIN, 0}};
+    while (!m_stopping) {
+        pollfd fds[2] = {{m_master.Get(), POLLIN, 0}, {m_wakeup.Fd(), POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0 && errno != EINTR) return;
         if (fds[1].revents != 0) return;
         if ((fds[0].revents & POLLIN) == 0) continue;
-        const ssize_t n = ::read(master_.Get(), buffer, sizeof buffer);
+        const ssize_t n = ::read(m_master.Get(), buffer, sizeof buffer);
         if (n <= 0) continue;
-        pending_.insert(pending_.end(), buffer, buffer + n);
+        m_pending.insert(m_pending.end(), buffer, buffer + n);
         Consume();
     }
 }
@@ -95,40 +95,40 @@ void SerialProjector::Consume() {
     for (;;) {
         // Skip noise up to the next frame start.
         std::size_t start = 0;
-        while (start + 1 < pending_.size() && !(pending_[start] == 0xBE && pending_[start + 1] == 0xEF)) ++start;
-        pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(start));
-        if (pending_.size() < 3) return;
+        while (start + 1 < m_pending.size() && !(m_pending[start] == 0xBE && m_pending[start + 1] == 0xEF)) ++start;
+        m_pending.erase(m_pending.begin(), m_pending.begin() + std::ptrdiff_t(start));
+        if (m_pending.size() < 3) return;
 
         std::size_t size = 0;
-        if (pending_[2] == 0x03) {
+        if (m_pending[2] == 0x03) {
             size = lumeframe::kFrameSize;
-        } else if (pending_[2] == 0xEE) {
-            if (pending_.size() < kExtendedHeader) return;
-            const std::uint16_t length = std::uint16_t(pending_[3] << 8 | pending_[4]);
+        } else if (m_pending[2] == 0xEE) {
+            if (m_pending.size() < kExtendedHeader) return;
+            const std::uint16_t length = std::uint16_t(m_pending[3] << 8 | m_pending[4]);
             // A garbled length would swallow every frame after it: take it
             // only with its complement, else look for the next frame start.
-            if (std::uint16_t(~length) != std::uint16_t(pending_[5] << 8 | pending_[6])) {
-                pending_.erase(pending_.begin());
+            if (std::uint16_t(~length) != std::uint16_t(m_pending[5] << 8 | m_pending[6])) {
+                m_pending.erase(m_pending.begin());
                 continue;
             }
             size = std::size_t(length) + kExtendedHeader;
         } else {
-            pending_.erase(pending_.begin());
+            m_pending.erase(m_pending.begin());
             continue;
         }
-        if (pending_.size() < size) return;
+        if (m_pending.size() < size) return;
 
-        const std::vector<std::uint8_t> frame(pending_.begin(), pending_.begin() + std::ptrdiff_t(size));
-        pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(size));
+        const std::vector<std::uint8_t> frame(m_pending.begin(), m_pending.begin() + std::ptrdiff_t(size));
+        m_pending.erase(m_pending.begin(), m_pending.begin() + std::ptrdiff_t(size));
         {
-            std::lock_guard lock(mutex_);
-            frames_.push_back(frame);
+            std::lock_guard lock(m_mutex);
+            m_frames.push_back(frame);
         }
-        const CommandItemTable::Bytes reply = frame[2] == 0x03 ? table_.Answer(frame) : table_.AnswerExtended(frame);
+        const CommandItemTable::Bytes reply = frame[2] == 0x03 ? m_table.Answer(frame) : m_table.AnswerExtended(frame);
         const auto write = [this](std::span<const std::uint8_t> piece) {
-            return ::write(master_.Get(), piece.data(), piece.size()) == ssize_t(piece.size());
+            return ::write(m_master.Get(), piece.data(), piece.size()) == ssize_t(piece.size());
         };
-        if (!reply.empty()) table_.Deliver(reply, write);
+        if (!reply.empty()) m_table.Deliver(reply, write);
     }
 }
 

@@ -31,7 +31,7 @@ class CropEdits {
 public:
     // The values become the last accepted ones and set the limits.
     void Accept(const CropEditValues& values, const CropRect& bounds);
-    const CropEditValues& Accepted() const { return accepted_; }
+    const CropEditValues& Accepted() const { return m_accepted; }
     CropRange Limits(CropEdge edge) const;
     // The range for the edge's spin button: the limits, a range of a single
     // value widened downward by one (a spin needs two values).
@@ -49,8 +49,8 @@ public:
     Outcome Change(CropEdge edge, const CropEditValues& typed, CropRegion& region, AspectChoice aspect);
 
 private:
-    CropEditValues accepted_;
-    CropRect bounds_;
+    CropEditValues m_accepted;
+    CropRect m_bounds;
 };
 
 }  // namespace lumeshot::imaging

@@ -13,11 +13,11 @@ class CropRegion {
 public:
     // The picture's bounds (the kit's display rectangle), from (0, 0).
     void SetBounds(float width, float height);
-    const CropRect& Bounds() const { return bounds_; }
+    const CropRect& Bounds() const { return m_bounds; }
 
-    const std::optional<CropRect>& Region() const { return region_; }
-    void SetRegion(const CropRect& region) { region_ = region; }
-    void Remove() { region_.reset(); }
+    const std::optional<CropRect>& Region() const { return m_region; }
+    void SetRegion(const CropRect& region) { m_region = region; }
+    void Remove() { m_region.reset(); }
 
     // Sets the region to rect with the picture bounds as limits. Strict: a
     // rectangle reaching outside is refused (false, the region stays). Not
@@ -43,19 +43,19 @@ public:
     // it the choice's height, pulled inside the picture.
     void ApplyAspectChoice(AspectChoice aspect);
 
-    const std::optional<CropRect>& RubberBand() const { return rubberBand_; }
-    int DragMode() const { return dragMode_; }
+    const std::optional<CropRect>& RubberBand() const { return m_rubberBand; }
+    int DragMode() const { return m_dragMode; }
 
 private:
     bool DrawRubberBand(float x, float y, AspectChoice aspect);
     bool DragRegion(float x, float y, bool shift, AspectChoice aspect);
 
-    CropRect bounds_;
-    std::optional<CropRect> region_;
-    std::optional<CropRect> rubberBand_;
-    float pressX_ = 0, pressY_ = 0;
-    int dragMode_ = kCropNone;
-    CropRect dragStart_;
+    CropRect m_bounds;
+    std::optional<CropRect> m_region;
+    std::optional<CropRect> m_rubberBand;
+    float m_pressX = 0, m_pressY = 0;
+    int m_dragMode = kCropNone;
+    CropRect m_dragStart;
 };
 
 // The region dragged by (dx, dy) from start in the given mode. Free resizing

@@ -46,10 +46,10 @@ public:
     Picture(const Picture&);
     Picture& operator=(const Picture&);
 
-    bool IsEmpty() const { return image_ == nullptr; }
+    bool IsEmpty() const { return m_image == nullptr; }
     void Clear() {
-        image_.reset();
-        encoded_.reset();
+        m_image.reset();
+        m_encoded.reset();
     }
     float PictureWidth() const;
     float PictureHeight() const;
@@ -106,15 +106,15 @@ private:
     bool SaveReloadedBytes(const std::filesystem::path& file, int format, int bits, int quality, int& code) const;
     void KeepReloadedBytes(const std::filesystem::path& file, int format, int bits, int quality);
 
-    std::shared_ptr<const vips::VImage> image_;
-    // The file image_ was decoded from by SaveAndReload, and how it was
-    // written; empty once image_ changes.
+    std::shared_ptr<const vips::VImage> m_image;
+    // The file m_image was decoded from by SaveAndReload, and how it was
+    // written; empty once m_image changes.
     struct Encoded;
-    std::shared_ptr<const Encoded> encoded_;
-    // The last box-shrunk copy of image_, shared by copies of this picture
-    // along with image_, and new whenever image_ changes.
+    std::shared_ptr<const Encoded> m_encoded;
+    // The last box-shrunk copy of m_image, shared by copies of this picture
+    // along with m_image, and new whenever m_image changes.
     struct Shrunk;
-    std::shared_ptr<Shrunk> shrunk_;
+    std::shared_ptr<Shrunk> m_shrunk;
 };
 
 }  // namespace lumeshot::imaging

@@ -43,14 +43,14 @@ private:
                           OptimizeResult& result);
     void FitIntoLimits(const Picture& main, Picture& work, const TargetLimits& limits, OptimizeResult& result);
 
-    std::filesystem::path folder_;
-    OptimizeObserver* observer_;
+    std::filesystem::path m_folder;
+    OptimizeObserver* m_observer;
     // Set for one run.
-    std::filesystem::path trial_;
-    std::int64_t sizeLimit_ = 0;
-    SaveFormat trialFormat_{};
-    int firstError_ = 0;
-    bool trialHoldsWork_ = false;
+    std::filesystem::path m_trial;
+    std::int64_t m_sizeLimit = 0;
+    SaveFormat m_trialFormat{};
+    int m_firstError = 0;
+    bool m_trialHoldsWork = false;
 };
 
 }  // namespace lumeshot::imaging

@@ -10,12 +10,12 @@ public:
     // that (the time kept modulo 65536), or 100 ms when it took no time.
     static int IntervalFor(long long copyMilliseconds);
 
-    void MarkChanged() { pending_ = true; }
+    void MarkChanged() { m_pending = true; }
     // At a timer tick: whether to redraw now (then the mark is cleared).
     bool Tick();
 
 private:
-    bool pending_ = false;
+    bool m_pending = false;
 };
 
 }  // namespace lumeshot::imaging

@@ -64,17 +64,17 @@ private:
     Bytes AnswerSetting(int command, std::uint16_t item, std::span<const std::uint8_t> data);
     static Bytes ExtendedReply(std::uint16_t item, std::uint8_t code, std::span<const std::uint8_t> data);
 
-    mutable std::mutex mutex_;
-    FaultMode fault_ = FaultMode::Normal;
-    int framesToDrop_ = 0;
-    std::size_t splitAt_ = 0;
-    std::chrono::milliseconds splitPause_{0};
-    std::size_t valueReplyBytes_ = 0;
-    std::map<std::uint16_t, std::uint16_t> values_;
-    std::map<std::uint16_t, Bytes> settings_;
-    std::map<int, std::string> sourceNames_;
-    int sourceSelection_ = 0;
-    std::uint8_t mac_[6] = {0x00, 0x1B, 0x4C, 0x12, 0x34, 0x56};
+    mutable std::mutex m_mutex;
+    FaultMode m_fault = FaultMode::Normal;
+    int m_framesToDrop = 0;
+    std::size_t m_splitAt = 0;
+    std::chrono::milliseconds m_splitPause{0};
+    std::size_t m_valueReplyBytes = 0;
+    std::map<std::uint16_t, std::uint16_t> m_values;
+    std::map<std::uint16_t, Bytes> m_settings;
+    std::map<int, std::string> m_sourceNames;
+    int m_sourceSelection = 0;
+    std::uint8_t m_mac[6] = {0x00, 0x1B, 0x4C, 0x12, 0x34, 0x56};
 };
 
 }  // namespace projsim

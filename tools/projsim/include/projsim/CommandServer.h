@@ -42,28 +42,28 @@ public:
     // a later Start opens it again on the same port number.
     bool Start(std::string* error = nullptr);
     void Stop();
-    std::uint16_t Port() const { return port_; }
+    std::uint16_t Port() const { return m_port; }
 
     // Every message received, as it came (digest and wrapping included).
     std::vector<std::vector<std::uint8_t>> Messages() const;
-    int Connections() const { return connections_; }
+    int Connections() const { return m_connections; }
 
 private:
     void Run();
     void Serve(int connection);
     bool ReadExactly(int connection, std::uint8_t* buffer, std::size_t count);
 
-    CommandItemTable& table_;
-    Options options_;
-    bool wrapped_ = false;
-    std::uint16_t port_ = 0;
-    lumeshot::UniqueFd listener_;
-    lumeshot::StopEvent wakeup_;
-    std::atomic<bool> stopping_{false};
-    std::atomic<int> connections_{0};
-    std::thread thread_;
-    mutable std::mutex mutex_;
-    std::vector<std::vector<std::uint8_t>> messages_;
+    CommandItemTable& m_table;
+    Options m_options;
+    bool m_wrapped = false;
+    std::uint16_t m_port = 0;
+    lumeshot::UniqueFd m_listener;
+    lumeshot::StopEvent m_wakeup;
+    std::atomic<bool> m_stopping{false};
+    std::atomic<int> m_connections{0};
+    std::thread m_thread;
+    mutable std::mutex m_mutex;
+    std::vector<std::vector<std::uint8_t>> m_messages;
 };
 
 }  // namespace projsim

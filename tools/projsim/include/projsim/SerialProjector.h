@@ -26,7 +26,7 @@ public:
     bool Start(std::string* error = nullptr);
     void Stop();
     // The terminal's path, e.g. /dev/pts/7.
-    const std::string& Path() const { return path_; }
+    const std::string& Path() const { return m_path; }
 
     // Every frame received, 13-byte and extended alike.
     std::vector<std::vector<std::uint8_t>> Frames() const;
@@ -35,19 +35,19 @@ public:
 
 private:
     void Run();
-    // Takes complete frames off the front of pending_ and answers them.
+    // Takes complete frames off the front of m_pending and answers them.
     void Consume();
 
-    CommandItemTable& table_;
-    lumeshot::UniqueFd master_;
-    lumeshot::UniqueFd slave_;  // held open so the line survives clients closing it
-    lumeshot::StopEvent wakeup_;
-    std::string path_;
-    std::vector<std::uint8_t> pending_;
-    std::atomic<bool> stopping_{false};
-    std::thread thread_;
-    mutable std::mutex mutex_;
-    std::vector<std::vector<std::uint8_t>> frames_;
+    CommandItemTable& m_table;
+    lumeshot::UniqueFd m_master;
+    lumeshot::UniqueFd m_slave;  // held open so the line survives clients closing it
+    lumeshot::StopEvent m_wakeup;
+    std::string m_path;
+    std::vector<std::uint8_t> m_pending;
+    std::atomic<bool> m_stopping{false};
+    std::thread m_thread;
+    mutable std::mutex m_mutex;
+    std::vector<std::vector<std::uint8_t>> m_frames;
 };
 
 }  // namespace projsim
