@@ -4,9 +4,7 @@
 // exchange time, measured in the same run), their ratio, and the process's
 // peak memory so far. Goals: ratio at most 1.2 at 1000 projectors, peak at
 // most 64 x file size + 32 MiB.
-#include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +17,7 @@
 
 #include "lumepost/ImageSendScheduler.h"
 #include "lumepost/Ipv4.h"
+#include "testsupport/ChildProcess.h"
 
 namespace {
 
@@ -30,37 +29,23 @@ constexpr std::size_t kMaxProjectors = 1000;
 // `lumeshot sim` serving kMaxProjectors projectors from firstAddress on.
 class Simulator {
 public:
-    Simulator(std::uint32_t firstAddress, const std::string& passwordFile) {
-        const std::string program = std::string(LUMESHOT_BIN_DIR) + "/lumeshot";
-        const std::string range =
-            lumepost::FormatIpv4(firstAddress) + "-" + lumepost::FormatIpv4(firstAddress + kMaxProjectors - 1);
-        std::vector<std::string> arguments{program, "sim", "--at", range};
-        if (!passwordFile.empty()) arguments.insert(arguments.end(), {"--password-file", passwordFile});
-        int out[2];
-        if (::pipe(out) != 0) return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::dup2(out[1], STDOUT_FILENO);
-            std::vector<char*> argv;
-            for (auto& argument : arguments) argv.push_back(argument.data());
-            argv.push_back(nullptr);
-            ::execv(program.c_str(), argv.data());
-            ::_exit(127);
-        }
-        ::close(out[1]);
+    Simulator(std::uint32_t firstAddress, const std::string& passwordFile)
+        : m_child(Arguments(firstAddress, passwordFile), {.pipeOutput = true}) {
         char ready[6] = {};
-        m_ready = ::read(out[0], ready, 6) == 6 && std::string(ready, 6) == "ready\n";
-        ::close(out[0]);
-    }
-    ~Simulator() {
-        if (m_pid <= 0) return;
-        ::kill(m_pid, SIGTERM);
-        ::waitpid(m_pid, nullptr, 0);
+        m_ready = m_child.Started() && ::read(m_child.OutputFd(), ready, 6) == 6 && std::string(ready, 6) == "ready\n";
     }
     bool Ready() const { return m_ready; }
 
 private:
-    pid_t m_pid = -1;
+    static std::vector<std::string> Arguments(std::uint32_t firstAddress, const std::string& passwordFile) {
+        const std::string range =
+            lumepost::FormatIpv4(firstAddress) + "-" + lumepost::FormatIpv4(firstAddress + kMaxProjectors - 1);
+        std::vector<std::string> arguments{std::string(LUMESHOT_BIN_DIR) + "/lumeshot", "sim", "--at", range};
+        if (!passwordFile.empty()) arguments.insert(arguments.end(), {"--password-file", passwordFile});
+        return arguments;
+    }
+
+    lumeshot::test::ChildProcess m_child;
     bool m_ready = false;
 };
 
