@@ -11,9 +11,7 @@
 
 #include "common/MessageCatalog.h"
 #include "testsupport/DialogDriver.h"
-#include "testsupport/RecordingMessageBoxService.h"
-#include "testsupport/ScopedEnvironment.h"
-#include "testsupport/TempDir.h"
+#include "testsupport/SandboxFixture.h"
 #include "testsupport/TestApplication.h"
 
 // A sandbox for the user dialogs: its own folder as the current directory
@@ -23,7 +21,7 @@ using lumeshot::test::Child;
 using lumeshot::test::Click;
 using lumeshot::test::WhenModalOpens;
 
-class DialogFixture : public ::testing::Test {
+class DialogFixture : public lumeshot::test::SandboxFixture {
 protected:
     static void SetUpTestSuite() {
         lumeshot::test::EnsureApplication();
@@ -46,14 +44,4 @@ protected:
     static void Type(QWidget* dialog, const char* name, const QString& text) {
         lumeshot::test::Child<QLineEdit>(dialog, name)->setText(text);
     }
-
-    lumeshot::test::TempDir m_dir;
-    lumeshot::test::ScopedEnvironment m_config{"XDG_CONFIG_HOME", (m_dir / "config").string()};
-    lumeshot::test::ScopedEnvironment m_lang{"LANG", "en_US.UTF-8"};
-    lumeshot::test::ScopedEnvironment m_lcAll{"LC_ALL", std::nullopt};
-    lumeshot::test::ScopedEnvironment m_lcMessages{"LC_MESSAGES", std::nullopt};
-    lumeshot::test::ScopedCurrentDirectory m_cwd{m_dir.Path()};
-    lumeshot::test::MessageBoxServiceGuard m_guard;
-    std::shared_ptr<lumeshot::test::RecordingMessageBoxService> m_boxes =
-        lumeshot::test::RecordingMessageBoxService::Install();
 };
