@@ -31,7 +31,7 @@ private:
 };
 
 OptimizeRunner::OptimizeRunner(std::filesystem::path trialFolder, QWidget* dialogParent)
-    : m_trialFolder(std::move(trialFolder)), m_dialogParent(dialogParent) {}
+    : QObject(dialogParent), m_trialFolder(std::move(trialFolder)), m_dialogParent(dialogParent) {}
 
 OptimizeRunner::~OptimizeRunner() {
     m_cancel = true;

@@ -21,6 +21,7 @@ namespace lumeshot {
 class OptimizeRunner : public QObject {
     Q_OBJECT
 public:
+    // dialogParent owns the runner and parents its progress dialog.
     OptimizeRunner(std::filesystem::path trialFolder, QWidget* dialogParent);
     ~OptimizeRunner() override;
 
