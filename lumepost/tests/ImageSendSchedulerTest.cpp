@@ -41,7 +41,9 @@ TEST(ImageSendScheduler, SeventyProjectorsRunSixtyFourAtATime) {
     projsim::SimulatorConfig config;
     for (unsigned i = 1; i <= 70; ++i) {
         config.projectors.push_back(SimulatedProjector::At(Loopback(20, i)));
-        config.projectors.back().replyDelay = std::chrono::milliseconds(600);
+        // Long enough that all 64 workers are under way before the first one
+        // ends, even on two slow cores under ThreadSanitizer.
+        config.projectors.back().replyDelay = std::chrono::milliseconds(2500);
     }
     auto simulator = StartSimulator(config);
     ASSERT_TRUE(simulator);
