@@ -19,7 +19,7 @@ struct IndexedPixels {
 // k-means, dithering that spares edges. For larger ones libimagequant chooses
 // the palette from an even sample of about a megapixel, which gives the same
 // palette quality for large photos, and the dithering runs in bands of rows
-// on every core, since it is the costly part for a full-size photo. The
+// on every core, since it is the costly part for a full-size photo; its
 // result depends only on the pixels, never on the number of cores.
 class PaletteQuantiser {
 public:

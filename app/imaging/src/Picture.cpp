@@ -152,7 +152,7 @@ int Picture::LoadFile(const std::filesystem::path& file) {
 
 int Picture::SaveFile(const std::filesystem::path& file, int format, int bits, int quality) const {
     if (IsEmpty()) return kKitNoPicture;
-    if (int code = kKitOk; SaveReloadedBytes(file, format, bits, quality, code)) return code;
+    if (int code = kKitOk; SaveEncodedBytes(file, format, bits, quality, code)) return code;
     try {
         switch (format) {
             case kFormatGif: {
@@ -292,7 +292,13 @@ int Picture::SaveAndReload(const std::filesystem::path& file, int format, int bi
             return kept;
         }
     }
-    KeepReloadedBytes(file, format, bits, quality);
+    KeepEncodedBytes(file, format, bits, quality);
+    return kKitOk;
+}
+
+int Picture::SaveAndRemember(const std::filesystem::path& file, int format, int bits, int quality) {
+    if (const int saved = SaveFile(file, format, bits, quality)) return saved;
+    KeepEncodedBytes(file, format, bits, quality);
     return kKitOk;
 }
 
@@ -306,14 +312,14 @@ bool SameEncoding(int format, int otherFormat) {
 
 }  // namespace
 
-void Picture::KeepReloadedBytes(const std::filesystem::path& file, int format, int bits, int quality) {
+void Picture::KeepEncodedBytes(const std::filesystem::path& file, int format, int bits, int quality) {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream bytes;
     if (!(bytes << in.rdbuf())) return;
     m_encoded = std::make_shared<const Encoded>(Encoded{format, bits, quality, std::move(bytes).str()});
 }
 
-bool Picture::SaveReloadedBytes(const std::filesystem::path& file, int format, int bits, int quality, int& code) const {
+bool Picture::SaveEncodedBytes(const std::filesystem::path& file, int format, int bits, int quality, int& code) const {
     if (!m_encoded || !SameEncoding(m_encoded->format, format) || m_encoded->bits != bits ||
         (format != kFormatGif && m_encoded->quality != quality)) {
         return false;

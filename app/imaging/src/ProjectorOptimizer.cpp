@@ -160,8 +160,8 @@ void ProjectorOptimizer::FitIntoLimits(const Picture& main, Picture& work, const
 
 int ProjectorOptimizer::SaveTrial(Picture& work, int step, bool reload) {
     const auto& [format, bits, quality] = m_trialFormat;
-    const int error =
-        reload ? work.SaveAndReload(m_trial, format, bits, quality) : work.SaveFile(m_trial, format, bits, quality);
+    const int error = reload ? work.SaveAndReload(m_trial, format, bits, quality)
+                             : work.SaveAndRemember(m_trial, format, bits, quality);
     m_trialHoldsWork = error == kKitOk;
     if (error != kKitOk && m_firstError == kKitOk) m_firstError = error;
     Report(work, step, error == kKitOk ? MeasureTrial(-1) : -1);

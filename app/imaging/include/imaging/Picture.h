@@ -68,6 +68,10 @@ public:
     // quality writes that file's bytes again rather than encoding the decoded
     // pixels a second time (which would lose quality and change the length).
     int SaveAndReload(const std::filesystem::path& file, int format, int bits, int quality);
+    // SaveFile, remembering the bytes: until the picture changes, a SaveFile
+    // with the same format, bits and quality writes them again rather than
+    // encoding the same pixels a second time (a GIF's palette takes longest).
+    int SaveAndRemember(const std::filesystem::path& file, int format, int bits, int quality);
 
     // Smooth resample to width x height (cut to whole pixels, at least 1).
     int ResizePicture(float width, float height);
@@ -101,14 +105,14 @@ private:
     int Evaluate(const std::function<vips::VImage()>& make, int failureCode = kKitInvalidArgument,
                  bool inMemory = true);
 
-    // Writes the bytes the picture was reloaded from, when the format asked
-    // for is the one they were written in; false when it is not.
-    bool SaveReloadedBytes(const std::filesystem::path& file, int format, int bits, int quality, int& code) const;
-    void KeepReloadedBytes(const std::filesystem::path& file, int format, int bits, int quality);
+    // Writes the bytes remembered for the picture, when the format asked for
+    // is the one they were written in; false when it is not.
+    bool SaveEncodedBytes(const std::filesystem::path& file, int format, int bits, int quality, int& code) const;
+    void KeepEncodedBytes(const std::filesystem::path& file, int format, int bits, int quality);
 
     std::shared_ptr<const vips::VImage> m_image;
-    // The file m_image was decoded from by SaveAndReload, and how it was
-    // written; empty once m_image changes.
+    // The bytes SaveAndReload or SaveAndRemember wrote for m_image, and how
+    // they were written; empty once m_image changes.
     struct Encoded;
     std::shared_ptr<const Encoded> m_encoded;
     // The last box-shrunk copy of m_image, shared by copies of this picture

@@ -34,7 +34,8 @@ public:
     std::filesystem::path TrialFile(OutputMode mode) const;
 
 private:
-    // Writes work to the trial file; with reload, work becomes what the file holds.
+    // Writes work to the trial file, whose bytes a later Save As of the
+    // unchanged work picture writes again; with reload, work becomes what the file holds.
     int SaveTrial(Picture& work, int step, bool reload = false);
     void Report(const Picture& work, int step, std::int64_t bytes) const;
     std::int64_t MeasureTrial(std::int64_t previous) const;
