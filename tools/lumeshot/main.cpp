@@ -5,6 +5,7 @@
 
 #include "CommandLine.h"
 #include "Subcommands.h"
+#include "imaging/HugePages.h"
 
 namespace {
 
@@ -50,6 +51,8 @@ int main(int argc, char** argv) {
         PrintUsage(stdout);
         return 0;
     }
+    // Optimize fills buffers of hundreds of megabytes for a large photo.
+    if (name == "optimize") lumeshot::imaging::RestartWithHugePages({argv + 1, argv + argc});
     for (const Subcommand& command : kSubcommands) {
         if (name != command.name) continue;
         try {

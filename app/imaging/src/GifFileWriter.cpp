@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
-#include <cstdio>
-#include <memory>
+#include <string>
 #include <thread>
 
 #include "LzwCoder.h"
@@ -15,9 +14,9 @@ namespace {
 
 constexpr int kRunRows = 64;
 
-void PutWord(std::vector<std::uint8_t>& out, int value) {
-    out.push_back(std::uint8_t(value & 0xFF));
-    out.push_back(std::uint8_t(value >> 8));
+void PutWord(std::string& out, int value) {
+    out += char(value & 0xFF);
+    out += char(value >> 8);
 }
 
 struct CodedRun {
@@ -49,63 +48,51 @@ std::vector<CodedRun> CodeRuns(const IndexedPixels& pixels, int minCodeSize) {
 
 }  // namespace
 
-bool GifFileWriter::Write(const std::filesystem::path& file, const IndexedPixels& pixels) {
+std::string GifFileWriter::Encode(const IndexedPixels& pixels) {
     const int entries = int(pixels.palette.size() / 3);
     if (pixels.width < 1 || pixels.height < 1 || pixels.width > kMaxSide || pixels.height > kMaxSide || entries < 2 ||
         entries > 256 || !std::has_single_bit(unsigned(entries)) ||
         pixels.indices.size() != std::size_t(pixels.width) * pixels.height) {
-        return false;
+        return {};
     }
     const int tableBits = std::bit_width(unsigned(entries)) - 1;
     const int minCodeSize = std::max(2, tableBits);
 
-    // Header, logical screen (global colour table, 8-bit colour resolution),
-    // the table, and the descriptor of the one image.
-    std::vector<std::uint8_t> head = {'G', 'I', 'F', '8', '9', 'a'};
-    PutWord(head, pixels.width);
-    PutWord(head, pixels.height);
-    head.insert(head.end(), {std::uint8_t(0x80 | 0x70 | (tableBits - 1)), 0, 0});
-    head.insert(head.end(), pixels.palette.begin(), pixels.palette.end());
-    head.push_back(0x2C);
-    PutWord(head, 0);
-    PutWord(head, 0);
-    PutWord(head, pixels.width);
-    PutWord(head, pixels.height);
-    head.insert(head.end(), {0, std::uint8_t(minCodeSize)});
-
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(file.c_str(), "wb"), std::fclose);
-    if (!out) return false;
-    std::fwrite(head.data(), 1, head.size(), out.get());
-
-    // The runs are joined after clear codes and go out in blocks of at most
-    // 255 bytes, each after its length, as they are joined.
+    // The runs are joined after clear codes into one stream of codes.
     std::vector<CodedRun> runs = CodeRuns(pixels, minCodeSize);
     const LzwCoder codes(minCodeSize);
-    PackedBits data;
-    std::vector<std::uint8_t> block;  // bytes not yet written, since blocks are written whole
-    const auto writeBlocks = [&](bool last) {
-        const std::vector<std::uint8_t> bytes = data.TakeBytes(last);
-        block.insert(block.end(), bytes.begin(), bytes.end());
-        std::size_t done = 0;
-        while (block.size() - done >= 255 || (last && done < block.size())) {
-            const std::size_t length = std::min<std::size_t>(255, block.size() - done);
-            std::fputc(int(length), out.get());
-            std::fwrite(block.data() + done, 1, length, out.get());
-            done += length;
-        }
-        block.erase(block.begin(), block.begin() + std::ptrdiff_t(done));
-    };
-    data.Put(std::uint32_t(codes.ClearCode()), codes.FirstWidth());
+    PackedBits stream;
+    stream.Put(std::uint32_t(codes.ClearCode()), codes.FirstWidth());
     for (std::size_t i = 0; i < runs.size(); ++i) {
-        data.Append(runs[i].bits);
+        stream.Append(runs[i].bits);
         runs[i].bits = PackedBits();
         const bool last = i + 1 == runs.size();
-        data.Put(std::uint32_t(last ? codes.EndCode() : codes.ClearCode()), runs[i].endWidth);
-        writeBlocks(last);
+        stream.Put(std::uint32_t(last ? codes.EndCode() : codes.ClearCode()), runs[i].endWidth);
     }
-    std::fputc(0, out.get());     // end of the image data
-    std::fputc(0x3B, out.get());  // trailer
-    return std::fflush(out.get()) == 0 && !std::ferror(out.get());
+    const std::vector<std::uint8_t> data = stream.TakeBytes(true);
+
+    // Header, logical screen (global colour table, 8-bit colour resolution),
+    // the table, and the descriptor of the one image.
+    std::string file = {'G', 'I', 'F', '8', '9', 'a'};
+    file.reserve(file.size() + 32 + pixels.palette.size() + data.size() + data.size() / 255 + 3);
+    PutWord(file, pixels.width);
+    PutWord(file, pixels.height);
+    file += {char(0x80 | 0x70 | (tableBits - 1)), 0, 0};
+    file.append(pixels.palette.begin(), pixels.palette.end());
+    file += char(0x2C);
+    PutWord(file, 0);
+    PutWord(file, 0);
+    PutWord(file, pixels.width);
+    PutWord(file, pixels.height);
+    file += {0, char(minCodeSize)};
+    // The codes go out in blocks of at most 255 bytes, each after its length.
+    for (std::size_t done = 0; done < data.size(); done += 255) {
+        const std::size_t length = std::min<std::size_t>(255, data.size() - done);
+        file += char(length);
+        file.append(reinterpret_cast<const char*>(data.data()) + done, length);
+    }
+    file += {0, 0x3B};  // end of the image data, trailer
+    return file;
 }
 
 }  // namespace lumeshot::imaging

@@ -5,19 +5,6 @@
 
 namespace lumeshot::imaging {
 
-void PackedBits::Put(std::uint32_t code, int width) {
-    m_pending |= std::uint64_t(code) << m_pendingBits;
-    m_pendingBits += width;
-    // Four bytes at a time: a code is at most 12 bits, so 31 pending bits
-    // plus one code still fit the 64-bit store.
-    if (m_pendingBits >= 32) {
-        m_bytes.insert(m_bytes.end(), {std::uint8_t(m_pending), std::uint8_t(m_pending >> 8),
-                                       std::uint8_t(m_pending >> 16), std::uint8_t(m_pending >> 24)});
-        m_pending >>= 32;
-        m_pendingBits -= 32;
-    }
-}
-
 void PackedBits::FlushWholeBytes() {
     for (; m_pendingBits >= 8; m_pendingBits -= 8, m_pending >>= 8) m_bytes.push_back(std::uint8_t(m_pending));
 }
@@ -74,6 +61,7 @@ int LzwCoder::CodeRun(const std::uint8_t* indices, std::size_t count, PackedBits
     int nextCode = ClearCode() + 2;
     ResetTable();
     if (count == 0) return width;
+    out.Reserve(count * 3 / 2 + 8);  // codes of at most 12 bits, one per index at worst
     const auto emit = [&](int code) {
         out.Put(std::uint32_t(code), width);
         // Never past 12 bits: the dictionary is cleared before code 4095 is given out.

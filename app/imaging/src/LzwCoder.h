@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace lumeshot::imaging {
@@ -10,7 +11,23 @@ namespace lumeshot::imaging {
 // filled from their low bit up.
 class PackedBits {
 public:
-    void Put(std::uint32_t code, int width);
+    // Inline, since it runs once for every code of a picture.
+    void Put(std::uint32_t code, int width) {
+        m_pending |= std::uint64_t(code) << m_pendingBits;
+        m_pendingBits += width;
+        // Four bytes at a time: a code is at most 12 bits, so 31 pending bits
+        // plus one code still fit the 64-bit store.
+        if (m_pendingBits >= 32) {
+            const std::uint8_t word[] = {std::uint8_t(m_pending), std::uint8_t(m_pending >> 8),
+                                         std::uint8_t(m_pending >> 16), std::uint8_t(m_pending >> 24)};
+            const std::size_t end = m_bytes.size();
+            m_bytes.resize(end + 4);
+            std::memcpy(m_bytes.data() + end, word, 4);
+            m_pending >>= 32;
+            m_pendingBits -= 32;
+        }
+    }
+    void Reserve(std::size_t bytes) { m_bytes.reserve(bytes); }
     // Adds other's bits right after these ones, whatever bit this ends on.
     void Append(const PackedBits& other);
     // Hands over the whole bytes so far; a part-filled last byte stays,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 
 #include "GifFileWriter.h"
@@ -61,6 +62,21 @@ VImage InMemory(const VImage& image) {
     const bool inMemory = type == VIPS_IMAGE_SETBUF || type == VIPS_IMAGE_SETBUF_FOREIGN || type == VIPS_IMAGE_MMAPIN ||
                           type == VIPS_IMAGE_MMAPINRW;
     return inMemory ? image : image.copy_memory();
+}
+
+// A file's bytes, or nothing when it cannot be read.
+std::optional<std::string> ReadBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    if (!(bytes << in.rdbuf())) return std::nullopt;
+    return std::move(bytes).str();
+}
+
+bool WriteBytes(const std::filesystem::path& file, std::string_view bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    out.close();
+    return bool(out);
 }
 
 int WholePixels(float size) {
@@ -157,7 +173,8 @@ int Picture::SaveFile(const std::filesystem::path& file, int format, int bits, i
         switch (format) {
             case kFormatGif: {
                 IndexedPixels indexed;
-                return SaveGif(file, bits, indexed);
+                std::string bytes;
+                return SaveGif(file, bits, indexed, bytes);
             }
             case kFormatBmp:
                 if (bits != 8) return kKitInvalidArgument;
@@ -261,7 +278,7 @@ int Picture::ReduceColours(int bits) {
     });
 }
 
-int Picture::SaveGif(const std::filesystem::path& file, int bits, IndexedPixels& indexed) const {
+int Picture::SaveGif(const std::filesystem::path& file, int bits, IndexedPixels& indexed, std::string& bytes) const {
     if (bits < 1 || bits > 8) return kKitInvalidArgument;
     if (m_image->width() > GifFileWriter::kMaxSide || m_image->height() > GifFileWriter::kMaxSide) {
         return kKitInvalidArgument;
@@ -275,7 +292,8 @@ int Picture::SaveGif(const std::filesystem::path& file, int bits, IndexedPixels&
     } catch (const vips::VError&) {
         return kKitWriteFailed;
     }
-    return GifFileWriter::Write(file, indexed) ? kKitOk : kKitWriteFailed;
+    bytes = GifFileWriter::Encode(indexed);
+    return !bytes.empty() && WriteBytes(file, bytes) ? kKitOk : kKitWriteFailed;
 }
 
 int Picture::SaveAndReload(const std::filesystem::path& file, int format, int bits, int quality) {
@@ -283,22 +301,24 @@ int Picture::SaveAndReload(const std::filesystem::path& file, int format, int bi
     if (format != kFormatGif) {
         if (const int saved = SaveFile(file, format, bits, quality)) return saved;
         if (const int loaded = LoadFile(file)) return loaded;
-    } else {
-        // A GIF holds exactly the indexed pixels it was written from, so they
-        // stand in for decoding the file again.
-        IndexedPixels indexed;
-        if (const int saved = SaveGif(file, bits, indexed)) return saved;
-        if (const int kept = Evaluate([&] { return FromIndexed(std::move(indexed)); }, kKitInvalidArgument, false)) {
-            return kept;
-        }
+        KeepEncodedBytes(format, bits, quality, ReadBytes(file));
+        return kKitOk;
     }
-    KeepEncodedBytes(file, format, bits, quality);
+    // A GIF holds exactly the indexed pixels it was written from, so they
+    // stand in for decoding the file again.
+    IndexedPixels indexed;
+    std::string bytes;
+    if (const int saved = SaveGif(file, bits, indexed, bytes)) return saved;
+    if (const int kept = Evaluate([&] { return FromIndexed(std::move(indexed)); }, kKitInvalidArgument, false)) {
+        return kept;
+    }
+    KeepEncodedBytes(format, bits, quality, std::move(bytes));
     return kKitOk;
 }
 
 int Picture::SaveAndRemember(const std::filesystem::path& file, int format, int bits, int quality) {
     if (const int saved = SaveFile(file, format, bits, quality)) return saved;
-    KeepEncodedBytes(file, format, bits, quality);
+    KeepEncodedBytes(format, bits, quality, ReadBytes(file));
     return kKitOk;
 }
 
@@ -312,11 +332,8 @@ bool SameEncoding(int format, int otherFormat) {
 
 }  // namespace
 
-void Picture::KeepEncodedBytes(const std::filesystem::path& file, int format, int bits, int quality) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    if (!(bytes << in.rdbuf())) return;
-    m_encoded = std::make_shared<const Encoded>(Encoded{format, bits, quality, std::move(bytes).str()});
+void Picture::KeepEncodedBytes(int format, int bits, int quality, std::optional<std::string> bytes) {
+    if (bytes) m_encoded = std::make_shared<const Encoded>(Encoded{format, bits, quality, std::move(*bytes)});
 }
 
 bool Picture::SaveEncodedBytes(const std::filesystem::path& file, int format, int bits, int quality, int& code) const {
@@ -324,10 +341,7 @@ bool Picture::SaveEncodedBytes(const std::filesystem::path& file, int format, in
         (format != kFormatGif && m_encoded->quality != quality)) {
         return false;
     }
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(m_encoded->bytes.data(), std::streamsize(m_encoded->bytes.size()));
-    out.close();
-    code = out ? kKitOk : kKitWriteFailed;
+    code = WriteBytes(file, m_encoded->bytes) ? kKitOk : kKitWriteFailed;
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/Paths.h"
+#include "imaging/HugePages.h"
 #include "lumeview/ViewCatalog.h"
 #include "shell/LumecastApp.h"
 
@@ -30,6 +31,8 @@ bool AnswersAtOnce(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (AnswersAtOnce(argc, argv)) return 0;
+    // Before Qt starts: the pictures Lumecast opens and optimises are large.
+    lumeshot::imaging::RestartWithHugePages({argv + 1, argv + argc});
     QApplication application(argc, argv);
     QApplication::setApplicationName("Lumecast");
     QApplication::setWindowIcon(QIcon(":/icons/lumecast.png"));

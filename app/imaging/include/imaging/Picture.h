@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "imaging/KitError.h"
@@ -97,7 +99,7 @@ public:
     int ReadPixels(RgbaPixels& pixels, int maxWidth, int maxHeight) const;
 
 private:
-    int SaveGif(const std::filesystem::path& file, int bits, IndexedPixels& indexed) const;
+    int SaveGif(const std::filesystem::path& file, int bits, IndexedPixels& indexed, std::string& bytes) const;
     vips::VImage BoxShrunk(int xshrink, int yshrink) const;
     // Runs make and keeps its result, decoded into memory unless make gives a
     // cheap view of pixels already in memory; a libvips failure gives
@@ -108,7 +110,7 @@ private:
     // Writes the bytes remembered for the picture, when the format asked for
     // is the one they were written in; false when it is not.
     bool SaveEncodedBytes(const std::filesystem::path& file, int format, int bits, int quality, int& code) const;
-    void KeepEncodedBytes(const std::filesystem::path& file, int format, int bits, int quality);
+    void KeepEncodedBytes(int format, int bits, int quality, std::optional<std::string> bytes);
 
     std::shared_ptr<const vips::VImage> m_image;
     // The bytes SaveAndReload or SaveAndRemember wrote for m_image, and how
