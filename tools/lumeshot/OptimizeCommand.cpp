@@ -8,6 +8,7 @@
 #include "CommandLine.h"
 #include "Subcommands.h"
 #include "imaging/FileInfo.h"
+#include "imaging/HugePages.h"
 #include "imaging/KitError.h"
 #include "imaging/Picture.h"
 #include "imaging/ProjectorOptimizer.h"
@@ -66,10 +67,31 @@ int CannotRead(const std::string& file, int code) {
     return 2;
 }
 
+const std::vector<CommandLine::Option> kOptimizeOptions = {{"--pj1"}, {"--jpeg"}, {"-o", true}, {"--json"}};
+
 }  // namespace
 
+void PrepareOptimize(const std::vector<std::string>& arguments) {
+    // The file's length stands in for its pixel count, which only the decoder
+    // knows, and starting the decoder costs what small pictures would gain.
+    constexpr std::uintmax_t kLargeFile = 1 << 20;
+    try {
+        const CommandLine args(arguments, kOptimizeOptions);
+        std::error_code error;
+        if (args.WantsHelp() || args.Positional().empty() ||
+            std::filesystem::file_size(args.Positional().front(), error) < kLargeFile || error) {
+            return;
+        }
+    } catch (const UsageError&) {
+        return;  // RunOptimize says what is wrong
+    }
+    std::vector<std::string> again{"optimize"};
+    again.insert(again.end(), arguments.begin(), arguments.end());
+    RestartWithHugePages(again);
+}
+
 int RunOptimize(const std::vector<std::string>& arguments) {
-    const CommandLine args(arguments, {{"--pj1"}, {"--jpeg"}, {"-o", true}, {"--json"}});
+    const CommandLine args(arguments, kOptimizeOptions);
     if (args.WantsHelp()) {
         std::printf("%s", kUsage);
         return 0;

@@ -6,6 +6,9 @@
 // Every subcommand takes its own arguments (after its name) and returns the
 // exit code: 0 success, 1 the operation failed, 2 usage or input error.
 int RunOptimize(const std::vector<std::string>& arguments);
+// Before RunOptimize runs as the program's own command (not within the demo):
+// for a large picture file the program starts again with huge pages.
+void PrepareOptimize(const std::vector<std::string>& arguments);
 int RunInfo(const std::vector<std::string>& arguments);
 int RunSend(const std::vector<std::string>& arguments);
 int RunDiscover(const std::vector<std::string>& arguments);

@@ -5,7 +5,6 @@
 
 #include "CommandLine.h"
 #include "Subcommands.h"
-#include "imaging/HugePages.h"
 
 namespace {
 
@@ -51,8 +50,7 @@ int main(int argc, char** argv) {
         PrintUsage(stdout);
         return 0;
     }
-    // Optimize fills buffers of hundreds of megabytes for a large photo.
-    if (name == "optimize") lumeshot::imaging::RestartWithHugePages({argv + 1, argv + argc});
+    if (name == "optimize") PrepareOptimize(std::vector<std::string>(argv + 2, argv + argc));
     for (const Subcommand& command : kSubcommands) {
         if (name != command.name) continue;
         try {
