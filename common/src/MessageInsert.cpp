@@ -1,6 +1,8 @@
 #include "common/MessageInsert.h"
 
+#include <cctype>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace lumeshot {
@@ -8,15 +10,38 @@ namespace {
 
 // Longer inserts come only from a width or precision no screen can show;
 // honouring them would cost memory (up to gigabytes), not layout.
-constexpr int kLongestInsert = 65536;
+constexpr std::size_t kLongestInsert = 65536;
+// More than any number a conversion prints without width or precision.
+constexpr std::size_t kLongestNumber = 512;
 
-std::string Printf(const std::string& format, auto value) {
-    const int length = std::snprintf(nullptr, 0, format.c_str(), value);
-    if (length < 0 || length > kLongestInsert) return {};
-    std::string out(std::size_t(length) + 1, '\0');
-    std::snprintf(out.data(), out.size(), format.c_str(), value);
+// value formatted into a buffer of room bytes, which the caller knows to be
+// enough: measuring first with snprintf(nullptr, 0) pads 64 bytes at a time,
+// slow for wide inserts.
+std::string Printf(const std::string& format, std::size_t room, auto value) {
+    std::string out(room + 1, '\0');
+    const int length = std::snprintf(out.data(), out.size(), format.c_str(), value);
+    if (length < 0 || std::size_t(length) > room || std::size_t(length) > kLongestInsert) return {};
     out.resize(std::size_t(length));
     return out;
+}
+
+// The room a spec's width and precision ask for, or nothing when one of them
+// is longer than any insert may be (so that snprintf never counts up to it).
+std::optional<std::size_t> RoomFor(std::string_view flags) {
+    std::size_t room = kLongestNumber;
+    for (std::size_t i = 0; i < flags.size();) {
+        if (!std::isdigit(static_cast<unsigned char>(flags[i]))) {
+            ++i;
+            continue;
+        }
+        std::size_t number = 0;
+        for (; i < flags.size() && std::isdigit(static_cast<unsigned char>(flags[i])); ++i) {
+            number = number * 10 + std::size_t(flags[i] - '0');
+            if (number > kLongestInsert) return std::nullopt;
+        }
+        room += number;
+    }
+    return room;
 }
 
 long long AsInteger(const MessageInsert::Value& value) {
@@ -36,7 +61,7 @@ double AsDouble(const MessageInsert::Value& value) {
 std::string AsText(const MessageInsert::Value& value) {
     if (auto* s = std::get_if<long long>(&value)) return std::to_string(*s);
     if (auto* u = std::get_if<unsigned long long>(&value)) return std::to_string(*u);
-    if (auto* d = std::get_if<double>(&value)) return Printf(std::string("%g"), *d);
+    if (auto* d = std::get_if<double>(&value)) return Printf(std::string("%g"), kLongestNumber, *d);
     return std::get<std::string>(value);
 }
 
@@ -51,26 +76,30 @@ std::string MessageInsert::Format(std::string_view printfSpec) const {
     for (char c : printfSpec.substr(0, printfSpec.size() - 1)) {
         if (std::string_view("-+ #0123456789.").find(c) != std::string_view::npos) flags += c;
     }
+    const std::optional<std::size_t> room = RoomFor(flags);
+    if (!room) return {};
     switch (conversion) {
         case 'd':
         case 'i':
-            return Printf("%" + flags + "lld", AsInteger(m_value));
+            return Printf("%" + flags + "lld", *room, AsInteger(m_value));
         case 'u':
         case 'x':
         case 'X':
         case 'o':
-            return Printf("%" + flags + "ll" + conversion, static_cast<unsigned long long>(AsInteger(m_value)));
+            return Printf("%" + flags + "ll" + conversion, *room, static_cast<unsigned long long>(AsInteger(m_value)));
         case 'c':
-            return Printf("%" + flags + "c", int(AsInteger(m_value)));
+            return Printf("%" + flags + "c", *room, int(AsInteger(m_value)));
         case 'f':
         case 'F':
         case 'e':
         case 'E':
         case 'g':
         case 'G':
-            return Printf("%" + flags + conversion, AsDouble(m_value));
-        default:
-            return Printf("%" + flags + "s", AsText(m_value).c_str());
+            return Printf("%" + flags + conversion, *room, AsDouble(m_value));
+        default: {
+            const std::string text = AsText(m_value);
+            return Printf("%" + flags + "s", *room + text.size(), text.c_str());
+        }
     }
 }
 

@@ -134,8 +134,11 @@ TEST(MessageFormatter, InsertRules) {
         {"%10", {1, 2, 3, 4, 5, 6, 7, 8, 9, "ten"}, "ten"},
         {"[%1!900000000s!]", {"x"}, "[]"},
         {"[%1!.900000000f!]", {1.5}, "[]"},
+        {"[%1!.3s!|%2!-4d!]", {"abcdef", 7}, "[abc|7   ]"},
     };
     for (const auto& c : cases) EXPECT_EQ(FormatMessageText(c.text, c.inserts), c.expected) << c.text;
+    // The widest insert there may be is still padded in full.
+    EXPECT_EQ(FormatMessageText("%1!65536s!", {"x"}), std::string(65535, ' ') + "x");
 }
 
 TEST(NumberedText, Forms) {
