@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <string>
 #include <thread>
 
@@ -12,62 +11,71 @@ namespace lumeshot::imaging {
 
 namespace {
 
-constexpr int kRunRows = 64;
-
 void PutWord(std::string& out, int value) {
     out += char(value & 0xFF);
     out += char(value >> 8);
 }
 
-struct CodedRun {
-    PackedBits bits;
-    int endWidth = 0;
-};
+}  // namespace
 
-// Codes bands of rows on every core; the runs are joined in order afterwards.
-std::vector<CodedRun> CodeRuns(const IndexedPixels& pixels, int minCodeSize) {
-    const int runs = (pixels.height + kRunRows - 1) / kRunRows;
-    std::vector<CodedRun> coded(runs);
-    std::atomic<int> nextRun{0};
+GifFileWriter::GifFileWriter(int width, int height, int bits)
+    : m_width(width),
+      m_height(height),
+      m_bits(bits),
+      m_minCodeSize(std::max(2, bits)),
+      m_runs(std::size_t(std::max(0, (height + kRunRows - 1) / kRunRows))) {}
+
+void GifFileWriter::Code(const IndexedPixels& pixels, int run, LzwCoder& coder) {
+    const std::size_t first = std::size_t(run) * kRunRows * pixels.width;
+    const std::size_t last = std::min(pixels.indices.size(), first + std::size_t(kRunRows) * pixels.width);
+    m_runs[run].endWidth = coder.CodeRun(&pixels.indices[first], last - first, m_runs[run].bits);
+    m_runs[run].done = true;
+}
+
+void GifFileWriter::CodeRows(const IndexedPixels& pixels, int first, int last) {
+    const int run = first / kRunRows;
+    if (first % kRunRows != 0 || run >= int(m_runs.size()) || last != std::min(m_height, first + kRunRows) ||
+        pixels.width != m_width || pixels.indices.size() != std::size_t(m_width) * m_height) {
+        return;
+    }
+    LzwCoder coder(m_minCodeSize);
+    Code(pixels, run, coder);
+}
+
+std::string GifFileWriter::Finish(const IndexedPixels& pixels) {
+    const int entries = int(pixels.palette.size() / 3);
+    if (m_width < 1 || m_height < 1 || m_width > kMaxSide || m_height > kMaxSide || m_bits < 1 || m_bits > 8 ||
+        pixels.width != m_width || pixels.height != m_height || entries != 1 << m_bits ||
+        pixels.indices.size() != std::size_t(m_width) * m_height) {
+        return {};
+    }
+
+    // The runs not coded yet, on every core.
+    std::vector<int> left;
+    for (int run = 0; run < int(m_runs.size()); ++run) {
+        if (!m_runs[run].done) left.push_back(run);
+    }
+    std::atomic<std::size_t> next{0};
     const auto work = [&] {
-        LzwCoder coder(minCodeSize);
-        for (int run = nextRun++; run < runs; run = nextRun++) {
-            const std::size_t first = std::size_t(run) * kRunRows * pixels.width;
-            const std::size_t last = std::min(pixels.indices.size(), first + std::size_t(kRunRows) * pixels.width);
-            coded[run].endWidth = coder.CodeRun(&pixels.indices[first], last - first, coded[run].bits);
-        }
+        LzwCoder coder(m_minCodeSize);
+        for (std::size_t i = next++; i < left.size(); i = next++) Code(pixels, left[i], coder);
     };
-    const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, runs);
     {
-        std::vector<std::jthread> helpers;  // joined at the end of this block, before coded is handed back
+        const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, std::max(1, int(left.size())));
+        std::vector<std::jthread> helpers;  // joined at the end of this block
         for (int i = 1; i < threads; ++i) helpers.emplace_back(work);
         work();
     }
-    return coded;
-}
-
-}  // namespace
-
-std::string GifFileWriter::Encode(const IndexedPixels& pixels) {
-    const int entries = int(pixels.palette.size() / 3);
-    if (pixels.width < 1 || pixels.height < 1 || pixels.width > kMaxSide || pixels.height > kMaxSide || entries < 2 ||
-        entries > 256 || !std::has_single_bit(unsigned(entries)) ||
-        pixels.indices.size() != std::size_t(pixels.width) * pixels.height) {
-        return {};
-    }
-    const int tableBits = std::bit_width(unsigned(entries)) - 1;
-    const int minCodeSize = std::max(2, tableBits);
 
     // The runs are joined after clear codes into one stream of codes.
-    std::vector<CodedRun> runs = CodeRuns(pixels, minCodeSize);
-    const LzwCoder codes(minCodeSize);
+    const LzwCoder codes(m_minCodeSize);
     PackedBits stream;
     stream.Put(std::uint32_t(codes.ClearCode()), codes.FirstWidth());
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        stream.Append(runs[i].bits);
-        runs[i].bits = PackedBits();
-        const bool last = i + 1 == runs.size();
-        stream.Put(std::uint32_t(last ? codes.EndCode() : codes.ClearCode()), runs[i].endWidth);
+    for (std::size_t i = 0; i < m_runs.size(); ++i) {
+        stream.Append(m_runs[i].bits);
+        m_runs[i].bits = PackedBits();
+        const bool last = i + 1 == m_runs.size();
+        stream.Put(std::uint32_t(last ? codes.EndCode() : codes.ClearCode()), m_runs[i].endWidth);
     }
     const std::vector<std::uint8_t> data = stream.TakeBytes(true);
 
@@ -75,16 +83,16 @@ std::string GifFileWriter::Encode(const IndexedPixels& pixels) {
     // the table, and the descriptor of the one image.
     std::string file = {'G', 'I', 'F', '8', '9', 'a'};
     file.reserve(file.size() + 32 + pixels.palette.size() + data.size() + data.size() / 255 + 3);
-    PutWord(file, pixels.width);
-    PutWord(file, pixels.height);
-    file += {char(0x80 | 0x70 | (tableBits - 1)), 0, 0};
+    PutWord(file, m_width);
+    PutWord(file, m_height);
+    file += {char(0x80 | 0x70 | (m_bits - 1)), 0, 0};
     file.append(pixels.palette.begin(), pixels.palette.end());
     file += char(0x2C);
     PutWord(file, 0);
     PutWord(file, 0);
-    PutWord(file, pixels.width);
-    PutWord(file, pixels.height);
-    file += {0, char(minCodeSize)};
+    PutWord(file, m_width);
+    PutWord(file, m_height);
+    file += {0, char(m_minCodeSize)};
     // The codes go out in blocks of at most 255 bytes, each after its length.
     for (std::size_t done = 0; done < data.size(); done += 255) {
         const std::size_t length = std::min<std::size_t>(255, data.size() - done);

@@ -18,7 +18,6 @@ namespace lumeshot::imaging {
 namespace {
 
 constexpr std::int64_t kMaxSamplePixels = 1 << 20;
-constexpr int kBandRows = 64;
 // libimagequant's speed runs from 1 (slowest) to 10. From 8 on it keeps its
 // median-cut palette without the k-means refinement, ten times faster; with
 // dithering the difference hardly shows, and Optimize quantises at every step.
@@ -223,7 +222,8 @@ void DitherBand(const std::uint8_t* rgb, int width, int first, int last, const N
 
 }  // namespace
 
-bool PaletteQuantiser::Quantise(const std::uint8_t* rgb, int width, int height, int bits, IndexedPixels& result) {
+bool PaletteQuantiser::Quantise(const std::uint8_t* rgb, int width, int height, int bits, IndexedPixels& result,
+                                const std::function<void(int first, int last)>& rowsDone) {
     result.width = width;
     result.height = height;
     result.indices.assign(std::size_t(width) * height, 0);
@@ -238,8 +238,9 @@ bool PaletteQuantiser::Quantise(const std::uint8_t* rgb, int width, int height, 
     std::atomic<int> nextBand{0};
     const auto work = [&] {
         for (int band = nextBand++; band < bands; band = nextBand++) {
-            DitherBand(rgb, width, band * kBandRows, std::min(height, (band + 1) * kBandRows), nearest, result.palette,
-                       result.indices.data());
+            const int first = band * kBandRows, last = std::min(height, first + kBandRows);
+            DitherBand(rgb, width, first, last, nearest, result.palette, result.indices.data());
+            if (rowsDone) rowsDone(first, last);
         }
     };
     {

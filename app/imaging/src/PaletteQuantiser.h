@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace lumeshot::imaging {
@@ -23,8 +24,14 @@ struct IndexedPixels {
 // result depends only on the pixels, never on the number of cores.
 class PaletteQuantiser {
 public:
-    // Returns false when libimagequant fails (out of memory).
-    static bool Quantise(const std::uint8_t* rgb, int width, int height, int bits, IndexedPixels& result);
+    static constexpr int kBandRows = 64;
+
+    // Returns false when libimagequant fails (out of memory). rowsDone, when
+    // given, is called with each band of rows [first, last) whose indices are
+    // final, on the thread that dithered it, so that they can be coded while
+    // still in the cache; a picture quantised whole gives no bands.
+    static bool Quantise(const std::uint8_t* rgb, int width, int height, int bits, IndexedPixels& result,
+                         const std::function<void(int first, int last)>& rowsDone = {});
 };
 
 }  // namespace lumeshot::imaging

@@ -283,16 +283,19 @@ int Picture::SaveGif(const std::filesystem::path& file, int bits, IndexedPixels&
     if (m_image->width() > GifFileWriter::kMaxSide || m_image->height() > GifFileWriter::kMaxSide) {
         return kKitInvalidArgument;
     }
+    static_assert(PaletteQuantiser::kBandRows == GifFileWriter::kRunRows, "each dithered band is one coded run");
+    GifFileWriter writer(m_image->width(), m_image->height(), bits);
     try {
         const VImage pixels = InMemory(*m_image);
         if (!PaletteQuantiser::Quantise(static_cast<const std::uint8_t*>(pixels.data()), pixels.width(),
-                                        pixels.height(), bits, indexed)) {
+                                        pixels.height(), bits, indexed,
+                                        [&](int first, int last) { writer.CodeRows(indexed, first, last); })) {
             return kKitWriteFailed;
         }
     } catch (const vips::VError&) {
         return kKitWriteFailed;
     }
-    bytes = GifFileWriter::Encode(indexed);
+    bytes = writer.Finish(indexed);
     return !bytes.empty() && WriteBytes(file, bytes) ? kKitOk : kKitWriteFailed;
 }
 
