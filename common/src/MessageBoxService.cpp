@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <vector>
 
 namespace lumeshot {
 namespace {
@@ -16,15 +17,26 @@ std::shared_ptr<MessageBoxService>& CurrentService() {
 }  // namespace
 
 int DefaultAnswer(unsigned type) {
+    std::vector<int> answers;
     switch (type & MB_BUTTON_MASK) {
+        case MB_OKCANCEL:
+            answers = {IDOK, IDCANCEL};
+            break;
         case MB_YESNOCANCEL:
+            answers = {IDYES, IDNO, IDCANCEL};
+            break;
         case MB_YESNO:
-            return IDYES;
+            answers = {IDYES, IDNO};
+            break;
         case MB_RETRYCANCEL:
-            return IDRETRY;
+            answers = {IDRETRY, IDCANCEL};
+            break;
         default:
-            return IDOK;
+            answers = {IDOK};
     }
+    // A box without the button named falls back to its first, as Windows does.
+    const std::size_t named = (type & MB_DEFBUTTON_MASK) >> 8;
+    return answers[named < answers.size() ? named : 0];
 }
 
 int ConsoleMessageBoxService::Show(const std::string& text, const std::string& caption, unsigned type) {

@@ -51,11 +51,27 @@ int AnswerOf(int button) {
     }
 }
 
+QMessageBox::StandardButton ButtonOf(int answer) {
+    switch (answer) {
+        case IDOK:
+            return QMessageBox::Ok;
+        case IDYES:
+            return QMessageBox::Yes;
+        case IDNO:
+            return QMessageBox::No;
+        case IDRETRY:
+            return QMessageBox::Retry;
+        default:
+            return QMessageBox::Cancel;
+    }
+}
+
 }  // namespace
 
 int QtMessageBoxService::Show(const std::string& text, const std::string& caption, unsigned type) {
     const QString title = caption.empty() ? QApplication::applicationDisplayName() : QString::fromStdString(caption);
     QMessageBox box(IconOf(type), title, QString::fromStdString(text), ButtonsOf(type), m_parent);
+    box.setDefaultButton(ButtonOf(DefaultAnswer(type)));
     return AnswerOf(box.exec());
 }
 

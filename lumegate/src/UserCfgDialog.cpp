@@ -204,7 +204,9 @@ bool CUserCfgDialog::OnSave() {
 }
 
 void CUserCfgDialog::OfferReload() {
-    const int answer = ShowGateMessage(128, lumeshot::MB_YESNO | lumeshot::MB_ICONWARNING, {m_userList.m_strWorkPath});
+    // No is the default: reloading drops this dialog's edits.
+    const int answer = ShowGateMessage(128, lumeshot::MB_YESNO | lumeshot::MB_ICONWARNING | lumeshot::MB_DEFBUTTON2,
+                                       {m_userList.m_strWorkPath});
     if (answer != lumeshot::IDYES) return;
     m_userList = CUserList();
     ShowList();

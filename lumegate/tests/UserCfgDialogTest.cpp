@@ -263,11 +263,11 @@ TEST_F(UserCfgDialogTest, ListChangedByAnotherProgramIsNotSavedOver) {
     const std::string other = "zoe,Z,4,\r\n";
     WriteUsers(other);
 
-    m_boxes->QueueAnswer(IDNO);
+    // Enter answers No, which keeps the changes: reloading would drop them.
     Action(&dialog, "saveAction")->trigger();
     ASSERT_EQ(m_boxes->Boxes().size(), 1u);
     EXPECT_NE(m_boxes->Texts()[0].find("changed by another program"), std::string::npos) << m_boxes->Texts()[0];
-    EXPECT_EQ(m_boxes->Boxes()[0].type, lumeshot::MB_YESNO | lumeshot::MB_ICONWARNING);
+    EXPECT_EQ(m_boxes->Boxes()[0].type, lumeshot::MB_YESNO | lumeshot::MB_ICONWARNING | lumeshot::MB_DEFBUTTON2);
     EXPECT_EQ(Users(), other);
     EXPECT_TRUE(dialog.IsModified());
     EXPECT_EQ(ListView(&dialog)->topLevelItemCount(), 3);

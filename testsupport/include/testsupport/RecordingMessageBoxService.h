@@ -11,7 +11,7 @@
 namespace lumeshot::test {
 
 // Records every message box and answers with queued answers (then with the
-// box's first button). Install() makes a new one the process's service; a
+// box's default button). Install() makes a new one the process's service; a
 // MessageBoxServiceGuard puts the console service back.
 class RecordingMessageBoxService : public MessageBoxService {
 public:
