@@ -36,34 +36,26 @@ QMessageBox::Icon IconOf(unsigned type) {
     }
 }
 
+// Each answer and its button, both ways; anything else is Cancel.
+struct AnswerButton {
+    int answer;
+    QMessageBox::StandardButton button;
+};
+constexpr AnswerButton kAnswerButtons[] = {
+    {IDOK, QMessageBox::Ok}, {IDYES, QMessageBox::Yes}, {IDNO, QMessageBox::No}, {IDRETRY, QMessageBox::Retry}};
+
 int AnswerOf(int button) {
-    switch (button) {
-        case QMessageBox::Ok:
-            return IDOK;
-        case QMessageBox::Yes:
-            return IDYES;
-        case QMessageBox::No:
-            return IDNO;
-        case QMessageBox::Retry:
-            return IDRETRY;
-        default:
-            return IDCANCEL;
+    for (const AnswerButton& pair : kAnswerButtons) {
+        if (pair.button == button) return pair.answer;
     }
+    return IDCANCEL;
 }
 
 QMessageBox::StandardButton ButtonOf(int answer) {
-    switch (answer) {
-        case IDOK:
-            return QMessageBox::Ok;
-        case IDYES:
-            return QMessageBox::Yes;
-        case IDNO:
-            return QMessageBox::No;
-        case IDRETRY:
-            return QMessageBox::Retry;
-        default:
-            return QMessageBox::Cancel;
+    for (const AnswerButton& pair : kAnswerButtons) {
+        if (pair.answer == answer) return pair.button;
     }
+    return QMessageBox::Cancel;
 }
 
 }  // namespace
