@@ -183,6 +183,9 @@ int RunStatus(const std::vector<std::string>& arguments) {
         if (!ifc.m_MailSettings.LastSendError().empty())
             std::fprintf(stderr, "lumeshot status: an error mail was not sent: %s\n",
                          ifc.m_MailSettings.LastSendError().c_str());
+        else if (!ifc.m_MailSettings.LastSendNote().empty())
+            std::fprintf(stderr, "lumeshot status: an error mail was sent, but %s\n",
+                         ifc.m_MailSettings.LastSendNote().c_str());
         if (every == 0) {
             const bool unreachable = item.m_wStatus[CProjectorItem::kErrorStatus] == CProjectorItem::kUnreachable;
             return unreachable || NothingAnswered(item) ? 1 : 0;

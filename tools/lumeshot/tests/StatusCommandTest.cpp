@@ -104,7 +104,9 @@ TEST(StatusCommand, EverySecondSeesAChangeAndMailsIt) {
     lumeshot::test::SmtpServerFixture smtp("127.5.152.2");
     const auto ini = dir.Write("MAILSET.INI", "[MAIL INFOMATION]\nSend Mail=1\nSMTP Server=" + smtp.Server() +
                                                   "\nFrom Address=fleet@example.org\nSubject=Projector notice\n"
-                                                  "[MAIL ADDRESS 0]\nSend Address=ops@example.org\nSend Type=0\n"
+                                                  "Attach File=" +
+                                                  (dir / "gone.log").string() +
+                                                  "\n[MAIL ADDRESS 0]\nSend Address=ops@example.org\nSend Type=0\n"
                                                   "Fan Error=1\n[MAIL MESSAGE]\nFan Error=Check the fan\n");
     ToolProcess sim({"sim", "--at", "127.5.152.1", "--command-port", "9715", "--script", "-"}, true);
     ASSERT_EQ(sim.ReadLine(), "command port 127.5.152.1:9715 (wrapped frame)");
@@ -123,7 +125,11 @@ TEST(StatusCommand, EverySecondSeesAChangeAndMailsIt) {
                 HasSubstr(",Hall,127.5.152.1,,Error status,Fan error,\r\n"));
 
     status.Signal(SIGINT);
-    EXPECT_EQ(status.Wait().exitCode, 0);
+    const ToolResult ended = status.Wait();
+    EXPECT_EQ(ended.exitCode, 0);
+    // The attachment had gone: the notice went without it, and the user is told.
+    EXPECT_THAT(ended.err, HasSubstr("an error mail was sent, but the attachment " + (dir / "gone.log").string() +
+                                     " could not be read and was left out"));
     sim.Signal(SIGTERM);
     EXPECT_EQ(sim.Wait().exitCode, 0);
 }
