@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <mutex>
-#include <vector>
 
 namespace lumeshot {
 namespace {
@@ -16,24 +15,23 @@ std::shared_ptr<MessageBoxService>& CurrentService() {
 
 }  // namespace
 
-int DefaultAnswer(unsigned type) {
-    std::vector<int> answers;
+std::vector<int> ButtonAnswers(unsigned type) {
     switch (type & MB_BUTTON_MASK) {
         case MB_OKCANCEL:
-            answers = {IDOK, IDCANCEL};
-            break;
+            return {IDOK, IDCANCEL};
         case MB_YESNOCANCEL:
-            answers = {IDYES, IDNO, IDCANCEL};
-            break;
+            return {IDYES, IDNO, IDCANCEL};
         case MB_YESNO:
-            answers = {IDYES, IDNO};
-            break;
+            return {IDYES, IDNO};
         case MB_RETRYCANCEL:
-            answers = {IDRETRY, IDCANCEL};
-            break;
+            return {IDRETRY, IDCANCEL};
         default:
-            answers = {IDOK};
+            return {IDOK};
     }
+}
+
+int DefaultAnswer(unsigned type) {
+    const std::vector<int> answers = ButtonAnswers(type);
     // A box without the button named falls back to its first, as Windows does.
     const std::size_t named = (type & MB_DEFBUTTON_MASK) >> 8;
     return answers[named < answers.size() ? named : 0];

@@ -25,7 +25,7 @@ std::string Printf(const std::string& format, std::size_t room, auto value) {
     return out;
 }
 
-// The room a spec's width and precision ask for, or nothing when one of them
+// The room an insert's width and precision ask for, or nothing when one of them
 // is longer than any insert may be (so that snprintf never counts up to it).
 std::optional<std::size_t> RoomFor(std::string_view flags) {
     std::size_t room = kLongestNumber;

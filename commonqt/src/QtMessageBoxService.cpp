@@ -6,21 +6,6 @@
 namespace lumeshot {
 namespace {
 
-QMessageBox::StandardButtons ButtonsOf(unsigned type) {
-    switch (type & MB_BUTTON_MASK) {
-        case MB_OKCANCEL:
-            return QMessageBox::Ok | QMessageBox::Cancel;
-        case MB_YESNOCANCEL:
-            return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-        case MB_YESNO:
-            return QMessageBox::Yes | QMessageBox::No;
-        case MB_RETRYCANCEL:
-            return QMessageBox::Retry | QMessageBox::Cancel;
-        default:
-            return QMessageBox::Ok;
-    }
-}
-
 QMessageBox::Icon IconOf(unsigned type) {
     switch (type & MB_ICON_MASK) {
         case MB_ICONERROR:
@@ -56,6 +41,12 @@ QMessageBox::StandardButton ButtonOf(int answer) {
         if (pair.answer == answer) return pair.button;
     }
     return QMessageBox::Cancel;
+}
+
+QMessageBox::StandardButtons ButtonsOf(unsigned type) {
+    QMessageBox::StandardButtons buttons;
+    for (int answer : ButtonAnswers(type)) buttons |= ButtonOf(answer);
+    return buttons;
 }
 
 }  // namespace

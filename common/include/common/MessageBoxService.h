@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace lumeshot {
 
@@ -31,6 +32,8 @@ public:
 void InstallMessageBoxService(std::shared_ptr<MessageBoxService> service);
 int ShowMessageBox(const std::string& text, const std::string& caption = {}, unsigned type = MB_OK);
 
+// The answers of a box type's buttons, in their order.
+std::vector<int> ButtonAnswers(unsigned type);
 // The default button's answer for a box type (the first button's unless
 // MB_DEFBUTTON2 or 3 names another): what a user pressing Enter gets.
 int DefaultAnswer(unsigned type);
