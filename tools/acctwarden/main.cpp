@@ -7,6 +7,7 @@
 
 #include "common/MessageBoxService.h"
 #include "commonqt/QtMessageBoxService.h"
+#include "commonqt/QtTranslations.h"
 #include "lumegate/UserCfgDialog.h"
 
 int main(int argc, char** argv) {
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Acctwarden");
     QApplication::setApplicationDisplayName("Acctwarden");
     lumeshot::InstallMessageBoxService(std::make_shared<lumeshot::QtMessageBoxService>());
+    QTranslator qtTexts;
+    lumeshot::InstallQtTranslations(qtTexts);  // the message boxes' Yes and No, say
 
     CUserCfgDialog dialog;
     dialog.exec();

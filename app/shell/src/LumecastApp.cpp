@@ -1,12 +1,10 @@
 #include "shell/LumecastApp.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QLibraryInfo>
 
 #include "common/MessageBoxService.h"
-#include "common/SystemLanguage.h"
 #include "commonqt/QtMessageBoxService.h"
+#include "commonqt/QtTranslations.h"
 #include "lumegate/LoginDialog.h"
 #include "lumegate/UserCfgDialog.h"
 #include "lumeview/ViewCatalog.h"
@@ -30,7 +28,7 @@ bool CLumecastApp::InitInstance(const QString& fileToOpen) {
     }
     m_strFileToOpen = fileToOpen;
     LumecastCatalog().LoadMessageCatalog();  // without one the texts read "No Message Catalog"
-    LoadQtTranslations();
+    InstallQtTranslations(m_qtTranslator);   // standard buttons and dialogs in the catalog's language
     m_strTitle = CastText(9, 58);
     QApplication::setApplicationDisplayName(m_strTitle);
     InstallMessageBoxService(std::make_shared<QtMessageBoxService>());
@@ -51,15 +49,6 @@ int CLumecastApp::ExitInstance() {
     m_mainFrame.reset();
     LumecastCatalog().FreeMessageCatalog();
     return m_nExitCode;
-}
-
-// Standard buttons and the file, colour and font dialogs speak the catalog's language too.
-void CLumecastApp::LoadQtTranslations() {
-    const bool chinese = QFile::exists("GETSCH") || SystemDefaultLanguage() == kLanguageChineseSimplified;
-    if (!chinese) return;
-    if (m_qtTranslator.load("qtbase_zh_CN", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QCoreApplication::installTranslator(&m_qtTranslator);
-    }
 }
 
 bool CLumecastApp::Login() {

@@ -39,7 +39,6 @@ public:
     QString m_strTitle;
 
 private:
-    void LoadQtTranslations();
     void OnActivated(const QString& path);
     void OnAbout();
     void Fail(unsigned id);
