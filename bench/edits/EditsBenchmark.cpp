@@ -83,7 +83,7 @@ void TextCommit(benchmark::State& state) {
     settings.pointSize = 160;
     settings.text = QStringLiteral("Projector hall A 投影机会议室 welcome to the morning session");
     for (auto _ : state) {
-        lumeshot::imaging::Picture picture = photo.view.MainPicture();
+        lumeimaging::Picture picture = photo.view.MainPicture();
         lumeshot::TextOverlay(settings, {2000, 1200, 3000, 1500}).DrawOnto(picture);
         benchmark::DoNotOptimize(picture);
     }

@@ -18,9 +18,9 @@
 #include <cstdio>
 #include <functional>
 
-#include "imaging/FileInfo.h"
-#include "imaging/Picture.h"
-#include "imaging/ProjectorOptimizer.h"
+#include "lumeimaging/FileInfo.h"
+#include "lumeimaging/Picture.h"
+#include "lumeimaging/ProjectorOptimizer.h"
 #include "lumeview/FrameState.h"
 #include "lumeview/LumecastDoc.h"
 #include "lumeview/LumecastView.h"
@@ -53,9 +53,9 @@ double Milliseconds(const QElapsedTimer& timer) {
 double FloorOpen(const std::filesystem::path& photo) {
     QElapsedTimer timer;
     timer.start();
-    lumeshot::imaging::FileInfo info;
-    lumeshot::imaging::ReadFileInfo(photo, info);
-    lumeshot::imaging::Picture picture;
+    lumeimaging::FileInfo info;
+    lumeimaging::ReadFileInfo(photo, info);
+    lumeimaging::Picture picture;
     if (picture.LoadFile(photo) != 0) std::fprintf(stderr, "cannot decode %s\n", photo.c_str());
     return Milliseconds(timer);
 }
@@ -90,13 +90,13 @@ double CommandLineOptimize(const QString& photo) {
     return Milliseconds(timer);
 }
 
-double OptimizerAlone(const lumeshot::imaging::Picture& photo) {
+double OptimizerAlone(const lumeimaging::Picture& photo) {
     QTemporaryDir trials;
-    lumeshot::imaging::Picture picture = photo;
+    lumeimaging::Picture picture = photo;
     QElapsedTimer timer;
     timer.start();
-    lumeshot::imaging::ProjectorOptimizer(trials.path().toStdString())
-        .OptimizeForProjector(picture, lumeshot::imaging::OutputMode::Pj1);
+    lumeimaging::ProjectorOptimizer(trials.path().toStdString())
+        .OptimizeForProjector(picture, lumeimaging::OutputMode::Pj1);
     return Milliseconds(timer);
 }
 
@@ -128,7 +128,7 @@ WindowOptimize OptimizeInWindow(const QString& photo) {
     QElapsedTimer timer;
     timer.start();
     sinceTick.start();
-    view.OptimizeForProjector(lumeshot::imaging::OutputMode::Pj1);
+    view.OptimizeForProjector(lumeimaging::OutputMode::Pj1);
     finished.exec();
     const double elapsed = Milliseconds(timer);
     longestGap = std::max(longestGap, Milliseconds(sinceTick));
@@ -146,8 +146,8 @@ int main(int argc, char** argv) {
                                             ? std::filesystem::path(argv[1])
                                             : std::filesystem::path(LUMESHOT_CORPUS_DIR) / "photo-large-nuthatch.jpg";
     const QString photoText = QString::fromStdString(photo.string());
-    lumeshot::imaging::FileInfo info;
-    lumeshot::imaging::ReadFileInfo(photo, info);
+    lumeimaging::FileInfo info;
+    lumeimaging::ReadFileInfo(photo, info);
     std::printf("photo: %s (%d x %d)\n", photo.c_str(), info.width, info.height);
 
     const double floor = BestOf([&] { return FloorOpen(photo); });
@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
     std::printf("open to first paint   %8.1f ms   floor (info + decode) %8.1f ms   ratio %.2f (goal <= 1.5)\n", open,
                 floor, open / floor);
 
-    lumeshot::imaging::Picture decoded;
+    lumeimaging::Picture decoded;
     decoded.LoadFile(photo);
     const double commandLine = BestOf([&] { return CommandLineOptimize(photoText); });
     const double alone = BestOf([&] { return OptimizerAlone(decoded); });

@@ -8,7 +8,7 @@
 #include "common/MessageBoxService.h"
 #include "commonqt/QtMessageBoxService.h"
 #include "commonqt/QtTranslations.h"
-#include "lumegate/UserCfgDialog.h"
+#include "lumegateqt/UserCfgDialog.h"
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {

@@ -8,14 +8,14 @@
 #include "Subcommands.h"
 #include "common/MessageCatalog.h"
 #include "common/Paths.h"
-#include "imaging/Picture.h"
 #include "lumeframe/LumeFrame.h"
+#include "lumeimaging/Picture.h"
 #include "projsim/ProjectorSimulator.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using lumeshot::imaging::Picture;
+using lumeimaging::Picture;
 
 constexpr const char* kUsage =
     "usage: lumeshot demo\n"
@@ -51,7 +51,7 @@ fs::path DemoPicture(const fs::path& folder) {
     if (fs::exists(corpusPhoto, error)) return corpusPhoto.lexically_normal();
 
     constexpr int kWidth = 1600, kHeight = 1200;
-    lumeshot::imaging::RgbaPixels gradient{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 4)};
+    lumeimaging::RgbaPixels gradient{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 4)};
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
             std::uint8_t* pixel = &gradient.bytes[std::size_t(y * kWidth + x) * 4];

@@ -4,13 +4,13 @@
 
 #include "CommandLine.h"
 #include "Subcommands.h"
-#include "imaging/FileInfo.h"
-#include "imaging/KitError.h"
-#include "imaging/ProjectorTarget.h"
+#include "lumeimaging/FileInfo.h"
+#include "lumeimaging/KitError.h"
+#include "lumeimaging/ProjectorTarget.h"
 
 namespace {
 
-using namespace lumeshot::imaging;
+using namespace lumeimaging;
 
 constexpr const char* kUsage =
     "usage: lumeshot info FILE [--json]\n"

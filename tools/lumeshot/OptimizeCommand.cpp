@@ -7,16 +7,16 @@
 
 #include "CommandLine.h"
 #include "Subcommands.h"
-#include "imaging/FileInfo.h"
-#include "imaging/HugePages.h"
-#include "imaging/KitError.h"
-#include "imaging/Picture.h"
-#include "imaging/ProjectorOptimizer.h"
-#include "imaging/SaveAsChoice.h"
+#include "lumeimaging/FileInfo.h"
+#include "lumeimaging/HugePages.h"
+#include "lumeimaging/KitError.h"
+#include "lumeimaging/Picture.h"
+#include "lumeimaging/ProjectorOptimizer.h"
+#include "lumeimaging/SaveAsChoice.h"
 
 namespace {
 
-using namespace lumeshot::imaging;
+using namespace lumeimaging;
 
 constexpr const char* kUsage =
     "usage: lumeshot optimize IN (--pj1 | --jpeg) -o OUT [--json]\n"

@@ -4,15 +4,15 @@
 #include <vips/vips8>
 
 #include "ToolRunner.h"
-#include "imaging/FileFormat.h"
-#include "imaging/FileInfo.h"
-#include "imaging/Picture.h"
+#include "lumeimaging/FileFormat.h"
+#include "lumeimaging/FileInfo.h"
+#include "lumeimaging/Picture.h"
 #include "testsupport/ScopedEnvironment.h"
 #include "testsupport/TempDir.h"
 
 namespace {
 
-using namespace lumeshot::imaging;
+using namespace lumeimaging;
 using lumeshot::test::ScopedEnvironment;
 using lumeshot::test::TempDir;
 

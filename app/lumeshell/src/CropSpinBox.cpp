@@ -1,0 +1,16 @@
+#include "lumeshell/CropSpinBox.h"
+
+#include <QLineEdit>
+
+namespace lumeshot {
+
+QString CropSpinBox::EditText() const {
+    return lineEdit()->text();
+}
+
+void CropSpinBox::stepBy(int steps) {
+    if (Stepping) steps = Stepping(steps);
+    if (steps != 0) QSpinBox::stepBy(steps);
+}
+
+}  // namespace lumeshot

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QImage>
+#include <QPointF>
+#include <QWidget>
+#include <optional>
+
+namespace lumeimaging {
+class Picture;
+}
+
+namespace lumeshot {
+
+// Shows a picture scaled down smoothly to fit, centred, and tells where the
+// mouse is in picture pixels (the crop and text edits work in those).
+class PictureWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit PictureWidget(QWidget* parent = nullptr);
+
+    // The picture to show (nullptr: none); read again on every call, so
+    // call it after the picture changed. The widget does not own it.
+    void ShowPicture(const lumeimaging::Picture* picture);
+    // Where a widget position lies in the picture, in picture pixels
+    // (outside the picture the values run past its edges).
+    QPointF ToPicturePixel(const QPointF& position) const;
+    // The widget rectangle the picture covers.
+    QRectF PictureRect() const;
+    // Where a rectangle in picture pixels lies on the widget.
+    QRectF ToWidget(const QRectF& pictureRect) const;
+
+    // Drawn over the picture without changing it: the crop region's frame
+    // (or the rubber band being dragged) and the preview of a text entry
+    // (a transparent layer covering where), both in picture pixels.
+    // Repainting them reads no picture pixels again.
+    void SetCropFrame(const std::optional<QRectF>& frame);
+    void SetTextLayer(const QImage& layer, const QRectF& where);
+    // Screen pixels per picture pixel, device pixels counted.
+    qreal DeviceScale() const;
+
+signals:
+    void mousePressed(QPointF picturePixel, Qt::MouseButton button);
+    void mouseMoved(QPointF picturePixel, Qt::MouseButtons buttons);
+    void mouseReleased(QPointF picturePixel, Qt::MouseButton button);
+    // A paint with the picture on screen finished.
+    void picturePainted();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void ReadPixels();
+
+    const lumeimaging::Picture* m_picture = nullptr;
+    QSize m_pictureSize;  // full size, for the mapping
+    QImage m_shown;       // the pixels at screen size
+    bool m_stale = false;
+    std::optional<QRectF> m_cropFrame;
+    QImage m_textLayer;
+    QRectF m_textWhere;
+};
+
+}  // namespace lumeshot

@@ -1,0 +1,207 @@
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include "ViewFixture.h"
+#include "common/MessageBoxService.h"
+#include "lumeimaging/FileInfo.h"
+#include "lumeimaging/Picture.h"
+#include "lumeview/PictureWidget.h"
+
+namespace {
+
+using lumeimaging::OutputMode;
+
+QString Q(const std::filesystem::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+class LumecastViewTest : public ViewFixture {};
+
+TEST_F(LumecastViewTest, OpenShowsTheFileInThePanelAndTitle) {
+    Open(MakePicture("photo.jpg", 640, 480));
+    EXPECT_TRUE(m_view.IsLoaded());
+    EXPECT_TRUE(m_state.m_bPictureLoaded);
+    EXPECT_EQ(m_state.PanelText(1176), "photo.jpg");
+    EXPECT_EQ(m_state.PanelText(1177), "640 x 480");
+    EXPECT_EQ(m_state.PanelText(1204), "photo.jpg");
+    EXPECT_EQ(m_state.PanelText(1205), "640 x 480");
+    EXPECT_EQ(m_view.windowTitle(), "photo.jpg - Lumeshot");
+    QString path;
+    EXPECT_EQ(m_state.GetCurrentPicturePath(path), 1);
+    EXPECT_EQ(path, Q(m_dir / "photo.jpg"));
+    EXPECT_TRUE(m_state.m_bSendable);  // a small JPEG goes to a projector as it is
+    EXPECT_TRUE(m_boxes->Boxes().empty());
+}
+
+TEST_F(LumecastViewTest, OrientationSixOpensUprightWithTheStoredSizeSwapped) {
+    const auto photo = Corpus("photo-large-dragonfly-orient6.jpg");
+    lumeimaging::FileInfo info;
+    ASSERT_EQ(lumeimaging::ReadFileInfo(photo, info), 0);
+    ASSERT_EQ(info.orientation, 6);
+    Open(photo);
+    EXPECT_EQ(m_state.PanelText(1177), QString("%1 x %2").arg(info.height).arg(info.width));
+    EXPECT_EQ(int(m_view.MainPicture().PictureWidth()), info.height);
+    EXPECT_EQ(int(m_view.MainPicture().PictureHeight()), info.width);
+}
+
+TEST_F(LumecastViewTest, APictureThatCannotBeReadKeepsTheOneShown) {
+    const auto good = MakePicture("good.jpg", 64, 48);
+    const std::string jpeg = lumeshot::test::ReadFileText(good);
+    const struct {
+        std::filesystem::path file;
+    } cases[] = {
+        {m_dir / "missing.jpg"},
+        {m_dir.Write("notes.jpg", "not a picture at all")},
+        {m_dir.Write("truncated.jpg", jpeg.substr(0, jpeg.size() / 2))},
+    };
+    Open(good);
+    for (const auto& c : cases) {
+        Open(c.file);
+        lumeimaging::FileInfo info;
+        int code = lumeimaging::ReadFileInfo(c.file, info);
+        if (code == 0) code = lumeimaging::Picture().LoadFile(c.file);
+        ASSERT_NE(code, 0) << c.file;
+        ASSERT_FALSE(m_boxes->Boxes().empty());
+        EXPECT_EQ(m_boxes->Boxes().back().text, Text(9, 61, code)) << c.file;
+        EXPECT_TRUE(m_view.IsLoaded());
+        EXPECT_EQ(m_state.PanelText(1176), "good.jpg");
+        EXPECT_EQ(int(m_view.MainPicture().PictureWidth()), 64);
+    }
+}
+
+TEST_F(LumecastViewTest, TwoDroppedFilesChangeNothing) {
+    Open(MakePicture("first.jpg", 64, 48));
+    m_view.DropPicture({Q(MakePicture("a.jpg", 32, 32)), Q(MakePicture("b.jpg", 32, 32))});
+    ASSERT_EQ(m_boxes->Texts(), std::vector<std::string>{Text(9, 228)});
+    EXPECT_EQ(m_boxes->Boxes().front().type, lumeshot::MB_OK | lumeshot::MB_ICONERROR);
+    EXPECT_EQ(m_state.PanelText(1176), "first.jpg");
+
+    m_view.DropPicture({Q(m_dir / "a.jpg")});
+    EXPECT_EQ(m_state.PanelText(1176), "a.jpg");
+}
+
+TEST_F(LumecastViewTest, SaveAsOffersTheNameAndFiltersOfEachOutputMode) {
+    Open(MakePicture("photo.jpg", 64, 48));
+    const struct {
+        OutputMode mode;
+        std::string name;
+        QStringList filters;
+    } cases[] = {
+        {OutputMode::Pj1, "photo.pj1", {"Projector GIF (*.pj1)"}},
+        {OutputMode::Jpeg, "photo.jpg", {"jpg (*.jpg)"}},
+        {OutputMode::ByName, "photo", {"jpg (*.jpg)"}},  // the name shown ends in jpg
+    };
+    for (const auto& c : cases) {
+        m_view.SetOutputMode(c.mode);
+        EXPECT_FALSE(m_view.SaveAsForProjector());  // the dialog is cancelled
+        EXPECT_EQ(m_view.offeredName, Q(m_dir / c.name));
+        EXPECT_EQ(m_view.offeredFilters, c.filters);
+    }
+}
+
+TEST_F(LumecastViewTest, OptimizeIsOneUndoStepAndSaveAsEndsTheHistory) {
+    Open(MakePicture("wide.jpg", 2000, 1500));
+    ASSERT_TRUE(Optimize(OutputMode::Pj1));  // Save As cancelled: the result stays unsaved
+    EXPECT_EQ(int(m_view.MainPicture().PictureWidth()), 1400);
+    EXPECT_EQ(m_view.EditCount(), 1);
+    EXPECT_TRUE(m_state.m_bSendable);
+    EXPECT_FALSE(m_state.PanelText(1206).isEmpty());
+    m_view.UndoLastEdit();
+    EXPECT_EQ(int(m_view.MainPicture().PictureWidth()), 2000);
+    EXPECT_EQ(m_view.EditCount(), 0);
+
+    m_view.saveAnswers = {Q(m_dir / "wide.pj1")};
+    ASSERT_TRUE(Optimize(OutputMode::Pj1));
+    EXPECT_EQ(m_view.EditCount(), 0);
+    EXPECT_EQ(m_view.UndoDepth(), 0);
+    QString path;
+    m_state.GetCurrentPicturePath(path);
+    EXPECT_EQ(path, Q(m_dir / "wide.pj1"));
+    EXPECT_EQ(m_view.windowTitle(), "wide.pj1 - Lumeshot");
+    EXPECT_TRUE(m_state.m_bSendable);
+    m_view.UndoLastEdit();
+    EXPECT_EQ(int(m_view.MainPicture().PictureWidth()), 1400);
+}
+
+TEST_F(LumecastViewTest, CancelledOptimizeLeavesThePictureAsItWas) {
+    Open(Corpus("photo-large-nuthatch.jpg"));
+    QSignalSpy finished(&m_view, &CLumecastView::optimizeFinished);
+    m_view.OptimizeForProjector(OutputMode::Pj1);
+    auto* progress = m_view.findChild<QProgressDialog*>("optimizeProgress");
+    ASSERT_NE(progress, nullptr);
+    auto* cancel = progress->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    ASSERT_TRUE(finished.wait(60000));
+    EXPECT_TRUE(finished.front().front().toBool());
+    EXPECT_EQ(int(m_view.MainPicture().PictureWidth()), 6028);
+    EXPECT_EQ(m_view.EditCount(), 0);
+    EXPECT_FALSE(m_view.IsOptimizing());
+    EXPECT_TRUE(m_boxes->Boxes().empty());
+}
+
+TEST_F(LumecastViewTest, ATrialFileThatCannotBeWrittenEndsOptimizeWithAMessage) {
+    Open(MakePicture("photo.jpg", 640, 480));
+    std::filesystem::create_directory(m_view.TrialFolder() / "tmp.pj1");  // in the way of the trial file
+    Optimize(OutputMode::Pj1);
+    ASSERT_EQ(m_boxes->Boxes().size(), 1u);
+    EXPECT_EQ(m_boxes->Boxes().front().text.substr(0, 20), Text(9, 367).substr(0, 20));
+    EXPECT_EQ(m_view.EditCount(), 0);
+    EXPECT_TRUE(m_state.PanelText(1206).isEmpty());
+}
+
+TEST_F(LumecastViewTest, SaveAsIntoAFolderThatCannotBeWrittenKeepsTheEdits) {
+    Open(MakePicture("wide.jpg", 2000, 1500));
+    ASSERT_TRUE(Optimize(OutputMode::Pj1));
+    m_dir.Write("file", "");
+    m_view.saveAnswers = {Q(m_dir / "file" / "out.pj1")};  // a file is no folder
+    m_view.SetOutputMode(OutputMode::Pj1);
+    EXPECT_FALSE(m_view.SaveAsForProjector());
+    ASSERT_EQ(m_boxes->Boxes().size(), 1u);
+    EXPECT_EQ(m_boxes->Boxes().front().text.substr(0, Text(9, 203).size()), Text(9, 203));
+    EXPECT_EQ(m_view.EditCount(), 1);
+    EXPECT_EQ(int(m_view.MainPicture().PictureWidth()), 1400);
+}
+
+TEST_F(LumecastViewTest, SendMyImageAsksToSaveEditsAndRepeatsTheDialogForRediscover) {
+    Open(MakePicture("wide.jpg", 2000, 1500));
+    ASSERT_TRUE(Optimize(OutputMode::Pj1));
+    m_view.saveAnswers = {Q(m_dir / "wide.pj1")};
+    m_view.sendAnswers = {{false, 1}, {false, 0}};
+    m_view.SendMyImage();
+    EXPECT_EQ(m_boxes->Texts(), (std::vector<std::string>{Text(9, 65), Text(9, 352)}));
+    ASSERT_EQ(m_view.sendRequests.size(), 2u);
+    EXPECT_EQ(m_view.sendRequests[0].filePath, Q(m_dir / "wide.pj1"));
+    EXPECT_EQ(m_view.sendRequests[0].extendedAnswer, 0);
+}
+
+TEST_F(LumecastViewTest, SendMyImageRefusesAFileOverTheLimit) {
+    Open(Corpus("photo-large-nuthatch.jpg"));
+    m_view.SendMyImage();
+    EXPECT_EQ(m_boxes->Texts(), std::vector<std::string>{Text(7, 58)});
+    EXPECT_TRUE(m_view.sendRequests.empty());
+}
+
+TEST_F(LumecastViewTest, SendMyImageSendsAJpegWithTheExtendedAnswer) {
+    Open(MakePicture("small.jpg", 320, 240));
+    m_boxes->QueueAnswer(lumeshot::IDOK);
+    m_view.SendMyImage();
+    ASSERT_EQ(m_view.sendRequests.size(), 1u);
+    EXPECT_EQ(m_view.sendRequests[0].extendedAnswer, 1);
+}
+
+TEST_F(LumecastViewTest, PicturePixelsFollowTheScaledPicture) {
+    Open(MakePicture("wide.jpg", 2000, 1000));
+    m_view.resize(1000, 700);
+    m_view.show();
+    const QRectF shown = m_view.PictureView()->PictureRect();
+    EXPECT_NEAR(shown.width(), 1000, 1);
+    EXPECT_NEAR(shown.height(), 500, 1);
+    const QPointF middle = m_view.PictureView()->ToPicturePixel(shown.center());
+    EXPECT_NEAR(middle.x(), 1000, 1);
+    EXPECT_NEAR(middle.y(), 500, 1);
+    EXPECT_NEAR(m_view.PictureView()->ToPicturePixel(shown.topLeft()).x(), 0, 0.01);
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+#include "ViewFixture.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+
+#include "lumeimaging/Picture.h"
+#include "lumeview/ViewCatalog.h"
+#include "testsupport/TestApplication.h"
+
+QString TestView::AskOpenPath() {
+    if (openAnswers.empty()) return {};
+    QString answer = openAnswers.front();
+    openAnswers.pop_front();
+    return answer;
+}
+
+QString TestView::AskSavePath(const QString& defaultName, const QStringList& filters) {
+    offeredName = defaultName;
+    offeredFilters = filters;
+    if (saveAnswers.empty()) return {};
+    QString answer = saveAnswers.front();
+    saveAnswers.pop_front();
+    return answer;
+}
+
+CLumecastView::SendOutcome TestView::RunSendDialog(const SendRequest& request) {
+    sendRequests.push_back(request);
+    if (sendAnswers.empty()) return {true, 0};
+    const SendOutcome answer = sendAnswers.front();
+    sendAnswers.pop_front();
+    return answer;
+}
+
+QColor TestView::AskColour(const QColor&) {
+    if (colourAnswers.empty()) return {};
+    const QColor answer = colourAnswers.front();
+    colourAnswers.pop_front();
+    return answer;
+}
+
+void ViewFixture::SetUpTestSuite() {
+    lumeshot::test::EnsureApplication();
+    QApplication::setApplicationDisplayName("Lumeshot");
+    lumeshot::LumecastCatalog().LoadMessageCatalog();
+}
+
+std::filesystem::path ViewFixture::MakePicture(const std::string& name, int width, int height, int format) const {
+    lumeimaging::Picture picture;
+    EXPECT_EQ(picture.CreatePicture(float(width), float(height), 24), 0);
+    EXPECT_EQ(picture.FillPicture({200, 80, 40}), 0);
+    const auto file = m_dir / name;
+    EXPECT_EQ(picture.SaveFile(file, format, format == 2 ? 8 : 24, 12), 0);
+    return file;
+}
+
+std::filesystem::path ViewFixture::Corpus(const std::string& name) {
+    return std::filesystem::path(LUMESHOT_CORPUS_DIR) / name;
+}
+
+std::string ViewFixture::Text(unsigned category, unsigned id) {
+    return lumeshot::LumecastCatalog().LookupMessage(category, id);
+}
+
+std::string ViewFixture::Text(unsigned category, unsigned id, int insert) {
+    return lumeshot::LumecastCatalog().LookupMessage(category, id, insert);
+}
+
+void ViewFixture::Open(const std::filesystem::path& file) {
+    m_view.SetFileToOpen(QString::fromStdString(file.string()));
+    m_view.OpenPicture();
+}
+
+bool ViewFixture::Optimize(lumeimaging::OutputMode mode) {
+    QSignalSpy finished(&m_view, &CLumecastView::optimizeFinished);
+    m_view.OptimizeForProjector(mode);
+    EXPECT_TRUE(finished.wait(60000));
+    return !finished.isEmpty() && !finished.front().front().toBool();
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "lumeview/FrameState.h"
+#include "lumeview/LumecastDoc.h"
+#include "lumeview/LumecastView.h"
+#include "testsupport/RecordingMessageBoxService.h"
+#include "testsupport/ScopedEnvironment.h"
+#include "testsupport/TempDir.h"
+
+// A view whose file and send dialogs answer from queues and remember what
+// they were offered.
+class TestView : public CLumecastView {
+public:
+    using CLumecastView::CLumecastView;
+
+    std::deque<QString> openAnswers;
+    std::deque<QString> saveAnswers;
+    std::deque<SendOutcome> sendAnswers;
+    std::deque<QColor> colourAnswers;  // an invalid colour cancels the colour dialog
+    QString offeredName;
+    QStringList offeredFilters;
+    std::vector<SendRequest> sendRequests;
+
+protected:
+    QString AskOpenPath() override;
+    QString AskSavePath(const QString& defaultName, const QStringList& filters) override;
+    SendOutcome RunSendDialog(const SendRequest& request) override;
+    QColor AskColour(const QColor& initial) override;
+};
+
+// A view over its own document and state in a sandbox folder, with English
+// texts and recorded message boxes.
+class ViewFixture : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+
+    // A solid picture file written by the kit: format 2 (GIF) or 10 (JPEG).
+    std::filesystem::path MakePicture(const std::string& name, int width, int height, int format = 10) const;
+    static std::filesystem::path Corpus(const std::string& name);
+    // The catalog text the view shows for (category, id) with one number inserted.
+    static std::string Text(unsigned category, unsigned id);
+    static std::string Text(unsigned category, unsigned id, int insert);
+
+    void Open(const std::filesystem::path& file);
+    // Runs Optimize and waits for it; true when it finished (not cancelled).
+    bool Optimize(lumeimaging::OutputMode mode);
+
+    lumeshot::test::TempDir m_dir;
+    lumeshot::test::ScopedEnvironment m_lang{"LANG", "en_US.UTF-8"};
+    lumeshot::test::ScopedEnvironment m_lcAll{"LC_ALL", std::nullopt};
+    lumeshot::test::ScopedCurrentDirectory m_cwd{m_dir.Path()};
+    lumeshot::test::MessageBoxServiceGuard m_guard;
+    std::shared_ptr<lumeshot::test::RecordingMessageBoxService> m_boxes =
+        lumeshot::test::RecordingMessageBoxService::Install();
+    CLumecastDoc m_doc;
+    lumeshot::FrameState m_state;
+    TestView m_view{m_doc, m_state};
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace lumeimaging {
+
+// A picture as palette indices: what a GIF file holds.
+struct IndexedPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> palette;  // red, green, blue per entry; 2^bits entries
+    std::vector<std::uint8_t> indices;  // one per pixel, row after row
+};
+
+// Reduces 8-bit RGB pixels to a palette of 2^bits colours with Floyd-Steinberg
+// dithering. Pictures no larger than 1400 x 1050 pixels (every trial but a
+// large picture's first) are left wholly to libimagequant: palette refined by
+// k-means, dithering that spares edges. For larger ones libimagequant chooses
+// the palette from an even sample of about a megapixel, which gives the same
+// palette quality for large photos, and the dithering runs in bands of rows
+// on every core, since it is the costly part for a full-size photo; its
+// result depends only on the pixels, never on the number of cores.
+class PaletteQuantiser {
+public:
+    static constexpr int kBandRows = 64;
+
+    // Returns false when libimagequant fails (out of memory). rowsDone, when
+    // given, is called with each band of rows [first, last) whose indices are
+    // final, on the thread that dithered it, so that they can be coded while
+    // still in the cache; a picture quantised whole gives no bands.
+    static bool Quantise(const std::uint8_t* rgb, int width, int height, int bits, IndexedPixels& result,
+                         const std::function<void(int first, int last)>& rowsDone = {});
+};
+
+}  // namespace lumeimaging

@@ -1,0 +1,62 @@
+#include "VipsRuntime.h"
+
+#include <malloc.h>
+
+#include <atomic>
+#include <mutex>
+#include <stdexcept>
+
+#include "lumeimaging/KitError.h"
+
+namespace lumeimaging {
+
+namespace {
+
+std::atomic<unsigned> tileErrors{0};
+
+}  // namespace
+
+unsigned TileErrorCount() {
+    return tileErrors.load();
+}
+
+void StartVips() {
+    static std::once_flag started;
+    std::call_once(started, [] {
+        // Each libvips worker thread would otherwise get a malloc arena of its
+        // own, which keeps the tiles it freed: a quarter of the peak memory of
+        // an Optimize run. Two arenas cost no measurable time.
+        mallopt(M_ARENA_MAX, 2);
+        if (VIPS_INIT("lumeshot")) throw std::runtime_error("libvips could not be started");
+        // Pictures are kept in memory by the kit itself; the operation cache
+        // would only hold on to full-size intermediate images.
+        vips_cache_set_max(0);
+        // A damaged file already comes back as a kit code, which the caller
+        // reports; libvips' own warnings about it would only repeat it on stderr.
+        g_log_set_handler(
+            "VIPS", G_LOG_LEVEL_WARNING,
+            [](const gchar*, GLogLevelFlags, const gchar* message, gpointer) {
+                if (g_str_has_prefix(message, "error in tile")) ++tileErrors;
+            },
+            nullptr);
+    });
+}
+
+vips::VImage OpenLazily(const std::filesystem::path& file) {
+    StartVips();
+    return vips::VImage::new_from_file(
+        file.c_str(),
+        vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL)->set("fail_on", VIPS_FAIL_ON_WARNING));
+}
+
+int OpenFailureCode(const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::exists(file, error)) return kKitFileNotFound;
+    if (!std::filesystem::is_regular_file(file, error)) return kKitFormatNotSupported;
+    // A file some loader claims by its first bytes is a damaged picture, not an unknown format.
+    const bool claimed = vips_foreign_find_load(file.c_str()) != nullptr;
+    vips_error_clear();
+    return claimed ? kKitFileCorrupt : kKitFormatNotSupported;
+}
+
+}  // namespace lumeimaging

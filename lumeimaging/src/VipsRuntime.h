@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <vips/vips8>
+
+namespace lumeimaging {
+
+// Starts libvips once per process; every kit entry point calls it first.
+void StartVips();
+
+// Opens a picture file lazily (header only until pixels are asked for).
+// Sequential access keeps memory bounded for large files. A truncated file,
+// or one whose decoder reports damaged data even as a warning (libjpeg's
+// "Corrupt JPEG data"), fails instead of coming back with grey or garbled
+// parts. Throws vips::VError.
+vips::VImage OpenLazily(const std::filesystem::path& file);
+
+// How many times libvips' workers failed on a part of a picture so far. Now
+// and then libvips loses such a failure when it comes in the last part, so a
+// change of this count tells that a decoded picture is incomplete; a failure
+// of another picture at the same moment may show here too, which errs on the
+// side of refusing.
+unsigned TileErrorCount();
+
+// The code for a file that could not be opened: missing, damaged, or not a picture.
+int OpenFailureCode(const std::filesystem::path& file);
+
+}  // namespace lumeimaging

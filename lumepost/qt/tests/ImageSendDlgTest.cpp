@@ -1,0 +1,605 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "lumecore/ProjectorItem.h"
+#include "lumepost/Ipv4.h"
+#include "lumepost/LumepostCatalog.h"
+#include "lumepost/WorkState.h"
+#include "lumepostqt/ImageSendDlg.h"
+#include "lumepostqt/ImageSendStateEvent.h"
+#include "testsupport/DialogDriver.h"
+#include "testsupport/NetworkNamespace.h"
+#include "testsupport/RecordingMessageBoxService.h"
+#include "testsupport/ScopedNetworkNamespace.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/TestApplication.h"
+#include "testsupport/TransferSimulator.h"
+#include "testsupport/Wait.h"
+
+namespace {
+
+using lumeshot::test::Child;
+using lumeshot::test::Click;
+using lumeshot::test::Loopback;
+using lumeshot::test::StartSimulator;
+using lumeshot::test::WhenModalOpens;
+using projsim::SimulatedProjector;
+
+constexpr const char* kNoNamespace = "cannot create a network namespace (needs root)";
+
+QString Text(unsigned id) {
+    return QString::fromStdString(lumepost::LumepostCatalog().LookupMessage(lumepost::kSendTextCategory, id));
+}
+
+QString OverallLine(int done, int count, int failed) {
+    return QString::fromStdString(
+        lumepost::LumepostCatalog().LookupMessage(lumepost::kSendTextCategory, 6113, done, count, failed));
+}
+
+// How many transfers each projector has seen, once total have been noted
+// (the simulator notes one when its side of the connection ends).
+std::map<std::uint32_t, int> TransfersByAddress(const projsim::ProjectorSimulator& simulator, std::size_t total) {
+    lumeshot::test::WaitUntil([&] { return simulator.Transfers().Records().size() >= total; });
+    std::map<std::uint32_t, int> counts;
+    for (const auto& record : simulator.Transfers().Records()) ++counts[record.address];
+    return counts;
+}
+
+class ImageSendDlgTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { lumeshot::test::EnsureApplication(); }
+
+    static QTreeWidget* List(QWidget* dialog) { return Child<QTreeWidget>(dialog, "projectorList"); }
+
+    static std::vector<QString> Column(QWidget* dialog, int column) {
+        std::vector<QString> texts;
+        for (int row = 0; row < List(dialog)->topLevelItemCount(); ++row) {
+            texts.push_back(List(dialog)->topLevelItem(row)->text(column));
+        }
+        return texts;
+    }
+
+    static void SelectRows(QWidget* dialog, std::initializer_list<int> rows) {
+        List(dialog)->clearSelection();
+        for (int row : rows) List(dialog)->topLevelItem(row)->setSelected(true);
+    }
+
+    static void Tick(QWidget* dialog, int row) { List(dialog)->topLevelItem(row)->setCheckState(0, Qt::Checked); }
+
+    static lumepost::TransferTimings QuickTransfer() {
+        lumepost::TransferTimings timings;
+        timings.greetingWait = std::chrono::milliseconds(50);
+        return timings;
+    }
+
+    // A dialog in list mode 1 (file field shown) on the given picture, no discovery.
+    static std::unique_ptr<CImageSendDlg> SendDialog(const std::filesystem::path& file) {
+        auto dialog = std::make_unique<CImageSendDlg>(1);
+        dialog->m_strFilePath = QString::fromStdString(file.string());
+        dialog->m_transferTimings = QuickTransfer();
+        return dialog;
+    }
+
+    lumeshot::test::TempDir m_dir;
+    std::filesystem::path m_picture = m_dir.Write("hall.pj1", std::string(4000, 'g'));
+};
+
+// The discovery tests run the dialog in a namespace with two adapters; the
+// simulated projectors answer on both.
+struct DiscoveryNetwork {
+    lumeshot::test::ScopedNetworkNamespace space;
+    std::unique_ptr<projsim::ProjectorSimulator> simulator;
+
+    bool Start(unsigned block, unsigned count) {
+        if (!space.Entered()) return false;
+        EXPECT_TRUE(lumeshot::test::AddAdapter("lsa", "10.9.1.1/24"));
+        EXPECT_TRUE(lumeshot::test::AddAdapter("lsb", "192.168.9.1/24"));
+        projsim::SimulatorConfig config{{}, {}, {"lsa", "lsb"}};
+        for (unsigned host = 1; host <= count; ++host)
+            config.projectors.push_back(SimulatedProjector::At(Loopback(block, host)));
+        simulator = StartSimulator(config);
+        return simulator != nullptr;
+    }
+};
+
+lumepost::DiscoveryTimings QuickDiscovery() {
+    lumepost::DiscoveryTimings timings;
+    timings.receiveWait = std::chrono::milliseconds(200);
+    return timings;
+}
+
+bool WaitForFind(CImageSendDlg& dialog) {
+    auto* find = dialog.findChild<QPushButton*>(QStringLiteral("find"));
+    return lumeshot::test::WaitUntil([&] {
+        QCoreApplication::processEvents();
+        return find->isEnabled();
+    });
+}
+
+TEST_F(ImageSendDlgTest, DiscoveredProjectorsAreListedInOrderOnceEach) {
+    DiscoveryNetwork network;
+    if (!network.space.Entered()) GTEST_SKIP() << kNoNamespace;
+    ASSERT_TRUE(network.Start(140, 3));
+
+    CImageSendDlg dialog(0);
+    dialog.m_discoveryTimings = QuickDiscovery();
+    dialog.m_dwLocalAddress = *lumepost::ParseIpv4("10.9.1.1");
+    dialog.DataAdd(QStringLiteral("Given"), Loopback(140, 2), 0, "", " ", -1, -1);  // also answers: listed once
+    dialog.show();
+    List(&dialog)->topLevelItem(0)->setSelected(true);
+    EXPECT_FALSE(Child<QPushButton>(&dialog, "find")->isEnabled());
+    ASSERT_TRUE(WaitForFind(dialog));
+
+    EXPECT_EQ(Column(&dialog, 2), (std::vector<QString>{"127.3.140.2", "127.3.140.1", "127.3.140.3"}));
+    EXPECT_EQ(Column(&dialog, 0), (std::vector<QString>{"Given", "SIM-127.3.140.1", "SIM-127.3.140.3"}));
+    EXPECT_EQ(Column(&dialog, 1), (std::vector<QString>{"-", "02-00-7F-03-8C-01", "02-00-7F-03-8C-03"}));
+    EXPECT_EQ(dialog.Entries()[1].m_nAuth, 1);
+    EXPECT_EQ(dialog.Entries()[1].m_nPort, -1);
+    EXPECT_TRUE(List(&dialog)->topLevelItem(0)->isSelected());
+    EXPECT_EQ(network.simulator->Discovery()->SearchesHeard(), 2u);
+
+    // Find searches again: nothing new, the selection stays.
+    Click(&dialog, "find");
+    EXPECT_FALSE(Child<QPushButton>(&dialog, "find")->isEnabled());
+    ASSERT_TRUE(WaitForFind(dialog));
+    EXPECT_EQ(List(&dialog)->topLevelItemCount(), 3);
+    EXPECT_TRUE(List(&dialog)->topLevelItem(0)->isSelected());
+    EXPECT_EQ(network.simulator->Discovery()->SearchesHeard(), 4u);
+}
+
+TEST_F(ImageSendDlgTest, ClosingDuringDiscoveryEndsTheSearch) {
+    DiscoveryNetwork network;
+    if (!network.space.Entered()) GTEST_SKIP() << kNoNamespace;
+    ASSERT_TRUE(network.Start(152, 3));
+    for (const char* button : {"close", "reDiscover", ""}) {
+        auto dialog = std::make_unique<CImageSendDlg>(0);
+        dialog->m_dwLocalAddress = *lumepost::ParseIpv4("10.9.1.1");
+        dialog->show();
+        ASSERT_TRUE(lumeshot::test::WaitUntil([&] {
+            QCoreApplication::processEvents();
+            return List(dialog.get())->topLevelItemCount() > 0;
+        }));
+        if (*button != '\0') Click(dialog.get(), button);
+        // However the dialog ends, its search thread ends first: nothing it posts reaches a destroyed dialog.
+        dialog.reset();
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST_F(ImageSendDlgTest, NoLocalAddressMeansNoDiscovery) {
+    DiscoveryNetwork network;
+    if (!network.space.Entered()) GTEST_SKIP() << kNoNamespace;
+    ASSERT_TRUE(network.Start(141, 2));
+    CImageSendDlg dialog(0);
+    dialog.m_discoveryTimings = QuickDiscovery();
+    dialog.show();
+    EXPECT_TRUE(Child<QPushButton>(&dialog, "find")->isEnabled());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(List(&dialog)->topLevelItemCount(), 0);
+    EXPECT_EQ(network.simulator->Discovery()->SearchesHeard(), 0u);
+}
+
+TEST_F(ImageSendDlgTest, WithoutAdapterTheListStaysAndTheDialogSaysSo) {
+    lumeshot::test::ScopedNetworkNamespace space;
+    if (!space.Entered()) GTEST_SKIP() << kNoNamespace;
+    CImageSendDlg dialog(0);
+    dialog.m_dwLocalAddress = 0x0A000001;
+    dialog.DataAdd(QStringLiteral("Lobby"), Loopback(142, 1), 0, "", "00-11-22-33-44-55", 9715, -1);
+    dialog.show();
+    EXPECT_EQ(Column(&dialog, 0), std::vector<QString>{"Lobby"});
+    EXPECT_EQ(Child<QLabel>(&dialog, "statusLine")->text(), Text(6114));
+    EXPECT_EQ(Child<QComboBox>(&dialog, "adapterCombo")->currentText(), "-");
+    EXPECT_FALSE(Child<QComboBox>(&dialog, "adapterCombo")->isVisible());
+    EXPECT_TRUE(Child<QPushButton>(&dialog, "find")->isEnabled());
+}
+
+TEST_F(ImageSendDlgTest, DataAddKeepsFieldsAndStopsAt256) {
+    CImageSendDlg dialog(0);
+    EXPECT_TRUE(dialog.DataAdd(QStringLiteral("A"), 0x0A000001, 1, "pw", " 00-11", 9715, 2));
+    CProjectorItem item;
+    item.m_strName = "Record";
+    item.m_dwIPAddress = 0x0A000002;
+    item.m_nAuth = 1;
+    std::snprintf(item.m_szPassword, sizeof item.m_szPassword, "secret");
+    std::snprintf(item.m_szMACAddress, sizeof item.m_szMACAddress, "00-1A-2B-3C-4D-5E");
+    item.m_nPort = 9715;
+    EXPECT_TRUE(dialog.DataAdd(&item, 3));
+
+    const auto& entries = dialog.Entries();
+    EXPECT_EQ(entries[0].m_strMac, "");
+    EXPECT_EQ(entries[0].m_strPassword, "pw");
+    EXPECT_EQ(entries[0].m_nGroup, 2);
+    EXPECT_EQ(entries[1].m_strName, "Record");
+    EXPECT_EQ(entries[1].m_strPassword, "secret");
+    EXPECT_EQ(entries[1].m_strMac, "00-1A-2B-3C-4D-5E");
+    EXPECT_EQ(entries[1].m_nPort, 9715);
+    EXPECT_EQ(entries[1].m_nGroup, 3);
+
+    for (std::uint32_t host = 3; host <= 256; ++host)
+        EXPECT_TRUE(dialog.DataAdd({}, 0x0A000000 + host, 0, "", "", -1, -1));
+    EXPECT_FALSE(dialog.DataAdd({}, 0x0A0001FF, 0, "", "", -1, -1));
+    EXPECT_EQ(entries.size(), 256u);
+}
+
+TEST_F(ImageSendDlgTest, AuthenWritesEverySelectedRowAndCancelNone) {
+    CImageSendDlg dialog(0);
+    dialog.m_bFileSelect = 0;
+    dialog.m_strFilePath = QString::fromStdString(m_picture.string());
+    for (unsigned host = 1; host <= 4; ++host) {
+        const std::string password = "old" + std::to_string(host);
+        dialog.DataAdd({}, Loopback(143, host), 1, password.c_str(), "", -1, -1);
+    }
+    dialog.show();
+    SelectRows(&dialog, {0, 1, 3});
+    ASSERT_TRUE(Child<QPushButton>(&dialog, "authen")->isEnabled());
+
+    QString shownPassword;
+    WhenModalOpens([&](QDialog* authen) {
+        shownPassword = Child<QLineEdit>(authen, "password")->text();
+        Child<QLineEdit>(authen, "password")->setText(QStringLiteral("new"));
+        Click(authen, "cancel");
+    });
+    Click(&dialog, "authen");
+    EXPECT_EQ(shownPassword, "old4");  // from the last selected row
+    for (unsigned row = 0; row < 4; ++row)
+        EXPECT_EQ(dialog.Entries()[row].m_strPassword, "old" + std::to_string(row + 1));
+
+    WhenModalOpens([&](QDialog* authen) {
+        Child<QLineEdit>(authen, "password")->setText(QStringLiteral("new"));
+        Click(authen, "ok");
+    });
+    Click(&dialog, "authen");
+    for (unsigned row : {0u, 1u, 3u}) {
+        EXPECT_EQ(dialog.Entries()[row].m_nAuth, 1);
+        EXPECT_EQ(dialog.Entries()[row].m_strPassword, "new");
+    }
+    EXPECT_EQ(dialog.Entries()[2].m_strPassword, "old3");
+
+    // Unticking Authentication clears flag and password.
+    SelectRows(&dialog, {2});
+    WhenModalOpens([&](QDialog* authen) {
+        Child<QCheckBox>(authen, "authentication")->setChecked(false);
+        Click(authen, "ok");
+    });
+    Click(&dialog, "authen");
+    EXPECT_EQ(dialog.Entries()[2].m_nAuth, 0);
+    EXPECT_EQ(dialog.Entries()[2].m_strPassword, "");
+}
+
+TEST_F(ImageSendDlgTest, ManAddTakesOnlyARealAddress) {
+    auto boxes = lumeshot::test::RecordingMessageBoxService::Install();
+    lumeshot::test::MessageBoxServiceGuard guard;
+    CImageSendDlg dialog(0);
+    dialog.show();
+    for (const char* refused : {"0.0.0.0", "", "10.0.0", "10.0.0.256", "host.example", "10.0.0.1.2"}) {
+        bool stayedOpen = false;
+        WhenModalOpens([&](QDialog* add) {
+            Child<QLineEdit>(add, "address")->setText(QString::fromLatin1(refused));
+            Click(add, "ok");
+            stayedOpen = add->isVisible();
+            Click(add, "cancel");
+        });
+        Click(&dialog, "manAdd");
+        EXPECT_TRUE(stayedOpen) << refused;
+    }
+    EXPECT_EQ(boxes->Texts().size(), 6u);
+    EXPECT_EQ(List(&dialog)->topLevelItemCount(), 0);
+
+    WhenModalOpens([&](QDialog* add) {
+        EXPECT_TRUE(Child<QCheckBox>(add, "authentication")->isChecked());
+        Child<QLineEdit>(add, "address")->setText(QStringLiteral("10.1.2.3"));
+        Child<QLineEdit>(add, "password")->setText(QStringLiteral("pw"));
+        Click(add, "ok");
+    });
+    Click(&dialog, "manAdd");
+    WhenModalOpens([&](QDialog* add) {
+        Child<QLineEdit>(add, "address")->setText(QStringLiteral("10.1.2.4"));
+        Child<QLineEdit>(add, "password")->setText(QStringLiteral("pw"));
+        Child<QCheckBox>(add, "authentication")->setChecked(false);
+        Click(add, "ok");
+    });
+    Click(&dialog, "manAdd");
+    ASSERT_EQ(dialog.Entries().size(), 2u);
+    EXPECT_EQ(Column(&dialog, 2), (std::vector<QString>{"10.1.2.3", "10.1.2.4"}));
+    EXPECT_EQ(dialog.Entries()[0].m_nAuth, 1);
+    EXPECT_EQ(dialog.Entries()[0].m_strPassword, "pw");
+    EXPECT_EQ(dialog.Entries()[1].m_nAuth, 0);
+    EXPECT_EQ(dialog.Entries()[1].m_strPassword, "");
+    EXPECT_EQ(dialog.Entries()[1].m_strName, "");
+}
+
+TEST_F(ImageSendDlgTest, ClosingButtonsGiveTheirResults) {
+    struct Case {
+        const char* button;  // nullptr: the close box
+        int result;
+        int rediscover;
+    };
+    for (const Case& c : {Case{"reDiscover", QDialog::Rejected, 1}, Case{"close", QDialog::Accepted, 0},
+                          Case{nullptr, QDialog::Rejected, 0}}) {
+        CImageSendDlg dialog(0);
+        QTimer::singleShot(0, [&] {
+            if (c.button != nullptr) {
+                Click(&dialog, c.button);
+            } else {
+                dialog.close();
+            }
+        });
+        EXPECT_EQ(dialog.exec(), c.result) << (c.button ? c.button : "close box");
+        EXPECT_EQ(dialog.m_nRediscover, c.rediscover);
+    }
+}
+
+TEST_F(ImageSendDlgTest, SendShowsEachRowsStateAndRetryFailedResendsOnlyThose) {
+    SimulatedProjector stored = SimulatedProjector::At(Loopback(144, 1));
+    SimulatedProjector refusing = SimulatedProjector::At(Loopback(144, 2));
+    refusing.putReply = projsim::PutReply::OtherError;
+    SimulatedProjector busy = SimulatedProjector::At(Loopback(144, 3));
+    busy.putReply = projsim::PutReply::Processing;
+    auto simulator = StartSimulator({{stored, refusing, busy}, {}, {}});
+    ASSERT_TRUE(simulator);
+
+    auto dialog = SendDialog(m_picture);
+    for (unsigned host = 1; host <= 3; ++host) {
+        dialog->DataAdd(QStringLiteral("P%1").arg(host), Loopback(144, host), 0, "", "", -1, -1);
+    }
+    dialog->DataAdd(QStringLiteral("Not picked"), Loopback(144, 9), 0, "", "", -1, -1);
+    dialog->show();
+    for (int row : {0, 1, 2}) Tick(dialog.get(), row);
+    Child<QComboBox>(dialog.get(), "storeNumber")->setCurrentIndex(2);
+    ASSERT_TRUE(Child<QPushButton>(dialog.get(), "send")->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(dialog.get(), "retryFailed")->isEnabled());
+
+    Click(dialog.get(), "send");
+    EXPECT_EQ(Column(dialog.get(), 3), (std::vector<QString>{Text(66), Text(59), Text(57), ""}));
+    EXPECT_EQ(Child<QLabel>(dialog.get(), "statusLine")->text(), OverallLine(3, 3, 2));
+    EXPECT_TRUE(Child<QPushButton>(dialog.get(), "close")->isEnabled());
+    EXPECT_EQ(TransfersByAddress(*simulator, 3),
+              (std::map<std::uint32_t, int>{{Loopback(144, 1), 1}, {Loopback(144, 2), 1}, {Loopback(144, 3), 1}}));
+    for (const auto& record : simulator->Transfers().Records()) {
+        EXPECT_NE(record.request.find("Save-ID:3"), std::string::npos);
+    }
+
+    Click(dialog.get(), "copyResults");
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QStringLiteral("127.3.144.1\tP1\t7\t%1\n127.3.144.2\tP2\t111\t%2\n127.3.144.3\tP3\t109\t%3\n")
+                  .arg(Text(66), Text(59), Text(57)));
+
+    ASSERT_TRUE(Child<QPushButton>(dialog.get(), "retryFailed")->isEnabled());
+    Click(dialog.get(), "retryFailed");
+    EXPECT_EQ(TransfersByAddress(*simulator, 5),
+              (std::map<std::uint32_t, int>{{Loopback(144, 1), 1}, {Loopback(144, 2), 2}, {Loopback(144, 3), 2}}));
+    EXPECT_EQ(Column(dialog.get(), 3), (std::vector<QString>{Text(66), Text(59), Text(57), ""}));
+    EXPECT_EQ(Child<QLabel>(dialog.get(), "statusLine")->text(), OverallLine(2, 2, 2));
+    EXPECT_EQ(List(dialog.get())->topLevelItem(0)->checkState(0), Qt::Unchecked);
+}
+
+TEST_F(ImageSendDlgTest, WhileSendingCloseIsRefusedAndCancelEndsTheRun) {
+    SimulatedProjector silent = SimulatedProjector::At(Loopback(145, 1));
+    silent.putReply = projsim::PutReply::Silent;
+    auto simulator = StartSimulator({{silent}, {}, {}});
+    ASSERT_TRUE(simulator);
+    auto dialog = SendDialog(m_picture);
+    dialog->DataAdd({}, Loopback(145, 1), 0, "", "", -1, -1);
+    dialog->show();
+    Tick(dialog.get(), 0);
+
+    bool closeEnabled = true;
+    bool stillVisible = false;
+    bool cancelShown = false;
+    QTimer::singleShot(300, [&] {
+        closeEnabled = Child<QPushButton>(dialog.get(), "close")->isEnabled();
+        cancelShown = Child<QPushButton>(dialog.get(), "sendCancel")->isVisible();
+        dialog->close();
+        dialog->reject();
+        stillVisible = dialog->isVisible();
+        Click(dialog.get(), "sendCancel");
+    });
+    Click(dialog.get(), "send");
+    EXPECT_FALSE(closeEnabled);
+    EXPECT_TRUE(cancelShown);
+    EXPECT_TRUE(stillVisible);
+    EXPECT_EQ(Column(dialog.get(), 3), std::vector<QString>{Text(73)});
+    EXPECT_TRUE(Child<QPushButton>(dialog.get(), "close")->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(dialog.get(), "sendCancel")->isVisible());
+    EXPECT_TRUE(Child<QPushButton>(dialog.get(), "retryFailed")->isEnabled());
+}
+
+TEST_F(ImageSendDlgTest, AFileChangedAfterOpeningEndsEveryRowWithTheCoresState) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> change;
+        unsigned textId;
+    };
+    const std::vector<Case> cases{
+        {"vanished", [](const std::filesystem::path& file) { std::filesystem::remove(file); }, 67},
+        {"grew over the limit", [](const std::filesystem::path& file) { std::filesystem::resize_file(file, 300000); },
+         58},
+    };
+    unsigned block = 146;
+    for (const Case& c : cases) {
+        auto simulator = StartSimulator(
+            {{SimulatedProjector::At(Loopback(block, 1)), SimulatedProjector::At(Loopback(block, 2))}, {}, {}});
+        ASSERT_TRUE(simulator);
+        const auto file = m_dir.Write(c.name, std::string(4000, 'g'));
+        auto dialog = SendDialog(file);
+        dialog->m_bFileSelect = 0;
+        dialog->DataAdd({}, Loopback(block, 1), 0, "", "", -1, -1);
+        dialog->DataAdd({}, Loopback(block, 2), 0, "", "", -1, -1);
+        dialog->show();
+        EXPECT_FALSE(Child<QLineEdit>(dialog.get(), "sendFile")->isEnabled());
+        Tick(dialog.get(), 0);
+        Tick(dialog.get(), 1);
+        c.change(file);
+        Click(dialog.get(), "send");
+        EXPECT_EQ(Column(dialog.get(), 3), (std::vector<QString>{Text(c.textId), Text(c.textId)})) << c.name;
+        EXPECT_EQ(Child<QLabel>(dialog.get(), "statusLine")->text(), OverallLine(2, 2, 2)) << c.name;
+        ++block;
+    }
+}
+
+TEST_F(ImageSendDlgTest, ListModeZeroHidesTheFileFieldAndSendsTheGivenFile) {
+    auto simulator = StartSimulator({{SimulatedProjector::At(Loopback(151, 1))}, {}, {}});
+    ASSERT_TRUE(simulator);
+    CImageSendDlg dialog(0);
+    dialog.m_bFileSelect = 0;
+    dialog.m_strFilePath = QString::fromStdString(m_picture.string());
+    dialog.m_transferTimings = QuickTransfer();
+    dialog.DataAdd({}, Loopback(151, 1), 0, "", "", -1, -1);
+    dialog.show();
+    EXPECT_FALSE(Child<QLineEdit>(&dialog, "sendFile")->isVisible());
+    EXPECT_FALSE(Child<QPushButton>(&dialog, "send")->isEnabled());
+    SelectRows(&dialog, {0});
+    ASSERT_TRUE(Child<QPushButton>(&dialog, "send")->isEnabled());
+    Click(&dialog, "send");
+    EXPECT_EQ(Column(&dialog, 3), std::vector<QString>{Text(66)});
+    ASSERT_EQ(TransfersByAddress(*simulator, 1).size(), 1u);
+    const auto records = simulator->Transfers().Records();
+    EXPECT_NE(records[0].request.find("PUT hall.pj1\r\nFile-Length:4000\r\nSave-ID:1"), std::string::npos);
+}
+
+TEST_F(ImageSendDlgTest, TickingAGroupTicksItsProjectors) {
+    for (int mode : {2, 3}) {
+        CImageSendDlg dialog(mode);
+        dialog.GrpDataAdd("North");
+        dialog.GrpDataAdd("South");
+        dialog.DataAdd(QStringLiteral("n1"), 0x0A000001, 0, "", "", -1, 1);
+        dialog.DataAdd(QStringLiteral("s1"), 0x0A000002, 0, "", "", -1, 2);
+        dialog.DataAdd(QStringLiteral("n2"), 0x0A000003, 0, "", "", -1, 1);
+        dialog.show();
+        if (mode == 2) {
+            Child<QTreeWidget>(&dialog, "groupTree")->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        } else {
+            Child<QListWidget>(&dialog, "groupList")->item(0)->setCheckState(Qt::Checked);
+        }
+        std::vector<Qt::CheckState> ticks;
+        for (int row = 0; row < 3; ++row) ticks.push_back(List(&dialog)->topLevelItem(row)->checkState(0));
+        EXPECT_EQ(ticks, (std::vector<Qt::CheckState>{Qt::Checked, Qt::Unchecked, Qt::Checked})) << mode;
+    }
+}
+
+// Records the state events DirectSend posts.
+class StateReceiver : public QObject {
+public:
+    bool event(QEvent* event) override {
+        if (event->type() != CImageSendStateEvent::kType) return QObject::event(event);
+        const auto* state = static_cast<CImageSendStateEvent*>(event);
+        states[state->m_nEntry].push_back(state->m_nState);
+        storeNumbers.insert(state->m_nStoreNumber);
+        return true;
+    }
+    std::map<int, std::vector<int>> states;
+    std::set<int> storeNumbers;
+};
+
+class DirectSendTest : public ImageSendDlgTest {
+protected:
+    // Entries for simulated projectors 127.3.block.1 to count, every one
+    // flagged, odd ones in group 1 and even ones in group 2. The first
+    // projector answers slowly, so that its states are posted while it waits.
+    std::unique_ptr<CImageSendDlg> DirectDialog(unsigned block, unsigned count) {
+        projsim::SimulatorConfig config;
+        auto dialog = SendDialog(m_picture);
+        for (unsigned host = 1; host <= count; ++host) {
+            config.projectors.push_back(SimulatedProjector::At(Loopback(block, host)));
+            dialog->DataAdd({}, Loopback(block, host), 0, "", "", -1, host % 2 == 0 ? 2 : 1);
+            dialog->m_nSendFlag[host - 1] = 1;
+        }
+        config.projectors.front().replyDelay = std::chrono::milliseconds(700);
+        m_simulator = StartSimulator(config);
+        return dialog;
+    }
+
+    std::map<int, std::vector<int>> Send(CImageSendDlg& dialog, int count) {
+        m_receiver.states.clear();
+        dialog.DirectSend(count, &m_receiver);
+        QCoreApplication::sendPostedEvents(&m_receiver);
+        return m_receiver.states;
+    }
+
+    StateReceiver m_receiver;
+    std::unique_ptr<projsim::ProjectorSimulator> m_simulator;
+};
+
+TEST_F(DirectSendTest, ModeZeroPostsTheFlaggedItemsStatesWithTheStoreNumber) {
+    auto dialog = DirectDialog(148, 3);
+    ASSERT_TRUE(m_simulator);
+    dialog->m_nSendFlag[1] = 0;
+    dialog->m_nStoreNumber = 4;
+    const auto states = Send(*dialog, 3);
+    ASSERT_EQ(states.size(), 2u);
+    for (int entry : {0, 2}) {
+        ASSERT_TRUE(states.count(entry)) << entry;
+        EXPECT_EQ(states.at(entry).back(), lumepost::kStateShown) << entry;
+        for (int state : states.at(entry)) EXPECT_NE(state, lumepost::kStateFinished);
+    }
+    // The slow projector was reported while it waited, before its end.
+    EXPECT_GE(states.at(0).size(), 2u);
+    EXPECT_EQ(m_receiver.storeNumbers, std::set<int>{4});
+    EXPECT_EQ(TransfersByAddress(*m_simulator, 2).size(), 2u);
+}
+
+TEST_F(DirectSendTest, ModesOneAndThreePickByGroupOrIndex) {
+    auto dialog = DirectDialog(149, 5);
+    ASSERT_TRUE(m_simulator);
+    dialog->m_nDirectMode = 3;
+    dialog->m_nGroupIndex = 2;
+    auto states = Send(*dialog, 5);
+    EXPECT_EQ(states.size(), 1u);
+    EXPECT_TRUE(states.count(2));
+
+    dialog->m_nDirectMode = 1;
+    dialog->m_nGroupIndex = 1;  // group 2: entries 1 and 3
+    states = Send(*dialog, 5);
+    EXPECT_EQ(states.size(), 2u);
+    EXPECT_TRUE(states.count(1) && states.count(3));
+}
+
+TEST_F(DirectSendTest, FortyFlaggedEntriesSendTheFirst32) {
+    auto dialog = DirectDialog(150, 40);
+    ASSERT_TRUE(m_simulator);
+    const auto states = Send(*dialog, 40);
+    ASSERT_EQ(states.size(), 32u);
+    EXPECT_EQ(states.rbegin()->first, 31);
+    EXPECT_EQ(TransfersByAddress(*m_simulator, 32).size(), 32u);
+}
+
+TEST(ImageSendNoDlg, DataSendRecordsTheRequestAndASecondCallAsksToStop) {
+    CImageSendNoDlg container;
+    container.DataSend();
+    EXPECT_FALSE(container.m_bSending);
+    CProjectorItem item;
+    item.m_strName = "Hall";
+    item.m_dwIPAddress = 0x0A000001;
+    item.m_nAuth = 1;
+    item.m_nPort = 9715;
+    std::snprintf(item.m_szPassword, sizeof item.m_szPassword, "pw");
+    std::snprintf(item.m_szMACAddress, sizeof item.m_szMACAddress, " ");
+    ASSERT_TRUE(container.DataAdd(&item));
+    EXPECT_EQ(container.m_entries[0].m_nGroup, -1);
+    EXPECT_EQ(container.m_entries[0].m_strMac, "");
+
+    container.DataSend();
+    ASSERT_TRUE(container.m_bSending);
+    EXPECT_FALSE(container.m_bStop);
+    EXPECT_EQ(container.m_nCount, 1);
+    EXPECT_EQ(container.m_request[0].m_dwAddress, 0x0A000001u);
+    EXPECT_EQ(container.m_request[0].m_strPassword, "pw");
+    EXPECT_EQ(container.m_request[0].m_nPort, 9715);
+    container.DataSend();
+    EXPECT_TRUE(container.m_bStop);
+}
+
+}  // namespace
