@@ -62,13 +62,20 @@ void CLoginDialog::OnOK() {
                                          CUserList::MakeDigest(m_passwordEdit->text().toStdString()));
     if (rights == -1) {
         ShowGateMessage(100, lumeshot::MB_OK | lumeshot::MB_ICONWARNING);
+        SelectPasswordForRetyping();
         return;
     }
     const bool knownRight =
         m_nRequiredRight == kRightManage || m_nRequiredRight == kRightControl || m_nRequiredRight == kRightImage;
     if (!knownRight || (rights & m_nRequiredRight) == 0) {
         ShowGateMessage(101, lumeshot::MB_OK | lumeshot::MB_ICONWARNING);
+        SelectPasswordForRetyping();
         return;
     }
     done(lumeshot::IDOK);
+}
+
+void CLoginDialog::SelectPasswordForRetyping() {
+    m_passwordEdit->setFocus();
+    m_passwordEdit->selectAll();
 }

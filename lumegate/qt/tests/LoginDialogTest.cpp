@@ -1,3 +1,5 @@
+#include <QLineEdit>
+
 #include "DialogFixture.h"
 #include "common/MessageBoxService.h"
 #include "lumegateqt/LoginDialog.h"
@@ -55,6 +57,10 @@ TEST_F(LoginDialogTest, RefusalsKeepTheDialogOpen) {
         EXPECT_EQ(box.text, Text(c.message));
         EXPECT_EQ(box.caption, "Lumeshot");
         EXPECT_TRUE(dialog.isVisible());
+        // Typing again replaces the refused password instead of adding to it.
+        const auto* password = dialog.findChild<QLineEdit*>("passwordEdit");
+        EXPECT_EQ(password->selectedText(), c.password) << c.name.toStdString();
+        EXPECT_EQ(dialog.focusWidget(), password) << c.name.toStdString();
     }
 }
 

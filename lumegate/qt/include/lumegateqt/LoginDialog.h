@@ -26,6 +26,8 @@ public:
 
 private:
     void OnOK();
+    // After a refusal typing replaces the password rather than adding to it.
+    void SelectPasswordForRetyping();
 
     CUserList m_userList;
     QLineEdit* m_userIdEdit;
