@@ -31,7 +31,7 @@ struct PhotoView {
 
     QString edits[4] = {"0", "0", "0", "0"};
     CLumecastDoc doc;
-    lumeshot::FrameState state;
+    lumeview::FrameState state;
     CLumecastView view{doc, state};
 };
 
@@ -78,13 +78,13 @@ BENCHMARK(CropDragMove)->Unit(benchmark::kMillisecond)->UseRealTime();
 // (once per text, not per keystroke).
 void TextCommit(benchmark::State& state) {
     PhotoView photo;
-    lumeshot::TextSettings settings;
-    settings.face = lumeshot::TextSettings::DefaultFace();
+    lumeview::TextSettings settings;
+    settings.face = lumeview::TextSettings::DefaultFace();
     settings.pointSize = 160;
     settings.text = QStringLiteral("Projector hall A 投影机会议室 welcome to the morning session");
     for (auto _ : state) {
         lumeimaging::Picture picture = photo.view.MainPicture();
-        lumeshot::TextOverlay(settings, {2000, 1200, 3000, 1500}).DrawOnto(picture);
+        lumeview::TextOverlay(settings, {2000, 1200, 3000, 1500}).DrawOnto(picture);
         benchmark::DoNotOptimize(picture);
     }
 }

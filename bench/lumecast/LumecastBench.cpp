@@ -63,13 +63,13 @@ double FloorOpen(const std::filesystem::path& photo) {
 // A fresh window each time, so nothing is cached in the view.
 double OpenToFirstPaint(const QString& photo) {
     CLumecastDoc doc;
-    lumeshot::FrameState state;
+    lumeview::FrameState state;
     BenchView view(doc, state);
     view.resize(760, 650);  // the view's share of a 1000 x 750 main window
     view.show();
     QCoreApplication::processEvents();
     QEventLoop painted;
-    QObject::connect(view.PictureView(), &lumeshot::PictureWidget::picturePainted, &painted, &QEventLoop::quit);
+    QObject::connect(view.PictureView(), &lumeview::PictureWidget::picturePainted, &painted, &QEventLoop::quit);
     QElapsedTimer timer;
     timer.start();
     view.SetFileToOpen(photo);
@@ -107,7 +107,7 @@ struct WindowOptimize {
 
 WindowOptimize OptimizeInWindow(const QString& photo) {
     CLumecastDoc doc;
-    lumeshot::FrameState state;
+    lumeview::FrameState state;
     BenchView view(doc, state);
     view.resize(760, 650);
     view.show();
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     QApplication::setApplicationDisplayName("Lumeshot");
-    lumeshot::LumecastCatalog().LoadMessageCatalog();
+    lumeview::LumecastCatalog().LoadMessageCatalog();
     const std::filesystem::path photo = argc > 1
                                             ? std::filesystem::path(argv[1])
                                             : std::filesystem::path(LUMESHOT_CORPUS_DIR) / "photo-large-nuthatch.jpg";

@@ -27,5 +27,5 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addWidget(ok, 0, Qt::AlignRight);
-    lumeshot::LocalizeWindow(lumeshot::LumecastCatalog(), 9, this);
+    lumeshot::LocalizeWindow(lumeview::LumecastCatalog(), 9, this);
 }

@@ -3,9 +3,11 @@
 #include "lumeimaging/ProjectorTarget.h"
 #include "lumeview/FrameState.h"
 
-namespace lumeshot {
+namespace lumeshell {
 
-CommandEnables EvaluateEnables(FrameState& state) {
+using lumeview::FrameState;
+
+CommandEnables EvaluateEnables(lumeview::FrameState& state) {
     const bool loaded = state.m_bPictureLoaded;
     const bool editing = state.m_bTextEntry;
     CommandEnables enables;
@@ -30,4 +32,4 @@ CommandEnables EvaluateEnables(FrameState& state) {
     return enables;
 }
 
-}  // namespace lumeshot
+}  // namespace lumeshell

@@ -15,7 +15,9 @@
 #include "lumeview/ViewCatalog.h"
 #include "lumeview/ViewMessage.h"
 
-namespace lumeshot {
+namespace lumeshell {
+
+using namespace lumeview;
 
 namespace {
 
@@ -231,4 +233,4 @@ void CControlPanel::Refresh() {
     m_send->setEnabled(enables.send);
 }
 
-}  // namespace lumeshot
+}  // namespace lumeshell

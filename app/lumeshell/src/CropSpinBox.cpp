@@ -2,7 +2,7 @@
 
 #include <QLineEdit>
 
-namespace lumeshot {
+namespace lumeshell {
 
 QString CropSpinBox::EditText() const {
     return lineEdit()->text();
@@ -13,4 +13,4 @@ void CropSpinBox::stepBy(int steps) {
     if (steps != 0) QSpinBox::stepBy(steps);
 }
 
-}  // namespace lumeshot
+}  // namespace lumeshell

@@ -12,6 +12,8 @@
 #include "lumeview/ViewCatalog.h"
 
 using namespace lumeshot;
+using namespace lumeview;
+using lumeshell::SingleInstance;
 
 CLumecastApp::CLumecastApp(std::filesystem::path programDirectory) : m_programDirectory(std::move(programDirectory)) {
     connect(&m_instance, &SingleInstance::activated, this, &CLumecastApp::OnActivated);

@@ -18,6 +18,8 @@
 #include "lumeview/ViewCatalog.h"
 
 using namespace lumeshot;
+using namespace lumeview;
+using namespace lumeshell;
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "common/Paths.h"
 
-namespace lumeshot {
+namespace lumeshell {
 
 namespace {
 
@@ -21,7 +21,7 @@ SingleInstance::SingleInstance(const QString& name) : m_name(name), m_lock(name.
 }
 
 QString SingleInstance::SocketPath() const {
-    return QString::fromStdString((RuntimeDirectory() / (m_name.toStdString() + ".socket")).string());
+    return QString::fromStdString((lumeshot::RuntimeDirectory() / (m_name.toStdString() + ".socket")).string());
 }
 
 bool SingleInstance::Acquire() {
@@ -63,4 +63,4 @@ void SingleInstance::OnConnection() {
     }
 }
 
-}  // namespace lumeshot
+}  // namespace lumeshell

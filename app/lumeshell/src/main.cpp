@@ -18,7 +18,7 @@ bool AnswersAtOnce(int argc, char** argv) {
         const bool help = std::strcmp(argv[i], "--help") == 0;
         const bool version = std::strcmp(argv[i], "--version") == 0;
         if (!help && !version) continue;
-        lumeshot::MessageCatalog& catalog = lumeshot::LumecastCatalog();
+        lumeshot::MessageCatalog& catalog = lumeview::LumecastCatalog();
         catalog.LoadMessageCatalog();
         const std::string text = help ? catalog.LookupMessage(9, 370) : catalog.LookupMessage(9, 371, LUMECAST_VERSION);
         std::printf("%s\n", text.c_str());

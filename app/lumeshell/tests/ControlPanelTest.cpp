@@ -11,8 +11,8 @@
 
 namespace {
 
-using lumeshot::CControlPanel;
-using lumeshot::FrameState;
+using lumeshell::CControlPanel;
+using lumeview::FrameState;
 
 // Stands in for the view: records the messages the panel posts.
 class MessageLog : public QObject {
@@ -79,7 +79,7 @@ TEST_F(ControlPanelTest, ControlsFollowThePictureState) {
 }
 
 TEST_F(ControlPanelTest, WithAnAspectChosenAShrinkingStepStopsAtATopOfZero) {
-    lumeshot::CropSpinBox* left = m_panel.CropSpin(CControlPanel::kLeft);
+    lumeshell::CropSpinBox* left = m_panel.CropSpin(CControlPanel::kLeft);
     left->setValue(5);
     m_panel.findChild<QComboBox*>("aspectCombo")->setCurrentIndex(1);
     m_log.Take();
@@ -100,7 +100,7 @@ TEST_F(ControlPanelTest, WithAnAspectChosenAShrinkingStepStopsAtATopOfZero) {
 }
 
 TEST_F(ControlPanelTest, AnAcceleratedStepSetsTheFastSpinFlagAndASingleStepClearsIt) {
-    lumeshot::CropSpinBox* right = m_panel.CropSpin(CControlPanel::kRight);
+    lumeshell::CropSpinBox* right = m_panel.CropSpin(CControlPanel::kRight);
     right->stepBy(10);
     EXPECT_TRUE(m_state.m_bFastSpin);
     EXPECT_EQ(m_state.m_nCropSpinDelta[CControlPanel::kRight], 10);

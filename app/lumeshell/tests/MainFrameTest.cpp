@@ -30,7 +30,7 @@ protected:
     }
 
     CMainFrame m_frame{m_dir.Path(),
-                       [](CLumecastDoc& doc, lumeshot::FrameState& state) { return new QuietView(doc, state); }};
+                       [](CLumecastDoc& doc, lumeview::FrameState& state) { return new QuietView(doc, state); }};
 };
 
 TEST_F(MainFrameTest, ClosingWithoutEditsAsksOnlyWhetherToExit) {

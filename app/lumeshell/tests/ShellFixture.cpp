@@ -20,7 +20,7 @@ void ShellFixture::SetUpTestSuite() {
 
 // The application frees the catalog when it exits, so every test loads it.
 ShellFixture::ShellFixture() {
-    lumeshot::LumecastCatalog().LoadMessageCatalog();
+    lumeview::LumecastCatalog().LoadMessageCatalog();
 }
 
 std::filesystem::path ShellFixture::MakePicture(const std::string& name, int width, int height, int format) const {
@@ -33,5 +33,5 @@ std::filesystem::path ShellFixture::MakePicture(const std::string& name, int wid
 }
 
 std::string ShellFixture::Text(unsigned category, unsigned id) {
-    return lumeshot::LumecastCatalog().LookupMessage(category, id);
+    return lumeview::LumecastCatalog().LookupMessage(category, id);
 }

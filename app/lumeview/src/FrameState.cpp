@@ -1,6 +1,6 @@
 #include "lumeview/FrameState.h"
 
-namespace lumeshot {
+namespace lumeview {
 
 namespace {
 
@@ -37,4 +37,4 @@ void FrameState::SetFileNameTooltips(const QString& opened, const QString& conve
     emit changed();
 }
 
-}  // namespace lumeshot
+}  // namespace lumeview

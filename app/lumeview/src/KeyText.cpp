@@ -38,7 +38,7 @@ CKeyText::CKeyText(QWidget* parent, const lumeshot::MessageCatalog& catalog, int
     : QDialog(parent), m_catalog(catalog) {
     setObjectName(QStringLiteral("keyText"));
     setWindowTitle(QStringLiteral("1800;Add Text"));
-    m_settings.face = lumeshot::TextSettings::DefaultFace();
+    m_settings.face = lumeview::TextSettings::DefaultFace();
 
     m_text = new QPlainTextEdit(this);
     m_text->setObjectName(QStringLiteral("text"));

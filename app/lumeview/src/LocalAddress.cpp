@@ -7,7 +7,7 @@
 
 #include <array>
 
-namespace lumeshot {
+namespace lumeview {
 
 std::uint32_t FirstLocalAddress() {
     std::array<char, 256> name{};
@@ -22,4 +22,4 @@ std::uint32_t FirstLocalAddress() {
     return result;
 }
 
-}  // namespace lumeshot
+}  // namespace lumeview

@@ -24,6 +24,7 @@
 #include "lumeview/ViewMessage.h"
 
 using namespace lumeshot;
+using namespace lumeview;
 using lumeimaging::OutputMode;
 
 namespace {

@@ -19,6 +19,7 @@
 #include "lumeview/ViewMessage.h"
 
 using namespace lumeshot;
+using namespace lumeview;
 using lumeimaging::AspectChoice;
 using lumeimaging::CropEdge;
 using lumeimaging::CropEditValues;

@@ -10,7 +10,7 @@
 #include "lumeimaging/Picture.h"
 #include "lumeview/ViewCatalog.h"
 
-namespace lumeshot {
+namespace lumeview {
 
 namespace {
 
@@ -42,4 +42,4 @@ QString OpenFilter() {
     return entries.join(";;");
 }
 
-}  // namespace lumeshot
+}  // namespace lumeview

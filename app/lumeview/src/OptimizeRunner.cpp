@@ -5,7 +5,7 @@
 
 #include "lumeview/ViewCatalog.h"
 
-namespace lumeshot {
+namespace lumeview {
 
 namespace {
 
@@ -92,4 +92,4 @@ void OptimizeRunner::OnWorkerDone() {
     emit finished(cancelled);
 }
 
-}  // namespace lumeshot
+}  // namespace lumeview

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace lumeshot {
+namespace lumeview {
 
 void PictureSlots::PushUndo() {
     m_nUndoDepth = std::min(m_nUndoDepth + 1, kUndoSlots);
@@ -32,4 +32,4 @@ void PictureSlots::ResetHistory() {
     m_nEditCount = 0;
 }
 
-}  // namespace lumeshot
+}  // namespace lumeview

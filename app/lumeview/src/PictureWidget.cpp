@@ -6,7 +6,7 @@
 
 #include "lumeimaging/Picture.h"
 
-namespace lumeshot {
+namespace lumeview {
 
 PictureWidget::PictureWidget(QWidget* parent) : QWidget(parent) {
     setObjectName("pictureWidget");
@@ -113,4 +113,4 @@ void PictureWidget::mouseReleaseEvent(QMouseEvent* event) {
     emit mouseReleased(ToPicturePixel(event->position()), event->button());
 }
 
-}  // namespace lumeshot
+}  // namespace lumeview

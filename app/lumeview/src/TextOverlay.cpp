@@ -2,7 +2,7 @@
 
 #include "lumeimaging/TextWrap.h"
 
-namespace lumeshot {
+namespace lumeview {
 
 using namespace lumeimaging;
 
@@ -41,4 +41,4 @@ QImage TextOverlay::Layer(QSize pictureSize, QRectF& where, float scale) const {
     return QImage(pixels.bytes.data(), pixels.width, pixels.height, pixels.width * 4, QImage::Format_RGBA8888).copy();
 }
 
-}  // namespace lumeshot
+}  // namespace lumeview

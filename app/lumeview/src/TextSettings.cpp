@@ -4,7 +4,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 
-namespace lumeshot {
+namespace lumeview {
 
 QString TextSettings::DefaultFace() {
     const QString tahoma = QStringLiteral("Tahoma");
@@ -14,4 +14,4 @@ QString TextSettings::DefaultFace() {
     return QFontInfo(sans).family();
 }
 
-}  // namespace lumeshot
+}  // namespace lumeview

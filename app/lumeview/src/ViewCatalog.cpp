@@ -4,15 +4,15 @@
 
 #include "common/MessageBoxService.h"
 
-namespace lumeshot {
+namespace lumeview {
 
-MessageCatalog& LumecastCatalog() {
-    static MessageCatalog catalog;
+lumeshot::MessageCatalog& LumecastCatalog() {
+    static lumeshot::MessageCatalog catalog;
     return catalog;
 }
 
 int ShowCastMessage(const QString& text, unsigned type) {
-    return ShowMessageBox(text.toStdString(), QApplication::applicationDisplayName().toStdString(), type);
+    return lumeshot::ShowMessageBox(text.toStdString(), QApplication::applicationDisplayName().toStdString(), type);
 }
 
-}  // namespace lumeshot
+}  // namespace lumeview

@@ -4,7 +4,7 @@
 
 namespace {
 
-using lumeshot::PictureSlots;
+using lumeview::PictureSlots;
 
 // Each edit leaves a picture of its own width, so the width tells which one is back.
 void Edit(PictureSlots& slots, int width) {

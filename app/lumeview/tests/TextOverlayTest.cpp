@@ -7,8 +7,8 @@
 namespace {
 
 using lumeimaging::CropRect;
-using lumeshot::TextOverlay;
-using lumeshot::TextSettings;
+using lumeview::TextOverlay;
+using lumeview::TextSettings;
 
 class TextOverlayTest : public ::testing::Test {
 protected:

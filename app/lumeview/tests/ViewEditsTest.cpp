@@ -84,13 +84,13 @@ TEST_F(ViewEditsTest, AspectChoiceAndTypedEditsMoveTheRegion) {
     EXPECT_EQ(edits[kBottom], "400");
     // Typing a Right past the picture fits the region against the bottom in whole numbers.
     edits[kRight] = "800";
-    m_view.OnCropEditChanged(lumeshot::kMsgCropRight);
+    m_view.OnCropEditChanged(lumeview::kMsgCropRight);
     EXPECT_EQ(edits[kRight], "764");
     EXPECT_EQ(edits[kBottom], "598");
     // An empty edit gets the region's value back.
     edits[kTop] = "";
-    m_view.OnCropEditChanged(lumeshot::kMsgCropTop);
-    m_view.OnCropEditEmpty(lumeshot::kMsgCropTopEmpty);
+    m_view.OnCropEditChanged(lumeview::kMsgCropTop);
+    m_view.OnCropEditEmpty(lumeview::kMsgCropTopEmpty);
     EXPECT_EQ(edits[kTop], "100");
 }
 

@@ -41,7 +41,7 @@ QColor TestView::AskColour(const QColor&) {
 void ViewFixture::SetUpTestSuite() {
     lumeshot::test::EnsureApplication();
     QApplication::setApplicationDisplayName("Lumeshot");
-    lumeshot::LumecastCatalog().LoadMessageCatalog();
+    lumeview::LumecastCatalog().LoadMessageCatalog();
 }
 
 std::filesystem::path ViewFixture::MakePicture(const std::string& name, int width, int height, int format) const {
@@ -58,11 +58,11 @@ std::filesystem::path ViewFixture::Corpus(const std::string& name) {
 }
 
 std::string ViewFixture::Text(unsigned category, unsigned id) {
-    return lumeshot::LumecastCatalog().LookupMessage(category, id);
+    return lumeview::LumecastCatalog().LookupMessage(category, id);
 }
 
 std::string ViewFixture::Text(unsigned category, unsigned id, int insert) {
-    return lumeshot::LumecastCatalog().LookupMessage(category, id, insert);
+    return lumeview::LumecastCatalog().LookupMessage(category, id, insert);
 }
 
 void ViewFixture::Open(const std::filesystem::path& file) {

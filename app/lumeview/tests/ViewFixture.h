@@ -61,6 +61,6 @@ protected:
     std::shared_ptr<lumeshot::test::RecordingMessageBoxService> m_boxes =
         lumeshot::test::RecordingMessageBoxService::Install();
     CLumecastDoc m_doc;
-    lumeshot::FrameState m_state;
+    lumeview::FrameState m_state;
     TestView m_view{m_doc, m_state};
 };

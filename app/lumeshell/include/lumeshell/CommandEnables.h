@@ -1,7 +1,10 @@
 #pragma once
 
-namespace lumeshot {
+namespace lumeview {
 class FrameState;
+}
+
+namespace lumeshell {
 
 // Which picture commands may run, from the shared state: one place for the
 // control panel, the menus and the toolbar.
@@ -20,6 +23,6 @@ struct CommandEnables {
 
 // Also records the last enable states of Crop, Add Text, BackGroundColor and
 // Optimize in state, which the picture's context menu follows.
-CommandEnables EvaluateEnables(FrameState& state);
+CommandEnables EvaluateEnables(lumeview::FrameState& state);
 
-}  // namespace lumeshot
+}  // namespace lumeshell

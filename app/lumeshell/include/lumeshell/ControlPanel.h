@@ -10,10 +10,13 @@ class QLabel;
 class QPushButton;
 class QSpinBox;
 
-namespace lumeshot {
+namespace lumeview {
+class FrameState;
+}
+
+namespace lumeshell {
 
 class CropSpinBox;
-class FrameState;
 
 // The control panel docked on the right of the main window. Its controls
 // act on nothing themselves: each posts its message (a ViewMessage) to the
@@ -25,7 +28,7 @@ public:
     // The four crop sides, in the order of the crop spin deltas.
     enum Side { kLeft, kTop, kRight, kBottom };
 
-    CControlPanel(FrameState& state, QWidget* parent = nullptr);
+    CControlPanel(lumeview::FrameState& state, QWidget* parent = nullptr);
 
     // Where the controls post their messages; the panel posts nothing before.
     void SetView(QObject* view);
@@ -48,7 +51,7 @@ private:
     int CropStep(Side side, int step);
     void CropEditFinished(Side side);
 
-    FrameState& m_state;
+    lumeview::FrameState& m_state;
     QPointer<QObject> m_view;
     std::map<int, QLabel*> m_fields;
     CropSpinBox* m_cropSpins[4] = {};
@@ -65,4 +68,4 @@ private:
     QPushButton* m_send = nullptr;
 };
 
-}  // namespace lumeshot
+}  // namespace lumeshell

@@ -3,7 +3,7 @@
 #include <QSpinBox>
 #include <functional>
 
-namespace lumeshot {
+namespace lumeshell {
 
 // A crop edit with its spin buttons. Before each step the panel may change
 // the step (the aspect rule) or refuse it: Stepping gets the step asked for
@@ -19,4 +19,4 @@ public:
     void stepBy(int steps) override;
 };
 
-}  // namespace lumeshot
+}  // namespace lumeshell

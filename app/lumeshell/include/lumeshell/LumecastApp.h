@@ -29,7 +29,7 @@ public:
 
     int ExitCode() const { return m_nExitCode; }
     CMainFrame* MainFrame() const { return m_mainFrame.get(); }
-    lumeshot::SingleInstance& Instance() { return m_instance; }
+    lumeshell::SingleInstance& Instance() { return m_instance; }
 
     // The right the login requires: the image tool right.
     static constexpr int kRequiredRight = 4;
@@ -44,7 +44,7 @@ private:
     void Fail(unsigned id);
 
     std::filesystem::path m_programDirectory;
-    lumeshot::SingleInstance m_instance;
+    lumeshell::SingleInstance m_instance;
     QTranslator m_qtTranslator;
     std::unique_ptr<CMainFrame> m_mainFrame;
     int m_nExitCode = 0;

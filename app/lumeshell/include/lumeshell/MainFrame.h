@@ -11,7 +11,7 @@
 class CLumecastView;
 class QAction;
 
-namespace lumeshot {
+namespace lumeshell {
 class CControlPanel;
 }
 
@@ -39,15 +39,15 @@ public:
     };
 
     // Makes the view over the frame's document and shared state (tests make their own).
-    using ViewFactory = std::function<CLumecastView*(CLumecastDoc&, lumeshot::FrameState&)>;
+    using ViewFactory = std::function<CLumecastView*(CLumecastDoc&, lumeview::FrameState&)>;
 
     // programDirectory: where the Acctwarden program is looked for.
     explicit CMainFrame(std::filesystem::path programDirectory, const ViewFactory& makeView = {});
 
     CLumecastView* View() const { return m_view; }
     CLumecastDoc& Doc() { return m_doc; }
-    lumeshot::FrameState& State() { return m_state; }
-    lumeshot::CControlPanel* Panel() const { return m_panel; }
+    lumeview::FrameState& State() { return m_state; }
+    lumeshell::CControlPanel* Panel() const { return m_panel; }
     QAction* Action(Command command) const { return m_actions.at(command); }
 
     // A picture named at start or by a second start: opened as Open does.
@@ -71,8 +71,8 @@ private:
 
     std::filesystem::path m_programDirectory;
     CLumecastDoc m_doc;
-    lumeshot::FrameState m_state;
+    lumeview::FrameState m_state;
     CLumecastView* m_view;
-    lumeshot::CControlPanel* m_panel = nullptr;
+    lumeshell::CControlPanel* m_panel = nullptr;
     std::map<Command, QAction*> m_actions;
 };

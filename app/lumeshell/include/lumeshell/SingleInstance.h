@@ -6,7 +6,7 @@
 
 #include "common/NamedLock.h"
 
-namespace lumeshot {
+namespace lumeshell {
 
 // One running Lumecast per user: the first start holds a lock in the
 // runtime folder and listens on a local socket beside it; a later start
@@ -32,8 +32,8 @@ private:
     void OnConnection();
 
     QString m_name;
-    NamedLock m_lock;
+    lumeshot::NamedLock m_lock;
     QLocalServer m_server;
 };
 
-}  // namespace lumeshot
+}  // namespace lumeshell

@@ -5,7 +5,7 @@
 #include <functional>
 #include <map>
 
-namespace lumeshot {
+namespace lumeview {
 
 // What the view and the control panel share: the view writes the picture's
 // state here, the panel reads it to enable its controls and show its texts.
@@ -64,4 +64,4 @@ private:
     QString m_convertedTooltip;
 };
 
-}  // namespace lumeshot
+}  // namespace lumeview

@@ -28,7 +28,7 @@ public:
     // refreshInterval in milliseconds (RefreshThrottle::IntervalFor).
     CKeyText(QWidget* parent, const lumeshot::MessageCatalog& catalog, int refreshInterval);
 
-    const lumeshot::TextSettings& Settings() const { return m_settings; }
+    const lumeview::TextSettings& Settings() const { return m_settings; }
     // Takes face, size, weight and italic from font, as the font dialog does.
     void SetTextFont(const QFont& font);
     void SetTextColour(const QColor& colour);
@@ -53,7 +53,7 @@ private:
     void ShowFontLabels();
 
     const lumeshot::MessageCatalog& m_catalog;
-    lumeshot::TextSettings m_settings;
+    lumeview::TextSettings m_settings;
     QPlainTextEdit* m_text;
     QLabel* m_face;
     QLabel* m_size;

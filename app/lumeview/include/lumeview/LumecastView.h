@@ -20,15 +20,15 @@
 class CLumecastDoc;
 class QMenu;
 
-namespace lumeshot {
+namespace lumeview {
 class FrameState;
 class OptimizeRunner;
 class PictureWidget;
-}  // namespace lumeshot
+}  // namespace lumeview
 
 // The picture view: holds the pictures and their undo steps, opens, drops,
 // optimises, saves and sends pictures, and receives the control panel's
-// messages (lumeshot::ViewMessage events). It writes the picture's state
+// messages (lumeview::ViewMessage events). It writes the picture's state
 // into the shared FrameState, which the control panel shows.
 class CLumecastView : public QWidget {
     Q_OBJECT
@@ -44,7 +44,7 @@ public:
         int rediscover = 0;
     };
 
-    CLumecastView(CLumecastDoc& doc, lumeshot::FrameState& state, QWidget* parent = nullptr);
+    CLumecastView(CLumecastDoc& doc, lumeview::FrameState& state, QWidget* parent = nullptr);
     ~CLumecastView() override;
 
     // The Open command: asks about unsaved edits, then opens the file named
@@ -69,7 +69,7 @@ public:
     int UndoDepth() const { return m_slots.UndoDepth(); }
     int EditCount() const { return m_slots.EditCount(); }
     const lumeimaging::Picture& MainPicture() const { return m_slots.Main(); }
-    lumeshot::PictureWidget* PictureView() const { return m_pictureWidget; }
+    lumeview::PictureWidget* PictureView() const { return m_pictureWidget; }
     std::filesystem::path TrialFolder() const;
 
     // The crop, canvas and text edits (LumecastViewEdits.cpp).
@@ -87,7 +87,7 @@ public:
     void OnTextCancel();
 
     const lumeimaging::CropRegion& CropRegion() const { return m_cropRegion; }
-    const lumeshot::TextSettings& TextSettingsShown() const { return m_textSettings; }
+    const lumeview::TextSettings& TextSettingsShown() const { return m_textSettings; }
     CKeyText* TextEditor() const { return m_keyText; }
     bool IsCanvas() const { return m_bCanvas[m_slots.UndoDepth()]; }
 
@@ -133,13 +133,13 @@ private:
     void MakeCanvas();
 
     CLumecastDoc& m_doc;
-    lumeshot::FrameState& m_state;
-    lumeshot::PictureWidget* m_pictureWidget;
-    lumeshot::PictureSlots m_slots;
+    lumeview::FrameState& m_state;
+    lumeview::PictureWidget* m_pictureWidget;
+    lumeview::PictureSlots m_slots;
     // Trial files of Optimize: a private folder, since fixed names in the
     // shared temporary folder could be links planted by another user.
     QTemporaryDir m_trialFolder;
-    lumeshot::OptimizeRunner* m_optimizer;
+    lumeview::OptimizeRunner* m_optimizer;
     QString m_strFileToOpen;
     QString m_strOpenedName;
     QString m_strWorkingFile;
@@ -157,8 +157,8 @@ private:
     lumeimaging::CropRegion m_cropRegion;
     lumeimaging::CropEdits m_cropEdits;
     lumeimaging::CropHit m_hover;
-    lumeshot::TextSettings m_textSettings;
+    lumeview::TextSettings m_textSettings;
     QPointer<CKeyText> m_keyText;
     QColor m_backgroundColour;
-    std::array<bool, lumeshot::PictureSlots::kUndoSlots + 1> m_bCanvas = {};
+    std::array<bool, lumeview::PictureSlots::kUndoSlots + 1> m_bCanvas = {};
 };

@@ -12,7 +12,7 @@
 class QProgressDialog;
 class QWidget;
 
-namespace lumeshot {
+namespace lumeview {
 
 // Runs Optimize on a copy of the picture on a thread of its own, so the
 // window keeps painting, and shows each trial in a progress dialog. Cancel
@@ -52,4 +52,4 @@ private:
     bool m_cancelled = false;
 };
 
-}  // namespace lumeshot
+}  // namespace lumeview

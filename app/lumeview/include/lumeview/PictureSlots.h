@@ -2,7 +2,7 @@
 
 #include "lumeimaging/Picture.h"
 
-namespace lumeshot {
+namespace lumeview {
 
 // The view's five pictures: the main one on screen, three undo steps
 // (newest first) and the work picture for trials and text overlays, with
@@ -37,4 +37,4 @@ private:
     int m_nEditCount = 0;
 };
 
-}  // namespace lumeshot
+}  // namespace lumeview

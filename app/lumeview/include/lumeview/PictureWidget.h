@@ -9,7 +9,7 @@ namespace lumeimaging {
 class Picture;
 }
 
-namespace lumeshot {
+namespace lumeview {
 
 // Shows a picture scaled down smoothly to fit, centred, and tells where the
 // mouse is in picture pixels (the crop and text edits work in those).
@@ -64,4 +64,4 @@ private:
     QRectF m_textWhere;
 };
 
-}  // namespace lumeshot
+}  // namespace lumeview

@@ -7,7 +7,7 @@
 #include "lumeimagingtext/PictureText.h"
 #include "lumeview/TextSettings.h"
 
-namespace lumeshot {
+namespace lumeview {
 
 // The text of a text entry in its box, in its font and colour. The kit wraps
 // only at spaces, so words wider than the box are broken at the box width
@@ -32,4 +32,4 @@ private:
     lumeimaging::CropRect m_box;
 };
 
-}  // namespace lumeshot
+}  // namespace lumeview

@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QString>
 
-namespace lumeshot {
+namespace lumeview {
 
 // What the text editor publishes and the view draws: the text and its font
 // and colour.
@@ -21,4 +21,4 @@ struct TextSettings {
     static QString DefaultFace();
 };
 
-}  // namespace lumeshot
+}  // namespace lumeview

@@ -4,11 +4,11 @@
 
 #include "common/MessageCatalog.h"
 
-namespace lumeshot {
+namespace lumeview {
 
 // The main program's own message catalog; the application loads it at start
 // and frees it at exit.
-MessageCatalog& LumecastCatalog();
+lumeshot::MessageCatalog& LumecastCatalog();
 
 // The catalog text (category, id) as a QString, inserts filled in.
 template <typename... Inserts>
@@ -20,4 +20,4 @@ QString CastText(unsigned category, unsigned id, const Inserts&... inserts) {
 // message-box service, with the application name as its caption.
 int ShowCastMessage(const QString& text, unsigned type);
 
-}  // namespace lumeshot
+}  // namespace lumeview

@@ -2,7 +2,7 @@
 
 #include <QEvent>
 
-namespace lumeshot {
+namespace lumeview {
 
 // The private messages the control panel and the frame post to the view, as
 // Qt event types (all above QEvent::User).
@@ -41,4 +41,4 @@ public:
     long m_lParam;
 };
 
-}  // namespace lumeshot
+}  // namespace lumeview
