@@ -93,6 +93,11 @@ void CommandItemTable::SplitReplies(std::size_t at, std::chrono::milliseconds pa
     m_splitPause = pause;
 }
 
+void CommandItemTable::ReplyWith(Bytes reply) {
+    std::lock_guard lock(m_mutex);
+    m_fixedReply = std::move(reply);
+}
+
 void CommandItemTable::DelayReplies(std::chrono::milliseconds delay) {
     std::lock_guard lock(m_mutex);
     m_replyDelay = delay;
@@ -213,6 +218,7 @@ CommandItemTable::Bytes CommandItemTable::Answer(std::span<const std::uint8_t> f
         return {};
     }
     if (m_fault != FaultMode::Normal) return FaultReply();
+    if (!m_fixedReply.empty()) return m_fixedReply;
     Bytes reply = AnswerCommand(action, type, setting);
     if (reply[0] == kData && m_valueReplyBytes > 0 && m_valueReplyBytes < reply.size()) reply.resize(m_valueReplyBytes);
     return reply;

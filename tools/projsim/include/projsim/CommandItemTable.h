@@ -36,6 +36,9 @@ public:
     // Every reply goes out in two pieces, the first at bytes and after the
     // pause the rest (at 0: whole), as a line or network may deliver it.
     void SplitReplies(std::size_t at, std::chrono::milliseconds pause);
+    // Every command frame is answered with exactly these bytes (empty: as
+    // the projector should), e.g. a lone 00 or FF.
+    void ReplyWith(Bytes reply);
     // Every reply comes only after the delay (0: at once), as from a
     // projector that answers after its client stopped waiting.
     void DelayReplies(std::chrono::milliseconds delay);
@@ -77,6 +80,7 @@ private:
     int m_framesToDrop = 0;
     std::size_t m_splitAt = 0;
     std::chrono::milliseconds m_splitPause{0};
+    Bytes m_fixedReply;
     std::chrono::milliseconds m_replyDelay{0};
     bool m_doubled = false;
     Bytes m_junk;
