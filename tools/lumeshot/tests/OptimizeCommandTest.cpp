@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <sys/mount.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <vips/vips8>
 
 #include "ToolRunner.h"
@@ -13,6 +10,7 @@
 #include "lumeimaging/FileInfo.h"
 #include "lumeimaging/Picture.h"
 #include "testsupport/ScopedEnvironment.h"
+#include "testsupport/SmallFilesystem.h"
 #include "testsupport/TempDir.h"
 
 namespace {
@@ -34,33 +32,6 @@ protected:
         picture.SaveFile(m_dir / name, kFormatJpegSave, 24, 12);
         return m_dir / name;
     }
-};
-
-// A tmpfs of a few pages on folder, seen only by this thread and the programs
-// it starts (a mount namespace of their own); not mounted without root.
-class SmallFilesystem {
-public:
-    SmallFilesystem(const std::filesystem::path& folder, std::size_t bytes) : m_folder(folder) {
-        m_mounted =
-            ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-            ::mount("lumeshot-test", folder.c_str(), "tmpfs", 0, ("size=" + std::to_string(bytes)).c_str()) == 0;
-    }
-    ~SmallFilesystem() {
-        if (m_mounted) ::umount(m_folder.c_str());
-    }
-    SmallFilesystem(const SmallFilesystem&) = delete;
-    SmallFilesystem& operator=(const SmallFilesystem&) = delete;
-    bool Mounted() const { return m_mounted; }
-    // Takes up every free byte.
-    void Fill() const {
-        std::ofstream filler(m_folder / "filler", std::ios::binary);
-        const std::string block(4096, '\0');
-        while (filler.write(block.data(), std::streamsize(block.size()))) filler.flush();
-    }
-
-private:
-    std::filesystem::path m_folder;
-    bool m_mounted = false;
 };
 
 std::filesystem::path Corpus(const char* name) {
@@ -183,8 +154,8 @@ TEST_F(LumeshotImaging, OptimizeOnAFullDiskKeepsTheEarlierFile) {
                    vips::VImage::gaussnoise(800, 600).cast(VIPS_FORMAT_UCHAR)})
         .pngsave(in.c_str());
     std::filesystem::create_directory(m_dir / "full");
-    const SmallFilesystem disk(m_dir / "full", 64 * 1024);
-    if (!disk.Mounted()) GTEST_SKIP() << "no tmpfs in a mount namespace of its own: " << std::strerror(errno);
+    const lumeshot::test::SmallFilesystem disk(m_dir / "full", 64 * 1024);
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Error();
     const std::string earlier(10000, 'e');
     const auto out = m_dir.Write("full/hall.jpg", earlier);
     disk.Fill();
