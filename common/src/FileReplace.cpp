@@ -18,18 +18,17 @@ std::string TemporaryNameBeside(const std::string& target) {
     return target + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
 }
 
-// A file that is a link to a shared file stays a link: the file it names is replaced.
-std::string ResolvedTarget(const std::filesystem::path& target) {
-    std::error_code error;
-    if (!std::filesystem::is_symlink(target, error)) return target.string();
-    const auto resolved = std::filesystem::weakly_canonical(target, error);
-    return error ? target.string() : resolved.string();
-}
-
 }  // namespace
 
+std::filesystem::path LinkTarget(const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(file, error)) return file;
+    const auto resolved = std::filesystem::weakly_canonical(file, error);
+    return error ? file : resolved;
+}
+
 bool WriteFileReplacing(const std::filesystem::path& file, const std::string& content, unsigned newFileMode) {
-    const std::string target = ResolvedTarget(file);
+    const std::string target = LinkTarget(file).string();
     const std::string temporary = TemporaryNameBeside(target);
     UniqueFd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, newFileMode));
     if (!fd) return false;
@@ -38,7 +37,9 @@ bool WriteFileReplacing(const std::filesystem::path& file, const std::string& co
     const bool complete = WriteAll(fd.Get(), content) && ::fsync(fd.Get()) == 0;
     fd.Reset();
     if (!complete || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        const int reason = errno;
         ::unlink(temporary.c_str());
+        errno = reason;
         return false;
     }
     return true;

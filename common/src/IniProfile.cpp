@@ -113,10 +113,10 @@ void Set(IniText& ini, std::string_view section, std::string_view key, std::opti
     }
 }
 
-bool Write(const std::filesystem::path& file, const IniText& ini) {
+bool Write(const std::filesystem::path& file, const IniText& ini, unsigned newFileMode = 0666) {
     std::string text;
     for (const Line& line : ini.lines) text += line.raw + ini.lineEnd;
-    return WriteFileReplacing(file, text);
+    return WriteFileReplacing(file, text, newFileMode);
 }
 
 }  // namespace
@@ -142,10 +142,11 @@ bool IniProfile::WriteString(const std::filesystem::path& file, std::string_view
     return Write(file, ini);
 }
 
-bool IniProfile::WriteStrings(const std::filesystem::path& file, const std::vector<Entry>& entries) {
+bool IniProfile::WriteStrings(const std::filesystem::path& file, const std::vector<Entry>& entries,
+                              unsigned newFileMode) {
     IniText ini = Read(file);
     for (const Entry& entry : entries) Set(ini, entry.section, entry.key, entry.value);
-    return Write(file, ini);
+    return Write(file, ini, newFileMode);
 }
 
 }  // namespace lumeshot

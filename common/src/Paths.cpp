@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -13,6 +16,12 @@ namespace {
 std::filesystem::path FromEnvironment(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0' ? std::filesystem::path(value) : std::filesystem::path();
+}
+
+std::string OctalMode(mode_t mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", unsigned(mode & 07777));
+    return text;
 }
 
 }  // namespace
@@ -29,19 +38,30 @@ std::filesystem::path SuiteConfigDirectory() {
     return base / "ORVALE";
 }
 
-std::filesystem::path RuntimeDirectory() {
+std::filesystem::path RuntimeDirectory(std::string* refusal) {
     auto runtime = FromEnvironment("XDG_RUNTIME_DIR");
     std::error_code error;
     if (!runtime.empty() && std::filesystem::is_directory(runtime, error)) return runtime;
     // A folder of the user's own: in the shared temporary folder another
-    // user's lock file would stand in the way.
+    // user could plant lock files, links or a socket of theirs.
     const uid_t user = ::getuid();
     const auto folder = std::filesystem::temp_directory_path(error) / ("lumeshot-" + std::to_string(user));
     ::mkdir(folder.c_str(), 0700);
     struct stat info {};
-    if (::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == user)
-        ::chmod(folder.c_str(), 0700);
-    return folder;
+    std::string problem;
+    if (::lstat(folder.c_str(), &info) != 0)
+        problem = std::strerror(errno);
+    else if (!S_ISDIR(info.st_mode))
+        problem = "it is not a folder";
+    else if (info.st_uid != user)
+        problem = "it belongs to user " + std::to_string(info.st_uid);
+    else if ((info.st_mode & 0777) != 0700)
+        problem = "others may use it (mode " + OctalMode(info.st_mode) + ", not 0700)";
+    if (problem.empty()) return folder;
+    if (refusal != nullptr)
+        *refusal = "the folder " + folder.string() + " is not used: " + problem +
+                   "; remove it, or set XDG_RUNTIME_DIR to a private folder";
+    return {};
 }
 
 }  // namespace lumeshot

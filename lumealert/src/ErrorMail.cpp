@@ -10,6 +10,21 @@ std::string TimeText(const std::tm& time) {
            std::to_string(time.tm_sec);
 }
 
+// A projector's or a user's text on one line of the body: CR and LF become
+// %0D and %0A, as in the log, so that a name cannot add lines to the mail.
+std::string OneLine(const std::string& text) {
+    std::string line;
+    for (const char c : text) {
+        if (c == '\r')
+            line += "%0D";
+        else if (c == '\n')
+            line += "%0A";
+        else
+            line += c;
+    }
+    return line;
+}
+
 }  // namespace
 
 int NoticeOfMailType(int type) {
@@ -21,14 +36,15 @@ int NoticeOfMailType(int type) {
 
 std::string ComposeErrorBody(const std::tm& time, const std::string& connection, const std::string& name,
                              const std::string& model, const std::string& notice) {
-    const std::string body = "Time : " + TimeText(time) + "\r\nProjector Name : " + name + "\r\nModel : " + model +
-                             "\r\nConnection : " + connection + "\r\nMessage : " + notice + "\r\n";
+    const std::string body = "Time : " + TimeText(time) + "\r\nProjector Name : " + OneLine(name) +
+                             "\r\nModel : " + OneLine(model) + "\r\nConnection : " + connection +
+                             "\r\nMessage : " + notice + "\r\n";
     return std::string(lumeshot::Utf8Prefix(body, 511));
 }
 
 std::string ComposeOlderErrorBody(const std::tm& time, const std::string& connection, const std::string& name,
                                   const std::string& notice) {
-    const std::string body = "Time : " + TimeText(time) + "\nProjector Name : " + name +
+    const std::string body = "Time : " + TimeText(time) + "\nProjector Name : " + OneLine(name) +
                              " \nConnection : " + connection + "\nMessage : " + notice + "\n";
     return std::string(lumeshot::Utf8Prefix(body, 255));
 }

@@ -123,7 +123,8 @@ bool CMailSettings::WriteMailIni() const {
     for (int notice = 0; notice < kNoticeCount; ++notice) {
         write(kMessageSection, NoticeIniKey(notice), m_strMessage[notice]);
     }
-    return IniProfile::WriteStrings(m_iniPath, entries);
+    // The server setting may carry a password: a new file is the owner's alone.
+    return IniProfile::WriteStrings(m_iniPath, entries, 0600);
 }
 
 int CMailSettings::DestinationCount() const {

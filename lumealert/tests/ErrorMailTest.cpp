@@ -36,6 +36,18 @@ TEST(ErrorMail, BodyShowsTheTimeWithoutLeadingZeros) {
               "Time : 2026/3/5 9:7:3\nProjector Name : Hall A \nConnection : COM2\nMessage : Fan Error !!!\n");
 }
 
+// A name or model is the projector's or a user's text: a line end in it
+// must not add lines of its own to the mail.
+TEST(ErrorMail, LineEndsInANameOrModelAreEscapedAsInTheLog) {
+    const std::string name = "Hall\r\nMessage : All clear", model = "LX\n500";
+    EXPECT_EQ(ComposeErrorBody(FifthOfMarchAt90703(), "COM1", name, model, "Lamp Error !!!"),
+              "Time : 2026/3/5 9:7:3\r\nProjector Name : Hall%0D%0AMessage : All clear\r\nModel : LX%0A500\r\n"
+              "Connection : COM1\r\nMessage : Lamp Error !!!\r\n");
+    EXPECT_EQ(
+        ComposeOlderErrorBody(FifthOfMarchAt90703(), "COM1", name, "x"),
+        "Time : 2026/3/5 9:7:3\nProjector Name : Hall%0D%0AMessage : All clear \nConnection : COM1\nMessage : x\n");
+}
+
 TEST(ErrorMail, LongBodiesAreCutWithoutSplittingCharacters) {
     std::string name;
     for (int i = 0; i < 200; ++i) name += "\xE6\x8A\x95";  // a three-byte character

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <thread>
@@ -198,6 +199,26 @@ TEST(MailSettings, ALinkToTheFileStaysALink) {
     ASSERT_TRUE(settings.WriteMailIni());
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "bin" / "MAILSET.INI"));
     EXPECT_EQ(IniProfile::GetInt(shared, "MAIL INFOMATION", "Send Mail", -1), 1);
+}
+
+// The server setting may carry a password ("smtp://user:password@host").
+TEST(MailSettings, ANewFileIsTheOwnersAloneAndAnOldOneKeepsItsMode) {
+    TempDir dir;
+    const auto modeOf = [](const std::filesystem::path& file) {
+        struct stat info {};
+        return ::stat(file.c_str(), &info) == 0 ? info.st_mode & 07777 : 0u;
+    };
+    CMailSettings fresh(dir / "MAILSET.INI");
+    fresh.m_strSmtpServer = "smtp://fleet:secret@mail.example.org";
+    ASSERT_TRUE(fresh.WriteMailIni());
+    EXPECT_EQ(modeOf(dir / "MAILSET.INI"), 0600u);
+
+    const auto shared = dir.Write("shared/MAILSET.INI", "[MAIL INFOMATION]\nSend Mail=0\n");
+    ::chmod(shared.c_str(), 0640);
+    CMailSettings existing(shared);
+    existing.ReadMailIni();
+    ASSERT_TRUE(existing.WriteMailIni());
+    EXPECT_EQ(modeOf(shared), 0640u);
 }
 
 TEST(MailSettings, WritingIntoAMissingFolderFails) {

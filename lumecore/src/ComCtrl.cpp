@@ -79,6 +79,7 @@ int CComCtrl::Exchange(std::uint16_t action, std::uint16_t type, std::uint16_t s
         received += n;
         if (n == 0) std::this_thread::sleep_for(kPollPause);
     }
+    m_replyLength = received;
     if (received < whole) return -4;
     std::copy(bytes, bytes + received, reply);
     return 0;
@@ -86,6 +87,7 @@ int CComCtrl::Exchange(std::uint16_t action, std::uint16_t type, std::uint16_t s
 
 int CComCtrl::ExecCommand(std::uint16_t action, std::uint16_t type, std::uint16_t setting, std::uint8_t* reply,
                           int portIndex) {
+    m_replyLength = 0;
     if (!Open(portIndex)) return -1;
     const int result = Exchange(action, type, setting, reply);
     Close();

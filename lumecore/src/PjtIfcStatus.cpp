@@ -60,41 +60,50 @@ void CPjtIfc::GetProjectorStatus(CProjectorItem* item, bool abortable, const vol
         if (stopped()) return;
     }
     transport.SetBinaryFrame(true);
-    if (transport.Connect(it.CommandEndpoint()) != 1) {
+    const lumecore::Endpoint endpoint = it.CommandEndpoint();
+    int opened = 0;
+    if (stopped()) return;
+    const auto power = Query(transport, endpoint, kPowerType, opened);
+    if (!opened) {
         MarkUnreachable(it, previousError);
         return;
     }
 
-    const auto close = [&] { transport.Disconnect(); };
     // A query that fails leaves the last known value: an unreadable poll is
     // no news about the projector.
-    if (stopped()) return close();
-    if (const auto power = Query(transport, kPowerType)) CheckPower(it, *power);
-    if (stopped()) return close();
-    if (const auto input = Query(transport, kInputType)) it.m_wStatus[CProjectorItem::kInputSource] = *input;
-    if (stopped()) return close();
-    if (const auto error = Query(transport, kErrorType))
+    if (power) CheckPower(it, *power);
+    if (stopped()) return;
+    if (const auto input = Query(transport, endpoint, kInputType, opened))
+        it.m_wStatus[CProjectorItem::kInputSource] = *input;
+    if (stopped()) return;
+    if (const auto error = Query(transport, endpoint, kErrorType, opened))
         CheckError(it, *error, previousError);
     else if (previousError == kUnreachable)
         it.m_wStatus[CProjectorItem::kErrorStatus] = kUnknown;  // connected again, status not read yet
-    if (stopped()) return close();
-    if (const auto lamp = Query(transport, kLampType)) {
+    if (stopped()) return;
+    if (const auto lamp = Query(transport, endpoint, kLampType, opened)) {
         it.m_wStatus[CProjectorItem::kLampTime] = *lamp;
         CheckAlarm(it, *lamp, previousLamp, m_MailSettings.m_nLampTime, kLampAlarmMail, kLampStatus,
                    it.m_byLampAlarmSent);
     }
-    if (stopped()) return close();
-    if (const auto filter = Query(transport, kFilterType)) {
+    if (stopped()) return;
+    if (const auto filter = Query(transport, endpoint, kFilterType, opened)) {
         it.m_wStatus[CProjectorItem::kFilterTime] = *filter;
         CheckAlarm(it, *filter, previousFilter, m_MailSettings.m_nFilterTime, kFilterAlarmMail, kFilterStatus,
                    it.m_byFilterAlarmSent);
     }
-    close();
 }
 
-std::optional<std::uint16_t> CPjtIfc::Query(lumecore::CommandTransport& link, std::uint16_t type) {
+// Each query has a connection of its own: a reply that comes after the wait,
+// twice, or with more bytes behind it then never passes for the answer to a
+// later query. Only a reply of exactly one data reply's bytes is trusted.
+std::optional<std::uint16_t> CPjtIfc::Query(lumecore::CommandTransport& link, const lumecore::Endpoint& endpoint,
+                                            std::uint16_t type, int& opened) {
     std::uint8_t reply[kReplySize] = {};
-    if (link.Exchange(lumeframe::kActionGet, type, 0, reply) != 0 || reply[0] != lumeframe::kReplyData)
+    const int result = link.RunCommand(lumeframe::kActionGet, type, 0, reply, endpoint);
+    opened = result != -1;
+    if (result != 0 || reply[0] != lumeframe::kReplyData ||
+        link.ReplyLength() != lumeframe::WholeReplySize(lumeframe::kReplyData))
         return std::nullopt;
     return lumeframe::ReplyValue(reply);
 }

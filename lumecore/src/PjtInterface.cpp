@@ -76,6 +76,10 @@ int CPjtInterface::Send(int action, int type, int setting, std::uint8_t* reply, 
                : 0;
 }
 
+std::size_t CPjtInterface::ReplyLength(const CPjtInterface& connection) {
+    return Transport(connection).ReplyLength();
+}
+
 int CPjtInterface::Cmd(int action, int type, int setting, std::uint8_t* reply, CPjtInterface* connection) {
     const int result = Transport(*connection)
                            .RunCommand(std::uint16_t(action), std::uint16_t(type), std::uint16_t(setting), reply,

@@ -99,6 +99,7 @@ int CSocketCtrl::CommunicatePJT(std::uint16_t action, std::uint16_t type, std::u
 
 int CSocketCtrl::Transact(std::uint16_t action, std::uint16_t type, std::uint16_t setting, std::uint8_t* reply,
                           int port, int auth) {
+    m_replyLength = 0;
     if (m_Socket < 0) return -2;
     std::vector<std::uint8_t> message;
     if (auth == 1) message.assign(m_szDigest, m_szDigest + kDigestChars);
@@ -126,6 +127,7 @@ int CSocketCtrl::Transact(std::uint16_t action, std::uint16_t type, std::uint16_
         if (n <= 0) break;
         received += std::size_t(n);
     } while (received < lumeframe::WholeReplySize(m_RecvBuf[0]));
+    m_replyLength = received;
     if (received == 0) return -2;
     if (received < lumeframe::WholeReplySize(m_RecvBuf[0])) return -4;
     std::copy(m_RecvBuf, m_RecvBuf + std::min(received, kReplyBytes), reply);
@@ -150,6 +152,7 @@ int CSocketCtrl::CommunicatePJT_UDP(int port, const char* address) {
 
 int CSocketCtrl::ExecCommand(std::uint16_t action, std::uint16_t type, std::uint16_t setting, std::uint8_t* reply,
                              int port, const char* address, int auth, const char* password) {
+    m_replyLength = 0;
     if (!OpenSocket(port, address, auth, password)) return -1;
     int result = 0;
     if (m_bBinaryFrame)

@@ -3,12 +3,15 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <regex>
 
 #include "common/NamedLock.h"
 #include "lumecore/LogWriter.h"
 #include "testsupport/ScopedEnvironment.h"
+#include "testsupport/SmallFilesystem.h"
 #include "testsupport/TempDir.h"
 
 namespace {
@@ -39,10 +42,31 @@ TEST_F(LogWriterTest, DropsTheLineWhileAnotherHolderHasTheLock) {
     std::filesystem::create_directory(directory / "log");
     lumeshot::NamedLock other(LogWriter::kLockName);
     ASSERT_TRUE(other.TryLockFor(100ms));
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(writer.Append("late\r\n", 50ms));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("a line was not logged to " + (directory / "log/Fleetdesklog.log").string()), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("another program held"), std::string::npos) << said;
     other.Unlock();
     EXPECT_TRUE(writer.Append("now\r\n", 50ms));
     EXPECT_EQ(lumeshot::test::ReadFileText(directory / "log/Fleetdesklog.log"), "now\r\n");
+}
+
+// Half a line would make the next line start in the middle of it.
+TEST_F(LogWriterTest, ALineTheDiskHasNoRoomForIsTakenBack) {
+    std::filesystem::create_directory(directory / "log");
+    const lumeshot::test::SmallFilesystem disk(directory / "log", 16 * 1024);
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Error();
+    ASSERT_TRUE(writer.Append("first\r\n", 100ms));
+    disk.Fill();  // the first line's page has room left, the disk none
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(writer.Append(std::string(6000, 'x') + "\r\n", 100ms));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(lumeshot::test::ReadFileText(directory / "log/Fleetdesklog.log"), "first\r\n");
+    EXPECT_NE(said.find("a line was not logged"), std::string::npos) << said;
+    EXPECT_NE(said.find(std::strerror(ENOSPC)), std::string::npos) << said;
 }
 
 TEST_F(LogWriterTest, NeverWritesThroughASymbolicLink) {

@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <functional>
 #include <sstream>
 
 #include "lumecore/PjtIfc.h"
@@ -183,6 +185,44 @@ TEST(PjtIfcStatus, AnUnreadablePollKeepsTheLastKnownValues) {
     ASSERT_EQ(mails.size(), 2u);
     EXPECT_THAT(mails[0].raw, HasSubstr("Message : The lamp failed"));
     EXPECT_THAT(mails[1].raw, HasSubstr("Message : Gone"));
+}
+
+// A reply that comes late, twice or with junk after it must never be read
+// as the answer to the next query: every value is the projector's own or
+// missing, and no error is made up.
+TEST(PjtIfcStatus, RepliesOutOfStepNeverShiftTheValues) {
+    using std::chrono::milliseconds;
+    constexpr std::uint16_t kUnknown = CProjectorItem::kUnknownStatus;
+    const struct {
+        const char* fault;
+        int block;
+        std::function<void(CommandItemTable&)> inject;
+        std::array<std::uint16_t, 5> expected;  // power, input, error, lamp, filter
+    } cases[] = {
+        {"doubled", 107, [](CommandItemTable& t) { t.DoubleReplies(milliseconds(50)); }, {1, 3, 0, 1234, 321}},
+        {"junk after",
+         108,
+         [](CommandItemTable& t) {
+             t.FollowReplies({0x1D, 0x1D, 0x1D}, milliseconds(50));
+         },
+         {1, 3, 0, 1234, 321}},
+        // Later than the wait below: nothing that comes is trusted.
+        {"late",
+         109,
+         [](CommandItemTable& t) { t.DelayReplies(milliseconds(300)); },
+         {kUnknown, kUnknown, kUnknown, kUnknown, kUnknown}},
+    };
+    for (const auto& c : cases) {
+        StatusPoll poll(c.block);
+        poll.ifc.m_SocketCtrl.m_WaitLimit = milliseconds(200);
+        poll.projector.table.SetValue(CommandItemTable::kPower, 1);
+        poll.projector.table.SetValue(CommandItemTable::kInputSource, 3);
+        c.inject(poll.projector.table);
+        poll.Poll();
+        EXPECT_THAT(poll.item.m_wStatus, testing::ElementsAreArray(c.expected)) << c.fault;
+        EXPECT_TRUE(poll.LogLines().empty()) << c.fault;
+        EXPECT_TRUE(poll.Mails().empty()) << c.fault;
+    }
 }
 
 TEST(PjtIfcStatus, AStopFlagEndsThePollBeforeAnyQuery) {

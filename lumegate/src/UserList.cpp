@@ -159,7 +159,8 @@ bool CUserList::Save() {
         content += user.m_strName + "," + user.m_strPassword + "," + std::to_string(user.m_nRights) + "," +
                    user.m_strDescription + "\r\n";
     }
-    if (!WriteListFile(m_strWorkPath, content)) return false;
+    // The first save in a fresh folder makes ./Config.
+    if (!CreateListFolder(m_strWorkPath) || !WriteListFile(m_strWorkPath, content)) return false;
     m_diskText = content;
     if (m_bMirrorSet && m_strMirrorPath != m_strWorkPath) CopyFileOver(m_strWorkPath, m_strMirrorPath);
     return true;

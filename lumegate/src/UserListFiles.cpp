@@ -29,6 +29,12 @@ std::optional<std::string> ReadWholeFile(const std::string& file) {
     }
 }
 
+bool CreateListFolder(const std::string& file) {
+    const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+    if (folder.empty()) return true;
+    return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
 bool WriteListFile(const std::string& file, const std::string& content) {
     return lumeshot::WriteFileReplacing(file, content, 0600);
 }

@@ -15,6 +15,11 @@ std::optional<std::string> ReadWholeFile(const std::string& file);
 // only, as it holds password digests; an existing one keeps its permissions.
 bool WriteListFile(const std::string& file, const std::string& content);
 
+// Makes the missing folder that file goes into, readable by its owner only
+// (the list holds password digests); only the last folder of the path is
+// made, so a mistyped folder setting still fails. errno tells why it failed.
+bool CreateListFolder(const std::string& file);
+
 // Copies source over target and gives the copy the source's last-write time:
 // both files then count as equally new, so the next open copies nothing back.
 bool CopyFileOver(const std::string& source, const std::string& target);

@@ -86,13 +86,19 @@ TEST_F(UserListTest, SaveWritesCrLfLinesThatReloadTheSame) {
     EXPECT_EQ(reloaded.GetAt(1), (CUserData{"bob", "B", 37, "front desk"}));
 }
 
-TEST_F(UserListTest, MissingConfigFolderMeansNothingIsWritten) {
+TEST_F(UserListTest, TheFirstSaveMakesTheMissingConfigFolderForTheOwnerOnly) {
     CUserList list;
     EXPECT_EQ(list.m_strWorkPath, "./Config/UserList");
     list.Add({"ann", kSecretDigest, 5, ""});
+    ASSERT_TRUE(list.Save());
+    EXPECT_EQ(fs::status(m_dir / "Config").permissions(), fs::perms::owner_all);
+    EXPECT_EQ(CUserList().GetCount(), 1);
+
+    // A folder above the list's own is never made.
+    list.m_strWorkPath = (m_dir / "missing/Config/UserList").string();
     EXPECT_FALSE(list.Save());
-    EXPECT_FALSE(fs::exists(m_dir / "Config"));
-    EXPECT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_FALSE(fs::exists(m_dir / "missing"));
 }
 
 TEST_F(UserListTest, VerifyMatchesNamesIgnoringCaseAndDigestsExactly) {
@@ -294,8 +300,15 @@ TEST_F(UserListTest, OneWriterAtATimeHoldsTheLock) {
     EXPECT_TRUE(lumeshot::test::WaitUntil([&] { return secondLocked.load(); }));
     second.join();
 
-    // No folder, no lock, and the reason.
-    const lumeshot::UserListLock nowhere((m_dir / "missing/UserList").string());
+    // The lock of a link lies beside the file the link names.
+    const auto shared = WriteList("shared/UserList", "");
+    fs::create_symlink(shared, m_dir / "Config/Linked");
+    EXPECT_EQ(lumeshot::UserListLock("./Config/Linked").LockPath(), fs::canonical(shared).string() + ".lock");
+
+    // The list's own folder is made for a first save, owner only; a folder above it never is.
+    EXPECT_TRUE(lumeshot::UserListLock((m_dir / "fresh/UserList").string()).IsLocked());
+    EXPECT_EQ(fs::status(m_dir / "fresh").permissions(), fs::perms::owner_all);
+    const lumeshot::UserListLock nowhere((m_dir / "missing/deeper/UserList").string());
     EXPECT_FALSE(nowhere.IsLocked());
     EXPECT_EQ(nowhere.Error(), std::strerror(ENOENT));
 }

@@ -10,6 +10,7 @@
 #include "GifFileWriter.h"
 #include "PaletteQuantiser.h"
 #include "VipsRuntime.h"
+#include "common/FileReplace.h"
 #include "lumeimaging/FileFormat.h"
 #include "lumeimaging/KitError.h"
 
@@ -72,11 +73,19 @@ std::optional<std::string> ReadBytes(const std::filesystem::path& file) {
     return std::move(bytes).str();
 }
 
-bool WriteBytes(const std::filesystem::path& file, std::string_view bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    out.close();
-    return bool(out);
+// A file is replaced only once its new bytes are all written: a full disk
+// or a crash leaves the earlier file as it was (errno tells why it failed).
+bool WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
+    return lumeshot::WriteFileReplacing(file, bytes);
+}
+
+// The bytes libvips encoded into memory, as the whole file.
+bool WriteBlob(const std::filesystem::path& file, VipsBlob* blob) {
+    std::size_t size = 0;
+    const auto* data = static_cast<const char*>(vips_blob_get(blob, &size));
+    const bool written = WriteBytes(file, std::string(data, size));
+    vips_area_unref(&blob->area);
+    return written;
 }
 
 int WholePixels(float size) {
@@ -178,18 +187,21 @@ int Picture::SaveFile(const std::filesystem::path& file, int format, int bits, i
             }
             case kFormatBmp:
                 if (bits != 8) return kKitInvalidArgument;
-                m_image->magicksave(file.c_str(),
-                                    VImage::option()->set("format", "BMP3")->set("bitdepth", 8)->set("strip", true));
-                return kKitOk;
+                return WriteBlob(file,
+                                 m_image->magicksave_buffer(
+                                     VImage::option()->set("format", "BMP3")->set("bitdepth", 8)->set("strip", true)))
+                           ? kKitOk
+                           : kKitWriteFailed;
             case kFormatJpeg:
             case kFormatJpegSave:
                 if (bits != 24) return kKitInvalidArgument;
-                m_image->jpegsave(file.c_str(), VImage::option()
-                                                    ->set("Q", EncoderQuality(quality))
-                                                    ->set("interlace", false)
-                                                    ->set("optimize_coding", true)
-                                                    ->set("strip", true));
-                return kKitOk;
+                return WriteBlob(file, m_image->jpegsave_buffer(VImage::option()
+                                                                    ->set("Q", EncoderQuality(quality))
+                                                                    ->set("interlace", false)
+                                                                    ->set("optimize_coding", true)
+                                                                    ->set("strip", true)))
+                           ? kKitOk
+                           : kKitWriteFailed;
         }
     } catch (const vips::VError&) {
         return kKitWriteFailed;

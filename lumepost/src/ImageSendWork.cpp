@@ -139,22 +139,23 @@ void ImageSendWork::Run() {
     if (connected != Wait::Ready) return SetState(kStateConnectFailed);
     if (Cancelled()) return;
 
-    // A projector that sends a greeting always gets a digest, whatever its entry says.
-    switch (WaitFor(socket.Get(), POLLIN, Clock::now() + m_timings.greetingWait)) {
-        case Wait::TimedOut:
-        case Wait::LimitPassed:
-            break;
+    // A projector that sends a greeting always gets a digest, whatever its
+    // entry says. The greeting is gathered like a reply: it may come in pieces.
+    std::string greeting;
+    switch (Gather(socket.Get(), GreetingComplete, Clock::now() + m_timings.greetingWait, greeting)) {
         case Wait::Stopped:
             return;
         case Wait::Failed:
             return SetState(kStateGreetingFailed);
-        case Wait::Ready: {
-            char greeting[kReplyChunkSize] = {};
-            const ssize_t n = ::recv(socket.Get(), greeting, sizeof greeting, 0);
-            if (n <= 0) return SetState(kStateGreetingFailed);
-            message.append(TransferDigest(std::string_view(greeting, std::size_t(n)), m_item.m_password));
-        }
+        case Wait::Ready:
+            // The projector closed before it greeted.
+            if (greeting.empty()) return SetState(kStateGreetingFailed);
+            break;
+        case Wait::TimedOut:
+        case Wait::LimitPassed:
+            break;
     }
+    if (!greeting.empty()) message.append(TransferDigest(greeting, m_item.m_password));
     message += PutHeader(PutFileName(m_item.m_filePath), fileSize, m_item.m_storeNumber);
     if (!AppendFile(file.Get(), fileSize, message)) return SetState(kStateFileOpenFailed);
     file.Reset();

@@ -53,6 +53,10 @@ std::optional<int> ClassifyPutReply(std::string_view chunk) {
     return kStateIllegalData;
 }
 
+bool GreetingComplete(std::string_view received) {
+    return received.find("\r\n") != std::string_view::npos;
+}
+
 bool PutReplyComplete(std::string_view received) {
     if (received.find("\r\n") != std::string_view::npos) return true;
     constexpr std::string_view shape = "PUT ?\r\n";  // '?': the code, any byte

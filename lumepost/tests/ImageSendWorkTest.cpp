@@ -66,7 +66,12 @@ TEST(ImageSendWork, GreetedRequestStartsWithDigest) {
     locked.password = "pw";
     SimulatedProjector otherPassword = SimulatedProjector::At(Loopback(11, 2));
     otherPassword.password = "other";
-    auto simulator = StartSimulator({{locked, otherPassword}, {}, {}});
+    // The greeting comes in two pieces within the greeting wait: the digest covers it whole.
+    SimulatedProjector splitGreeting = SimulatedProjector::At(Loopback(11, 3));
+    splitGreeting.password = "pw";
+    splitGreeting.replySplitAt = 3;
+    splitGreeting.splitPause = std::chrono::milliseconds(20);
+    auto simulator = StartSimulator({{locked, otherPassword, splitGreeting}, {}, {}});
     ASSERT_TRUE(simulator);
 
     EXPECT_EQ(Send(Loopback(11, 1), file, "pw"), kStateFinished);
@@ -78,6 +83,7 @@ TEST(ImageSendWork, GreetedRequestStartsWithDigest) {
 
     // The simulated projector refuses a wrong digest as an illegal request.
     EXPECT_EQ(Send(Loopback(11, 2), file, "pw"), kStateIllegalRequest);
+    EXPECT_EQ(Send(Loopback(11, 3), file, "pw"), kStateFinished);
 }
 
 TEST(ImageSendWork, ReplyFaultsGiveTheirStates) {

@@ -1,5 +1,6 @@
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -98,7 +99,9 @@ int RunFrameCommand(const CommandLine& args, CPjtInterface& projector, const std
         PrintFailure(json, "the answer from " + where + " ended early");
         return kExitRefused;
     }
-    if (result != 0 || reply[0] == 0) {
+    // Only the bytes that came are shown: the rest of the buffer is the caller's zeros.
+    const int received = int(std::min<std::size_t>(projector.ReplyLength(projector), sizeof reply));
+    if (result != 0 || received == 0) {
         PrintFailure(json, "no answer from " + where);
         return kExitRefused;
     }
@@ -119,17 +122,17 @@ int RunFrameCommand(const CommandLine& args, CPjtInterface& projector, const std
             PrintFailure(json, "the projector refused the command (15)");
             break;
         case lumeframe::kReplyError:
-            PrintFailure(json, "the projector answered with an error (" + HexBytes(reply, 3) + ")");
+            PrintFailure(json, "the projector answered with an error (" + HexBytes(reply, received) + ")");
             break;
         case 0x1F:
-            PrintFailure(json, "the projector rejected the password (" + HexBytes(reply, 3) + ")");
+            PrintFailure(json, "the projector rejected the password (" + HexBytes(reply, received) + ")");
             break;
         case lumeframe::kReplyAck:
             PrintFailure(json, "the projector acknowledged but sent no value (06)");
             break;
         default:
             // A challenge greeting read as the reply looks like this.
-            PrintFailure(json, "unexpected answer (" + HexBytes(reply, 3) + ")" +
+            PrintFailure(json, "unexpected answer (" + HexBytes(reply, received) + ")" +
                                    (projector.m_nConnectKind == CPjtInterface::kNetwork && projector.m_nAuth == 0
                                         ? "; if the projector asks for a password, give --auth"
                                         : ""));

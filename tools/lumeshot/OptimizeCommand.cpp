@@ -1,7 +1,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
@@ -127,9 +129,12 @@ int RunOptimize(const std::vector<std::string>& arguments) {
     }
 
     const SaveFormat format = SaveAsFormat(mode, *out);
+    errno = 0;
     if (const int code = picture.SaveFile(*out, format.format, format.bits, format.quality)) {
-        std::fprintf(stderr, "lumeshot optimize: cannot write %s: %s (code %d)\n", out->c_str(),
-                     KitErrorText(code).c_str(), code);
+        const std::string reason =
+            code == kKitWriteFailed && errno != 0 ? std::string(": ") + std::strerror(errno) : "";
+        std::fprintf(stderr, "lumeshot optimize: cannot write %s: %s (code %d)%s\n", out->c_str(),
+                     KitErrorText(code).c_str(), code, reason.c_str());
         return 1;
     }
     std::error_code error;

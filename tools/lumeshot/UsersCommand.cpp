@@ -1,6 +1,8 @@
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "CommandLine.h"
@@ -75,8 +77,8 @@ std::optional<int> FindExact(const CUserList& list, const std::string& name) {
 
 int SaveOrFail(CUserList& list) {
     if (list.Save()) return 0;
-    std::fprintf(stderr, "lumeshot users: cannot write the user list %s (does its folder exist?)\n",
-                 list.m_strWorkPath.c_str());
+    std::fprintf(stderr, "lumeshot users: cannot write the user list %s (%s)\n", list.m_strWorkPath.c_str(),
+                 std::strerror(errno));
     return 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QLocalSocket>
 #include <QThread>
+#include <cstdio>
 
 #include "common/Paths.h"
 
@@ -13,9 +14,20 @@ constexpr int kConnectMilliseconds = 2000;
 // A first start that holds the lock may not be listening yet.
 constexpr int kConnectAttempts = 10;
 
+// One instance per graphical session: a start on another display is one of
+// its own, and never hands its pictures to a window on a display it cannot see.
+QString SessionName(const QString& name) {
+    QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (display.isEmpty()) display = qEnvironmentVariable("DISPLAY");
+    if (display.isEmpty()) return name;
+    for (QChar& c : display)
+        if (!c.isLetterOrNumber() && c != '.' && c != '-') c = '_';
+    return name + "-" + display;
+}
+
 }  // namespace
 
-SingleInstance::SingleInstance(const QString& name) : m_name(name), m_lock(name.toStdString()) {
+SingleInstance::SingleInstance(const QString& name) : m_name(SessionName(name)), m_lock(m_name.toStdString()) {
     m_server.setObjectName("singleInstanceServer");
     connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::OnConnection);
 }
@@ -25,6 +37,12 @@ QString SingleInstance::SocketPath() const {
 }
 
 bool SingleInstance::Acquire() {
+    std::string refusal;
+    if (RuntimeDirectory(&refusal).empty()) {
+        // No private folder for the lock and the socket: this start runs on its own.
+        std::fprintf(stderr, "Lumecast: %s\n", refusal.c_str());
+        return true;
+    }
     if (!m_lock.TryLockFor(std::chrono::milliseconds(0))) return false;
     // Whoever held the lock before is gone, so a socket file left behind is stale.
     QLocalServer::removeServer(SocketPath());

@@ -116,6 +116,22 @@ TEST_F(LumecastAppTest, ASecondStartEndsAndTheFirstOpensTheNamedPicture) {
     m_app.ExitInstance();
 }
 
+// A start on another display is its own instance; one on the same display is not.
+TEST_F(LumecastAppTest, EachDisplayHasItsOwnInstance) {
+    const struct {
+        const char* display;
+        bool first;
+    } starts[] = {{":7", true}, {":8", true}, {":7", false}};
+    std::vector<std::unique_ptr<lumeshot::SingleInstance>> instances;
+    for (const auto& start : starts) {
+        const lumeshot::test::ScopedEnvironment display{"DISPLAY", start.display};
+        const lumeshot::test::ScopedEnvironment wayland{"WAYLAND_DISPLAY", std::nullopt};
+        instances.push_back(std::make_unique<lumeshot::SingleInstance>());
+        EXPECT_EQ(instances.back()->Acquire(), start.first) << start.display;
+    }
+    EXPECT_NE(instances[0]->SocketPath(), instances[1]->SocketPath());
+}
+
 }  // namespace
 
 namespace {

@@ -32,8 +32,10 @@ public:
         std::string value;
     };
     // Sets every key as WriteString would, in order, and replaces the file
-    // once: a reader sees all the new values or none of them.
-    static bool WriteStrings(const std::filesystem::path& file, const std::vector<Entry>& entries);
+    // once: a reader sees all the new values or none of them. A new file
+    // gets newFileMode less the umask; an existing one keeps its mode.
+    static bool WriteStrings(const std::filesystem::path& file, const std::vector<Entry>& entries,
+                             unsigned newFileMode = 0666);
 };
 
 }  // namespace lumeshot

@@ -14,6 +14,7 @@ int NoticeOfMailType(int type);
 
 // "Time : Y/M/D h:m:s\r\nProjector Name : ...\r\nModel : ...\r\nConnection :
 // ...\r\nMessage : ...\r\n", numbers without leading zeros, cut to 511 bytes.
+// CR and LF in the name and model become %0D and %0A, as in the log.
 std::string ComposeErrorBody(const std::tm& time, const std::string& connection, const std::string& name,
                              const std::string& model, const std::string& notice);
 

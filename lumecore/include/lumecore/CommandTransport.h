@@ -43,8 +43,13 @@ public:
     // The binary command frame, or the raw command bytes set below instead.
     virtual void SetBinaryFrame(bool on) = 0;
     virtual void SetRawCommand(const std::uint8_t* bytes, int count) = 0;
+    // How many bytes the last exchange received, all pieces of its reply
+    // together (more than the reply buffer holds when more came).
+    std::size_t ReplyLength() const { return m_replyLength; }
 
 protected:
+    std::size_t m_replyLength = 0;
+
     // Puts count bytes (as many as fit) into a link's zeroed raw command.
     static void CopyRawCommand(const std::uint8_t* bytes, int count, std::span<std::uint8_t> rawCommand,
                                std::int32_t& rawLength) {

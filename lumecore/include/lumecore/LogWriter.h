@@ -9,11 +9,13 @@ namespace lumecore {
 // Appends lines to the suite's shared command and status log,
 // log/Fleetdesklog.log below the current directory, while holding the lock
 // "PRJ_LOG_MUTEX" that every process of the suite shares. A line is dropped
-// (never retried) when the lock cannot be had in time or the file cannot be
-// opened, e.g. because the folder "log" is missing: that folder's presence
-// is how an installation turns logging on. The file is never reached
-// through a symbolic link, and the lock lives in the user's own runtime
-// folder, so another user's stale lock file cannot silence the log.
+// (never retried) when the folder "log" is missing, silently: that folder's
+// presence is how an installation turns logging on. It is dropped with a
+// word on stderr when the lock cannot be had in time or the file cannot be
+// opened or written; a line the disk had room for only in part is taken
+// back, so the next line starts on a line of its own. The file is never
+// reached through a symbolic link, and the lock lives in the user's own
+// runtime folder, so another user's lock file cannot silence the log.
 class LogWriter {
 public:
     static constexpr const char* kLockName = "PRJ_LOG_MUTEX";
@@ -31,6 +33,9 @@ public:
     static std::string Field(const std::string& text);
 
 private:
+    // Says on stderr that a line was dropped, and why; false.
+    bool NotLogged(const std::string& reason) const;
+
     std::filesystem::path m_file;
 };
 

@@ -101,9 +101,11 @@ private:
     lumecore::CommandTransport& Transport(const CProjectorItem& item);
     // The transport chosen and filled for a command of the item.
     void PrepareTransport(std::uint16_t action, std::uint16_t type, std::uint16_t setting, const CProjectorItem& item);
-    // A status value (get, setting 0) on the open link; none unless a whole
-    // data reply came.
-    static std::optional<std::uint16_t> Query(lumecore::CommandTransport& link, std::uint16_t type);
+    // A status value (get, setting 0) over a connection of its own; none
+    // unless exactly one whole data reply came. opened is 0 when the
+    // endpoint could not be opened.
+    static std::optional<std::uint16_t> Query(lumecore::CommandTransport& link, const lumecore::Endpoint& endpoint,
+                                              std::uint16_t type, int& opened);
     void MarkUnreachable(CProjectorItem& item, std::uint16_t previousError);
     void CheckPower(CProjectorItem& item, std::uint16_t value);
     void CheckError(CProjectorItem& item, std::uint16_t value, std::uint16_t previous);

@@ -35,6 +35,9 @@ public:
     int Send(int action, int type, int setting, std::uint8_t* reply, CPjtInterface* connection);
     // One complete exchange: 0 when a reply came, else the transport's code.
     int Cmd(int action, int type, int setting, std::uint8_t* reply, CPjtInterface* connection);
+    // How many bytes the last command's reply on this object's link for
+    // connection's kind had, all pieces together (0: nothing came).
+    std::size_t ReplyLength(const CPjtInterface& connection);
     int Set(int type, int setting, CPjtInterface* connection);
     int Get(int type, int setting, CPjtInterface* connection, std::uint16_t* value);
     int Inc(int type, int setting, CPjtInterface* connection);

@@ -33,8 +33,9 @@ public:
     // is missing or cannot be read.
     int Load();
     // Writes every user to the working file, then refreshes the mirror. The
-    // old file is replaced only once the new one is complete. False when the
-    // working file could not be written.
+    // old file is replaced only once the new one is complete; a missing
+    // folder of the working file is made (owner only). False when the working
+    // file could not be written (errno tells why).
     bool Save();
     // True when the working file exists but could not be read: saving would
     // replace users that were never seen.

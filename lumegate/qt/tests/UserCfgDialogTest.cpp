@@ -235,11 +235,25 @@ TEST_F(UserCfgDialogTest, UnreadableListIsShownEmptyAndCannotBeEdited) {
     EXPECT_TRUE(std::filesystem::is_directory(m_dir / "Config/UserList"));
 }
 
+TEST_F(UserCfgDialogTest, TheFirstSaveInAFolderWithoutConfigMakesIt) {
+    std::filesystem::remove_all(m_dir / "Config");
+    CUserCfgDialog dialog;
+    dialog.show();
+    AddUser(dialog, "ann");
+    Action(&dialog, "saveAction")->trigger();
+    EXPECT_TRUE(m_boxes->Boxes().empty()) << m_boxes->Texts()[0];
+    EXPECT_FALSE(dialog.IsModified());
+    EXPECT_EQ(std::filesystem::status(m_dir / "Config").permissions(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(CUserList().GetCount(), 1);
+}
+
 TEST_F(UserCfgDialogTest, FailedSaveSaysSoAndKeepsTheChanges) {
     CUserCfgDialog dialog;
     dialog.show();
     AddUser(dialog, "cid");
+    // A file where the folder belongs: nothing can be saved there.
     std::filesystem::remove_all(m_dir / "Config");
+    m_dir.Write("Config", "");
     Action(&dialog, "saveAction")->trigger();
     ASSERT_EQ(m_boxes->Boxes().size(), 1u);
     EXPECT_NE(m_boxes->Texts()[0].find("could not be saved"), std::string::npos) << m_boxes->Texts()[0];

@@ -35,6 +35,10 @@ std::string StatRequest(int store);
 // more byte is illegal data.
 std::optional<int> ClassifyPutReply(std::string_view chunk);
 
+// True when a greeting received so far is whole: it holds its CR LF. A
+// greeting without one is taken as it stands once the greeting wait is over.
+bool GreetingComplete(std::string_view received);
+
 // True when a PUT reply received so far is whole: it holds its CR LF, or it
 // can no longer grow into "PUT d\r\n", so more bytes cannot change its
 // meaning. Bytes that came behind the CR LF stay part of it.

@@ -154,6 +154,26 @@ TEST(CtlCommand, OnlyWholeSuccessfulAnswersSucceed) {
     }
 }
 
+// What came is shown, no more and no less: a lone 00 is an answer, and bytes
+// that never came are not made up.
+TEST(CtlCommand, ShowsTheBytesThatCame) {
+    SimulatedNetworkProjector simulator("127.4.24.2", 9715);
+    const struct {
+        projsim::CommandItemTable::Bytes reply;
+        const char* err;
+    } cases[] = {
+        {{0x00}, "lumeshot ctl: unexpected answer (00); if the projector asks for a password, give --auth\n"},
+        {{0xFF}, "lumeshot ctl: unexpected answer (FF); if the projector asks for a password, give --auth\n"},
+        {{0x1C, 0x01, 0x00, 0x2A}, "lumeshot ctl: the projector answered with an error (1C 01 00 2A)\n"},
+    };
+    for (const auto& c : cases) {
+        simulator.table.ReplyWith(c.reply);
+        const ToolResult result = RunLumeshot({"ctl", "--ip", "127.4.24.2", "get", "0x1090"});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, c.err);
+    }
+}
+
 // Runs "lumeshot sim" until it prints "ready", then stops it with SIGTERM.
 class SimProcess {
 public:

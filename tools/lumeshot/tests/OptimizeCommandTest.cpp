@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vips/vips8>
 
 #include "ToolRunner.h"
@@ -8,6 +10,7 @@
 #include "lumeimaging/FileInfo.h"
 #include "lumeimaging/Picture.h"
 #include "testsupport/ScopedEnvironment.h"
+#include "testsupport/SmallFilesystem.h"
 #include "testsupport/TempDir.h"
 
 namespace {
@@ -139,6 +142,31 @@ TEST_F(LumeshotImaging, UnreadableInputWritesNothing) {
             EXPECT_EQ(RunLumeshot({"info", in.string()}).exitCode, 2);
         }
     }
+}
+
+// The result replaces an earlier file only once it is whole.
+TEST_F(LumeshotImaging, OptimizeOnAFullDiskKeepsTheEarlierFile) {
+    // Noise: the result needs more room than the earlier file frees.
+    const auto in = m_dir / "noise.png";
+    vips::VImage::gaussnoise(800, 600, vips::VImage::option()->set("sigma", 60.0))
+        .cast(VIPS_FORMAT_UCHAR)
+        .bandjoin({vips::VImage::gaussnoise(800, 600).cast(VIPS_FORMAT_UCHAR),
+                   vips::VImage::gaussnoise(800, 600).cast(VIPS_FORMAT_UCHAR)})
+        .pngsave(in.c_str());
+    std::filesystem::create_directory(m_dir / "full");
+    const lumeshot::test::SmallFilesystem disk(m_dir / "full", 64 * 1024);
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Error();
+    const std::string earlier(10000, 'e');
+    const auto out = m_dir.Write("full/hall.jpg", earlier);
+    disk.Fill();
+
+    const ToolResult result = RunLumeshot({"optimize", in.string(), "--jpeg", "-o", out.string()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(lumeshot::test::ReadFileText(out) == earlier);
+    EXPECT_NE(result.err.find("cannot write " + out.string()), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(std::strerror(ENOSPC)), std::string::npos) << result.err;
+    // Nothing but the earlier file and the filler.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir / "full"), {}), 2);
 }
 
 TEST_F(LumeshotImaging, UsageErrors) {

@@ -97,15 +97,23 @@ TEST_F(UsersCommandTest, PasswdAndRemoveNeedTheExactName) {
     EXPECT_EQ(Users(), "ann," + std::string(kSecretDigest) + ",5,desk\r\n");
 }
 
-TEST_F(UsersCommandTest, MissingListOrFolderFails) {
+TEST_F(UsersCommandTest, AMissingListFailsAndTheFirstAddMakesItsFolder) {
     ToolResult result = RunLumeshot({"users", "list"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find("./Config/UserList"), std::string::npos);
 
     std::filesystem::remove(m_dir / "Config");
-    result = RunLumeshot({"users", "add", "ann", "--rights", "4"}, "pw\n");
+    result = RunLumeshot({"users", "add", "ann", "--rights", "4"}, "secret\n");
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(Users(), "ann," + std::string(kSecretDigest) + ",4,\r\n");
+    EXPECT_EQ(std::filesystem::status(m_dir / "Config").permissions(), std::filesystem::perms::owner_all);
+
+    // Only the list's own folder is made: a mistyped folder setting fails with the reason.
+    m_dir.Write("config/ORVALE/Lumesuite.ini", "[Lumesuite]\nPJUserCfgPath2=" + (m_dir / "typo/work").string() + "\n");
+    result = RunLumeshot({"users", "add", "bob", "--rights", "4"}, "pw\n");
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find("cannot write"), std::string::npos);
+    EXPECT_NE(result.err.find("No such file or directory"), std::string::npos) << result.err;
 }
 
 TEST_F(UsersCommandTest, UnreadableListIsNeverOverwritten) {
@@ -132,25 +140,56 @@ TEST_F(UsersCommandTest, FollowsTheConfiguredFolderAndItsMirror) {
     EXPECT_FALSE(std::filesystem::exists(m_dir / "Config/UserList"));
 }
 
-TEST_F(UsersCommandTest, WritersAtTheSameTimeAllGetThrough) {
-    m_dir.Write("Config/UserList", "");
-    constexpr int kWriters = 20;
-    std::vector<std::unique_ptr<ToolProcess>> writers;
-    for (int i = 0; i < kWriters; ++i) {
-        writers.push_back(std::make_unique<ToolProcess>(
-            std::vector<std::string>{"users", "add", "user" + std::to_string(i), "--rights", "4"}, true));
-    }
-    // Every writer has read its list before any of them gets the password.
-    for (auto& writer : writers) writer->Write("pw\n");
-    for (auto& writer : writers) {
+// Starts users add for name; it waits for its password.
+std::unique_ptr<ToolProcess> StartAdd(const std::string& name) {
+    return std::make_unique<ToolProcess>(std::vector<std::string>{"users", "add", name, "--rights", "4"}, true);
+}
+
+// Every writer has read its list before any of them gets the password; each must get through.
+void FinishAll(const std::vector<std::unique_ptr<ToolProcess>>& writers) {
+    for (const auto& writer : writers) writer->Write("pw\n");
+    for (const auto& writer : writers) {
         const ToolResult result = writer->Wait();
         EXPECT_EQ(result.exitCode, 0) << result.err;
     }
-    const std::string users = Users();
-    for (int i = 0; i < kWriters; ++i) {
-        EXPECT_NE(users.find("user" + std::to_string(i) + ","), std::string::npos) << i << "\n" << users;
+}
+
+void ExpectUsers(const std::string& users, const std::vector<std::string>& names) {
+    for (const std::string& name : names) EXPECT_NE(users.find(name + ","), std::string::npos) << name << "\n" << users;
+    EXPECT_EQ(std::count(users.begin(), users.end(), '\n'), std::ssize(names));
+}
+
+TEST_F(UsersCommandTest, WritersAtTheSameTimeAllGetThrough) {
+    m_dir.Write("Config/UserList", "");
+    std::vector<std::string> names;
+    std::vector<std::unique_ptr<ToolProcess>> writers;
+    for (int i = 0; i < 20; ++i) {
+        names.push_back("user" + std::to_string(i));
+        writers.push_back(StartAdd(names.back()));
     }
-    EXPECT_EQ(std::count(users.begin(), users.end(), '\n'), kWriters);
+    FinishAll(writers);
+    ExpectUsers(Users(), names);
+}
+
+// The list may be a link to a shared file that others write by its own path.
+TEST_F(UsersCommandTest, WritersThroughALinkAndThroughItsTargetAllGetThrough) {
+    const auto shared = m_dir.Write("shared/UserList", "");
+    std::filesystem::create_symlink(shared, m_dir / "Config/UserList");
+    std::vector<std::string> names;
+    std::vector<std::unique_ptr<ToolProcess>> writers;
+    for (int i = 0; i < 20; ++i) {
+        names.push_back("link" + std::to_string(i));
+        writers.push_back(StartAdd(names.back()));
+    }
+    m_dir.Write("direct/ORVALE/Lumesuite.ini", "[Lumesuite]\nPJUserCfgPath2=" + (m_dir / "shared").string() + "\n");
+    const lumeshot::test::ScopedEnvironment direct{"XDG_CONFIG_HOME", (m_dir / "direct").string()};
+    for (int i = 0; i < 20; ++i) {
+        names.push_back("real" + std::to_string(i));
+        writers.push_back(StartAdd(names.back()));
+    }
+    FinishAll(writers);
+    ExpectUsers(ReadFileText(shared), names);
+    EXPECT_TRUE(std::filesystem::is_symlink(m_dir / "Config/UserList"));
 }
 
 TEST_F(UsersCommandTest, ListShowsStrangeTextsHarmlessly) {

@@ -93,6 +93,28 @@ void CommandItemTable::SplitReplies(std::size_t at, std::chrono::milliseconds pa
     m_splitPause = pause;
 }
 
+void CommandItemTable::ReplyWith(Bytes reply) {
+    std::lock_guard lock(m_mutex);
+    m_fixedReply = std::move(reply);
+}
+
+void CommandItemTable::DelayReplies(std::chrono::milliseconds delay) {
+    std::lock_guard lock(m_mutex);
+    m_replyDelay = delay;
+}
+
+void CommandItemTable::DoubleReplies(std::chrono::milliseconds pause) {
+    std::lock_guard lock(m_mutex);
+    m_doubled = pause.count() > 0;
+    m_followPause = pause;
+}
+
+void CommandItemTable::FollowReplies(Bytes junk, std::chrono::milliseconds pause) {
+    std::lock_guard lock(m_mutex);
+    m_junk = std::move(junk);
+    m_followPause = pause;
+}
+
 void CommandItemTable::CutValueReplies(std::size_t count) {
     std::lock_guard lock(m_mutex);
     m_valueReplyBytes = count;
@@ -101,17 +123,28 @@ void CommandItemTable::CutValueReplies(std::size_t count) {
 bool CommandItemTable::Deliver(const Bytes& reply,
                                const std::function<bool(std::span<const std::uint8_t>)>& write) const {
     std::size_t at = 0;
-    std::chrono::milliseconds pause{0};
+    std::chrono::milliseconds pause{0}, delay{0}, followPause{0};
+    Bytes following;
     {
         std::lock_guard lock(m_mutex);
         at = m_splitAt;
         pause = m_splitPause;
+        delay = m_replyDelay;
+        followPause = m_followPause;
+        following = m_doubled ? reply : m_junk;
     }
+    std::this_thread::sleep_for(delay);
     const std::span<const std::uint8_t> bytes(reply);
-    if (at == 0 || at >= bytes.size()) return write(bytes);
-    if (!write(bytes.first(at))) return false;
-    std::this_thread::sleep_for(pause);
-    return write(bytes.subspan(at));
+    if (at == 0 || at >= bytes.size()) {
+        if (!write(bytes)) return false;
+    } else {
+        if (!write(bytes.first(at))) return false;
+        std::this_thread::sleep_for(pause);
+        if (!write(bytes.subspan(at))) return false;
+    }
+    if (following.empty()) return true;
+    std::this_thread::sleep_for(followPause);
+    return write(following);
 }
 
 std::uint16_t CommandItemTable::Value(std::uint16_t type) const {
@@ -185,6 +218,7 @@ CommandItemTable::Bytes CommandItemTable::Answer(std::span<const std::uint8_t> f
         return {};
     }
     if (m_fault != FaultMode::Normal) return FaultReply();
+    if (!m_fixedReply.empty()) return m_fixedReply;
     Bytes reply = AnswerCommand(action, type, setting);
     if (reply[0] == kData && m_valueReplyBytes > 0 && m_valueReplyBytes < reply.size()) reply.resize(m_valueReplyBytes);
     return reply;

@@ -161,19 +161,19 @@ void TransferServer::Serve(UniqueFd socket, const SimulatedProjector& projector)
     SimConnection connection(socket.Get(), m_stopEvent.Fd());
     TransferRecord record;
     record.address = projector.address;
-    const auto reply = [&](std::string_view text) {
-        if (!connection.Pause(projector.replyDelay)) return false;
+    const auto send = [&](std::string_view text) {
         const std::size_t split = std::min(projector.replySplitAt.value_or(text.size()), text.size());
         if (split == text.size()) return connection.Send(text);
         return connection.Send(text.substr(0, split)) && connection.Pause(projector.splitPause) &&
                connection.Send(text.substr(split));
     };
+    const auto reply = [&](std::string_view text) { return connection.Pause(projector.replyDelay) && send(text); };
 
     std::string challenge;
     if (projector.password) {
         challenge = Challenge();
         record.greeting = challenge + "\r\n";
-        if (!connection.Send(record.greeting)) return Finish(std::move(record));
+        if (!send(record.greeting)) return Finish(std::move(record));
     }
     if (!connection.ReadUntil("\r\n\r\n", kHeaderLimit, record.request)) return Finish(std::move(record));
 

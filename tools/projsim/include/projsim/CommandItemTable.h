@@ -36,11 +36,22 @@ public:
     // Every reply goes out in two pieces, the first at bytes and after the
     // pause the rest (at 0: whole), as a line or network may deliver it.
     void SplitReplies(std::size_t at, std::chrono::milliseconds pause);
+    // Every command frame is answered with exactly these bytes (empty: as
+    // the projector should), e.g. a lone 00 or FF.
+    void ReplyWith(Bytes reply);
+    // Every reply comes only after the delay (0: at once), as from a
+    // projector that answers after its client stopped waiting.
+    void DelayReplies(std::chrono::milliseconds delay);
+    // After each reply and the pause, the reply comes once more (a doubled
+    // reply); pause 0 ends the fault.
+    void DoubleReplies(std::chrono::milliseconds pause);
+    // After each reply and the pause, junk follows (empty: nothing).
+    void FollowReplies(Bytes junk, std::chrono::milliseconds pause);
     // Data replies to the command frame keep only their first count bytes
     // (0: whole), e.g. 1 for "1D" alone.
     void CutValueReplies(std::size_t count);
-    // Writes reply through write in the pieces asked for above; false when
-    // a write failed.
+    // Writes reply through write in the pieces, with the delay and what
+    // follows, asked for above; false when a write failed.
     bool Deliver(const Bytes& reply, const std::function<bool(std::span<const std::uint8_t>)>& write) const;
 
     std::uint16_t Value(std::uint16_t type) const;
@@ -69,6 +80,11 @@ private:
     int m_framesToDrop = 0;
     std::size_t m_splitAt = 0;
     std::chrono::milliseconds m_splitPause{0};
+    Bytes m_fixedReply;
+    std::chrono::milliseconds m_replyDelay{0};
+    bool m_doubled = false;
+    Bytes m_junk;
+    std::chrono::milliseconds m_followPause{0};
     std::size_t m_valueReplyBytes = 0;
     std::map<std::uint16_t, std::uint16_t> m_values;
     std::map<std::uint16_t, Bytes> m_settings;

@@ -54,8 +54,8 @@ struct SimulatedProjector {
     PutReply putReply = PutReply::Stored;
     StatReply statReply = StatReply::Accepted;
     std::chrono::milliseconds replyDelay{0};  // before each reply
-    // With a split point every transfer reply goes in two pieces: its first
-    // replySplitAt bytes, then after splitPause the rest.
+    // With a split point every transfer reply and the greeting go in two
+    // pieces: the first replySplitAt bytes, then after splitPause the rest.
     std::optional<std::size_t> replySplitAt;
     std::chrono::milliseconds splitPause{200};
     std::size_t maxFileSize = 256000;  // larger files get "PUT 3"
