@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+#include "lumecore/ControlTarget.h"
+#include "lumecore/ProjectorItem.h"
+
+// The PJLink forms of ctl and discover (`--pjlink`), and the target that
+// ctl and status build from --ip, --port and --password-file.
+
+int RunPjLinkCtl(const std::vector<std::string>& arguments);
+int RunPjLinkDiscover(const std::vector<std::string>& arguments);
+
+// True when arguments ask for PJLink.
+bool WantsPjLink(const std::vector<std::string>& arguments);
+
+// The PJLink projector that --ip ADDR [--port N] [--password-file F] name.
+lumecore::ControlTarget PjLinkTargetFromArguments(const CommandLine& args);
+// With --auth and no password file, the password from LUMESHOT_PASSWORD or
+// a prompt goes into the item.
+void TakePjLinkPassword(const CommandLine& args, CProjectorItem& item);
