@@ -46,14 +46,19 @@ std::vector<PjLinkSearch::Adapter> PjLinkSearch::ReadAdapters() {
     ifaddrs* list = nullptr;
     if (::getifaddrs(&list) != 0) return adapters;
     for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
-        if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET || entry->ifa_broadaddr == nullptr)
+        if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET || entry->ifa_netmask == nullptr)
             continue;
         if ((entry->ifa_flags & IFF_UP) == 0 || (entry->ifa_flags & IFF_LOOPBACK) != 0 ||
             (entry->ifa_flags & IFF_BROADCAST) == 0)
             continue;
         const bool seen = std::any_of(adapters.begin(), adapters.end(),
                                       [entry](const Adapter& adapter) { return adapter.name == entry->ifa_name; });
-        if (!seen) adapters.push_back({entry->ifa_name, HostOrder(entry->ifa_addr), HostOrder(entry->ifa_broadaddr)});
+        // An address added without "brd" reports itself as its broadcast
+        // address: the subnet's is the one its neighbours hear.
+        const std::uint32_t address = HostOrder(entry->ifa_addr);
+        std::uint32_t broadcast = entry->ifa_broadaddr != nullptr ? HostOrder(entry->ifa_broadaddr) : address;
+        if (broadcast == address) broadcast = address | ~HostOrder(entry->ifa_netmask);
+        if (!seen) adapters.push_back({entry->ifa_name, address, broadcast});
     }
     ::freeifaddrs(list);
     return adapters;
