@@ -15,8 +15,9 @@ namespace projsim {
 namespace {
 
 constexpr std::size_t kDigestChars = 32;
-// A client that stops halfway through a line, or idles, is dropped after this.
-constexpr int kLineWaitMs = 5000;
+// A client that stops halfway through a line, or idles, is dropped after
+// this, as PJLink projectors do.
+constexpr int kLineWaitMs = 30000;
 // Longer request lines (digest included) are no PJLink.
 constexpr std::size_t kLongestRequest = 200;
 
