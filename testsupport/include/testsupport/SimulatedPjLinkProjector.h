@@ -16,8 +16,7 @@ class SimulatedPjLinkProjector {
 public:
     static constexpr const char* kRandom = "4a7c19e2";
 
-    explicit SimulatedPjLinkProjector(const std::string& address,
-                                      std::optional<std::string> password = std::nullopt);
+    explicit SimulatedPjLinkProjector(const std::string& address, std::optional<std::string> password = std::nullopt);
 
     std::uint16_t Port() const { return server.Port(); }
 
