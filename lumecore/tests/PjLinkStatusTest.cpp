@@ -3,7 +3,9 @@
 
 #include <sstream>
 
+#include "lumecore/PjLinkClient.h"
 #include "lumecore/PjLinkControl.h"
+#include "lumecore/PjLinkNoticeListener.h"
 #include "lumecore/PjLinkSearch.h"
 #include "projsim/ProjectorSimulator.h"
 #include "testsupport/LoopbackPlan.h"
@@ -157,6 +159,49 @@ TEST(PjLinkSearch, ListsEachProjectorOnceAcrossAdapters) {
     EXPECT_EQ(found[0].address, lumeshot::test::LoopbackAddress(LoopbackBlock::Control, 68, 1));
     EXPECT_EQ(found[0].mac, "02-00-7F-04-44-01");
     EXPECT_EQ(found[1].address, lumeshot::test::LoopbackAddress(LoopbackBlock::Control, 68, 2));
+}
+
+TEST(PjLinkNotices, ChangesAndTheNetworkComingUpAreNoticed) {
+    PjLinkNoticeListener listener;
+    std::string error;
+    ASSERT_TRUE(listener.Start("127.0.0.1", 0, error)) << error;
+    projsim::PjLinkServer::Options options;
+    options.address = LoopbackText(LoopbackBlock::Control, 65, 1);
+    options.noticePort = listener.Port();
+    options.mac = "02:00:7F:04:41:01";
+    lumeshot::test::SimulatedPjLinkProjector projector(options);
+
+    PjLinkClient::Options client;
+    client.host = options.address;
+    client.port = projector.Port();
+    PjLinkClient controller(client);
+    ASSERT_TRUE(controller.Connect().Ok());
+    ASSERT_EQ(controller.Request('1', "POWR", "1").Text(), "OK");
+    ASSERT_EQ(controller.Request('1', "POWR", "1").Text(), "OK");  // no change: no notice
+    ASSERT_EQ(controller.Request('1', "INPT", "11").Text(), "OK");
+    controller.Close();
+    projector.server.Stop();
+    ASSERT_TRUE(projector.server.Start());
+
+    std::vector<std::string> heard;
+    while (const auto notice = listener.Next(std::chrono::milliseconds(500))) {
+        EXPECT_EQ(notice->address, lumeshot::test::LoopbackAddress(LoopbackBlock::Control, 65, 1));
+        heard.push_back(notice->command + "=" + notice->value);
+    }
+    EXPECT_THAT(heard, ElementsAre("POWR=1", "INPT=11", "LKUP=02:00:7F:04:41:01"));
+}
+
+TEST(PjLinkNotices, OnlyWholeClassTwoNoticesCount) {
+    const struct {
+        std::string datagram;
+        bool notice;
+    } cases[] = {
+        {"%2ERST=000200\r", true}, {"%2LKUP=00:1B:4C:12:34:56\r", true},
+        {"%2ERST=000200", false},  {"%1POWR=1\r", false},
+        {"%2SRCH\r", false},       {"%2FILT=321\r", false},
+        {"%2POWR=1\x01\r", false}, {"%2\r", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PjLinkNoticeListener::Parse(c.datagram).has_value(), c.notice) << c.datagram;
 }
 
 TEST(PjLinkSearch, OnlyAckLinesCarryAMac) {

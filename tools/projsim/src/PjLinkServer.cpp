@@ -20,6 +20,7 @@ constexpr std::size_t kDigestChars = 32;
 constexpr int kLineWaitMs = 30000;
 // Longer request lines (digest included) are no PJLink.
 constexpr std::size_t kLongestRequest = 200;
+constexpr const char* kNoticed[] = {"POWR", "INPT", "ERST"};
 
 std::string NewRandom() {
     static thread_local std::mt19937 generator{std::random_device{}()};
@@ -50,7 +51,16 @@ bool PjLinkServer::Start(std::string* error) {
     m_port = listener.port;
     m_wakeup.Reset();
     m_stopping = false;
+    if (!m_noticeSocket) {
+        // Notices come from the projector's own address, which tells listeners who sent them.
+        m_noticeSocket = lumeshot::UniqueFd(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        ::inet_pton(AF_INET, m_options.address.c_str(), &local.sin_addr);
+        ::bind(m_noticeSocket.Get(), reinterpret_cast<const sockaddr*>(&local), sizeof local);
+    }
     m_thread = std::thread([this] { Run(); });
+    Notify("LKUP", m_options.mac);
     return true;
 }
 
@@ -67,14 +77,37 @@ std::vector<std::string> PjLinkServer::Requests() const {
     return m_requests;
 }
 
+void PjLinkServer::Notify(const std::string& command, const std::string& value) {
+    const std::uint32_t client = m_lastClient;
+    if (client == 0 || !m_noticeSocket) return;
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = htons(m_options.noticePort);
+    target.sin_addr.s_addr = htonl(client);
+    const std::string notice = "%2" + command + "=" + value + "\r";
+    ::sendto(m_noticeSocket.Get(), notice.data(), notice.size(), 0, reinterpret_cast<const sockaddr*>(&target),
+             sizeof target);
+}
+
+std::vector<std::string> PjLinkServer::NoticedValues() const {
+    std::vector<std::string> values;
+    for (const char* command : kNoticed) values.push_back(m_table.Value(command));
+    return values;
+}
+
 void PjLinkServer::Run() {
     while (!m_stopping) {
         pollfd fds[2] = {{m_listener.Get(), POLLIN, 0}, {m_wakeup.Fd(), POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0 && errno != EINTR) return;
         if (fds[1].revents != 0) return;
         if ((fds[0].revents & POLLIN) == 0) continue;
-        lumeshot::UniqueFd connection(::accept4(m_listener.Get(), nullptr, nullptr, SOCK_CLOEXEC));
-        if (connection) Serve(connection.Get());
+        sockaddr_in peer{};
+        socklen_t peerSize = sizeof peer;
+        lumeshot::UniqueFd connection(
+            ::accept4(m_listener.Get(), reinterpret_cast<sockaddr*>(&peer), &peerSize, SOCK_CLOEXEC));
+        if (!connection) continue;
+        m_lastClient = ntohl(peer.sin_addr.s_addr);
+        Serve(connection.Get());
     }
 }
 
@@ -104,13 +137,17 @@ void PjLinkServer::Serve(int connection) {
             Reply(connection, "PJLINK ERRA");
             return;
         }
+        const std::vector<std::string> before = NoticedValues();
         const std::string reply = m_table.Answer(line);
+        const std::vector<std::string> after = NoticedValues();
         if (reply.empty()) continue;
         if (m_table.CurrentFault() == PjLinkTable::Fault::NoCr) {
             lumeshot::SendAll(connection, reply);
             return;
         }
         if (!Reply(connection, reply)) return;
+        for (std::size_t i = 0; i < after.size(); ++i)
+            if (after[i] != before[i]) Notify(kNoticed[i], after[i]);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace projsim {
 namespace {
@@ -73,6 +74,10 @@ bool ProjectorSimulator::StartPjLink(std::string& error) {
         options.address = FormatAddress(projector.address);
         options.port = *projector.pjlinkPort;
         options.password = projector.password;
+        char mac[18];
+        const auto& m = projector.mac;
+        std::snprintf(mac, sizeof mac, "%02X:%02X:%02X:%02X:%02X:%02X", m[0], m[1], m[2], m[3], m[4], m[5]);
+        options.mac = mac;
         side->server = std::make_unique<PjLinkServer>(side->table, options);
         if (!side->server->Start(&error)) return false;
         m_pjlinkSides.push_back(std::move(side));

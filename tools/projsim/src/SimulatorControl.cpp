@@ -120,7 +120,8 @@ PjLinkTable* SimulatorControl::PjLinkValues(const std::string& target) {
 std::string SimulatorControl::RunPjLink(const std::vector<std::string>& words) {
     constexpr const char* kForms = "'pjlink' takes TARGET fault MODE, TARGET split AT MS or TARGET CMD VALUE";
     if (words.size() < 3) return kForms;
-    PjLinkTable* table = PjLinkValues(words[1]);
+    std::uint32_t address = 0;
+    PjLinkTable* table = ParseAddress(words[1], address) ? m_simulator.PjLinkValues(address) : nullptr;
     if (table == nullptr) return "no projector speaks PJLink at '" + words[1] + "'";
     const std::string& what = words[2];
     if (what == "fault") {
@@ -139,7 +140,10 @@ std::string SimulatorControl::RunPjLink(const std::vector<std::string>& words) {
     // A value may have spaces ("1234 1"): the rest of the line.
     std::string value;
     for (std::size_t i = 3; i < words.size(); ++i) value += (i > 3 ? " " : "") + words[i];
+    const std::string before = table->Value(what);
     if (!table->SetValue(what, value)) return "no PJLink value '" + what + "' (POWR, INPT, ERST, LAMP, FILT, ...)";
+    if (value != before && (what == "POWR" || what == "INPT" || what == "ERST"))
+        m_simulator.PjLinkPort(address)->Notify(what, value);
     return {};
 }
 

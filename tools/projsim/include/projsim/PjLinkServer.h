@@ -19,7 +19,9 @@ namespace projsim {
 // expects the first request to start with the 32 lower-case hexadecimal digits
 // of MD5(RANDOM + password); a wrong digest gets "PJLINK ERRA" and the
 // connection closes. Requests are lines up to CR; connections are served one
-// after another on one thread.
+// after another on one thread. Changes of power, input and error status, by a
+// request or by Notify, go as class 2 notices ("%2POWR=1") to the notice port
+// of the address of the last client, and "%2LKUP=MAC" when the port opens again.
 class PjLinkServer {
 public:
     static constexpr std::uint16_t kPort = 4352;
@@ -30,6 +32,8 @@ public:
         std::optional<std::string> password;
         // The greeting's random; empty: eight new hexadecimal digits per connection.
         std::string random;
+        std::uint16_t noticePort = 4352;
+        std::string mac = "00:00:00:00:00:00";  // for LKUP
     };
 
     PjLinkServer(PjLinkTable& table, Options options);
@@ -43,6 +47,9 @@ public:
     void Stop();
     std::uint16_t Port() const { return m_port; }
 
+    // Sends "%2<command>=<value>" to the last client, if there was one.
+    void Notify(const std::string& command, const std::string& value);
+
     // Every request line received, as it came (digest included, CR removed).
     std::vector<std::string> Requests() const;
 
@@ -52,6 +59,8 @@ private:
     // The next line up to CR; false when the client went, stopped or sent too much.
     bool ReadLine(int connection, std::string& pending, std::string& line);
     bool Reply(int connection, const std::string& line);
+    // The values that notices report.
+    std::vector<std::string> NoticedValues() const;
 
     PjLinkTable& m_table;
     Options m_options;
@@ -59,6 +68,8 @@ private:
     lumeshot::UniqueFd m_listener;
     lumeshot::StopEvent m_wakeup;
     std::atomic<bool> m_stopping{false};
+    std::atomic<std::uint32_t> m_lastClient{0};
+    lumeshot::UniqueFd m_noticeSocket;
     std::thread m_thread;
     mutable std::mutex m_mutex;
     std::vector<std::string> m_requests;
