@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cstdio>
+#include <thread>
 
 #include "PasswordInput.h"
 #include "PjLinkTool.h"
@@ -28,4 +30,22 @@ void TakePjLinkPassword(const CommandLine& args, CProjectorItem& item) {
     if (!password) throw UsageError("no password: use --password-file or LUMESHOT_PASSWORD");
     item.m_nAuth = 1;
     lumeshot::CopyToField(item.m_szPassword, sizeof item.m_szPassword, *password);
+}
+
+std::unique_ptr<lumecore::PjLinkNoticeListener> ListenForPjLinkNotices() {
+    auto listener = std::make_unique<lumecore::PjLinkNoticeListener>();
+    std::string error;
+    if (listener->Start("0.0.0.0", lumecore::PjLinkNoticeListener::kPort, error)) return listener;
+    std::fprintf(stderr, "lumeshot status: %s; polling without notices\n", error.c_str());
+    return nullptr;
+}
+
+bool WaitForPjLinkNotice(lumecore::PjLinkNoticeListener* listener, std::uint32_t address,
+                         std::chrono::milliseconds wait) {
+    if (listener == nullptr) {
+        std::this_thread::sleep_for(wait);
+        return false;
+    }
+    const auto notice = listener->Next(wait);
+    return notice && notice->address == address;
 }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "CommandLine.h"
 #include "lumecore/ControlTarget.h"
+#include "lumecore/PjLinkNoticeListener.h"
 #include "lumecore/ProjectorItem.h"
 
 // The PJLink forms of ctl and discover (`--pjlink`), and the target that
@@ -21,3 +25,12 @@ lumecore::ControlTarget PjLinkTargetFromArguments(const CommandLine& args);
 // With --auth and no password file, the password from LUMESHOT_PASSWORD or
 // a prompt goes into the item.
 void TakePjLinkPassword(const CommandLine& args, CProjectorItem& item);
+
+// Between the polls of `status --pjlink --every`, a notice of the projector
+// (UDP port 4352) ends the wait, so that a change shows at once. Null, with a
+// note on stderr, when the port cannot be had.
+std::unique_ptr<lumecore::PjLinkNoticeListener> ListenForPjLinkNotices();
+// Waits up to wait; true when a notice from address came (without a
+// listener it just waits).
+bool WaitForPjLinkNotice(lumecore::PjLinkNoticeListener* listener, std::uint32_t address,
+                         std::chrono::milliseconds wait);

@@ -5,7 +5,6 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
-#include <thread>
 
 #include "CommandLine.h"
 #include "PasswordInput.h"
@@ -31,7 +30,8 @@ constexpr const char* kUsage =
     "  --ip ADDR        the projector's IPv4 address\n"
     "  --port N         its command port (default 9715; with --pjlink 4352)\n"
     "  --pjlink         poll over PJLink (class 2 projectors give filter hours too);\n"
-    "                   an ERST warning or error counts as the matching error status\n"
+    "                   an ERST warning or error counts as the matching error status;\n"
+    "                   with --every a class 2 status notice (UDP port 4352) polls at once\n"
     "  --com N          serial port COMN (COM1 is the first; see ports.ini)\n"
     "  --auth           the projector asks for a password (from --password-file,\n"
     "                   LUMESHOT_PASSWORD or a prompt); --password-file implies it\n"
@@ -187,6 +187,7 @@ int RunStatus(const std::vector<std::string>& arguments) {
     ::sigaction(SIGTERM, &action, nullptr);
 
     const bool json = args.Has("--json");
+    const auto notices = pjlink && every > 0 ? ListenForPjLinkNotices() : nullptr;
     for (;;) {
         if (pjlink)
             ReportPjLinkPoll(lumecore::PollPjLinkStatus(ifc, *pjlink, item));
@@ -210,7 +211,7 @@ int RunStatus(const std::vector<std::string>& arguments) {
         }
         const auto next = std::chrono::steady_clock::now() + std::chrono::seconds(every);
         while (!g_stop && std::chrono::steady_clock::now() < next)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (WaitForPjLinkNotice(notices.get(), item.m_dwIPAddress, std::chrono::milliseconds(50))) break;
         if (g_stop) return 0;
     }
 }

@@ -98,4 +98,18 @@ TEST(PjLinkCommands, StatusPrintsTheNativeFields) {
     EXPECT_THAT(result.out, HasSubstr("  not reachable\n"));
 }
 
+// With --every the projector's notices bring the next poll forward.
+TEST(PjLinkCommands, StatusPollsAtOnceWhenTheProjectorNotices) {
+    lumeshot::test::SimulatedPjLinkProjector projector("127.4.72.1");
+    lumeshot::test::TempDir dir;
+    ToolProcess status({"status", "--pjlink", "--ip", "127.4.72.1", "--port", std::to_string(projector.Port()), "--ini",
+                        (dir / "MAILSET.INI").string(), "--every", "600"});
+    EXPECT_THAT(status.ReadLine(), HasSubstr("  power off, "));
+    projector.table.SetValue("POWR", "1");
+    projector.server.Notify("POWR", "1");
+    EXPECT_THAT(status.ReadLine(), HasSubstr("  power on, "));
+    status.Signal(SIGTERM);
+    EXPECT_EQ(status.Wait().exitCode, 0);
+}
+
 }  // namespace
