@@ -19,11 +19,6 @@ std::optional<std::string> FirstLine(const std::string& file) {
     return line;
 }
 
-// Keeps the connection open for the next query unless the reply ended it.
-bool Ended(const PjLinkClient& client) {
-    return !client.Connected();
-}
-
 }  // namespace
 
 std::optional<PjLinkClient::Options> PjLinkOptionsFor(const ControlTarget& target, const CProjectorItem& item,
@@ -73,10 +68,10 @@ PjLinkReply PollPjLinkStatus(CPjtIfc& ifc, const ControlTarget& target, CProject
     PjLinkReply ended(PjLinkResult::Ok, {});
     // Each query leaves its reading empty unless a value came back.
     const auto query = [&](char pjClass, std::string_view command) -> std::optional<std::string> {
-        if (Ended(client)) return std::nullopt;
+        if (!client.Connected()) return std::nullopt;
         PjLinkReply reply = client.Request(pjClass, command);
         if (reply.Ok()) return reply.Text();
-        if (Ended(client)) ended = std::move(reply);
+        if (!client.Connected()) ended = std::move(reply);  // the connection ended with it
         return std::nullopt;
     };
     const auto convert = [](const std::optional<std::string>& value, auto function) -> std::optional<std::uint16_t> {

@@ -24,14 +24,6 @@ std::uint32_t HostOrder(const sockaddr* address) {
     return ntohl(reinterpret_cast<const sockaddr_in*>(address)->sin_addr.s_addr);
 }
 
-sockaddr_in SocketAddress(std::uint32_t address, std::uint16_t port) {
-    sockaddr_in socketAddress{};
-    socketAddress.sin_family = AF_INET;
-    socketAddress.sin_port = htons(port);
-    socketAddress.sin_addr.s_addr = htonl(address);
-    return socketAddress;
-}
-
 std::string Dotted(std::uint32_t address) {
     const in_addr raw{htonl(address)};
     char text[INET_ADDRSTRLEN] = {};
@@ -87,13 +79,13 @@ void PjLinkSearch::SearchAdapter(const Adapter& adapter, std::vector<Found>& fou
     };
     lumeshot::UniqueFd socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
     const int on = 1;
-    const sockaddr_in local = SocketAddress(adapter.address, kPort);
+    const sockaddr_in local = lumeshot::Ipv4SocketAddress(adapter.address, kPort);
     // Port 4352 is where answers come back; a notice listener may hold it too.
     if (!socket || ::setsockopt(socket.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
         ::setsockopt(socket.Get(), SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0 ||
         ::bind(socket.Get(), reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0)
         return fail(("cannot bind " + Dotted(adapter.address) + ":4352").c_str());
-    const sockaddr_in target = SocketAddress(adapter.broadcast, kPort);
+    const sockaddr_in target = lumeshot::Ipv4SocketAddress(adapter.broadcast, kPort);
     if (::sendto(socket.Get(), kSearch.data(), kSearch.size(), 0, reinterpret_cast<const sockaddr*>(&target),
                  sizeof target) < 0)
         return fail("cannot send the search");

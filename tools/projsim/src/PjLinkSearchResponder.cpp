@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/SocketIo.h"
+
 namespace projsim {
 namespace {
 
@@ -18,14 +20,6 @@ using lumeshot::UniqueFd;
 
 constexpr std::uint16_t kPort = 4352;
 constexpr std::string_view kSearch = "%2SRCH\r";
-
-sockaddr_in SocketAddress(std::uint32_t address, std::uint16_t port) {
-    sockaddr_in socketAddress{};
-    socketAddress.sin_family = AF_INET;
-    socketAddress.sin_port = htons(port);
-    socketAddress.sin_addr.s_addr = htonl(address);
-    return socketAddress;
-}
 
 std::string AnswerLine(const SimulatedProjector& projector) {
     char line[32];
@@ -54,7 +48,7 @@ bool PjLinkSearchResponder::Start(std::string& error) {
         m_interfaceIndexes.push_back(index);
     }
     m_socket = UniqueFd(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
-    const sockaddr_in local = SocketAddress(INADDR_ANY, kPort);
+    const sockaddr_in local = lumeshot::Ipv4SocketAddress(INADDR_ANY, kPort);
     const int on = 1;
     // Searchers on this computer bind port 4352 of their adapter beside it.
     if (!m_socket || ::setsockopt(m_socket.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
@@ -104,11 +98,11 @@ void PjLinkSearchResponder::Serve() {
 }
 
 void PjLinkSearchResponder::Answer(std::uint32_t searcher) const {
-    const sockaddr_in target = SocketAddress(searcher, kPort);
+    const sockaddr_in target = lumeshot::Ipv4SocketAddress(searcher, kPort);
     for (const SimulatedProjector& projector : m_projectors) {
         if (!projector.pjlinkPort) continue;
         UniqueFd socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
-        const sockaddr_in local = SocketAddress(projector.address, 0);
+        const sockaddr_in local = lumeshot::Ipv4SocketAddress(projector.address, 0);
         if (!socket || ::bind(socket.Get(), reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) continue;
         const std::string line = AnswerLine(projector);
         ::sendto(socket.Get(), line.data(), line.size(), 0, reinterpret_cast<const sockaddr*>(&target), sizeof target);

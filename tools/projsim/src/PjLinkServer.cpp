@@ -80,10 +80,7 @@ std::vector<std::string> PjLinkServer::Requests() const {
 void PjLinkServer::Notify(const std::string& command, const std::string& value) {
     const std::uint32_t client = m_lastClient;
     if (client == 0 || !m_noticeSocket) return;
-    sockaddr_in target{};
-    target.sin_family = AF_INET;
-    target.sin_port = htons(m_options.noticePort);
-    target.sin_addr.s_addr = htonl(client);
+    const sockaddr_in target = lumeshot::Ipv4SocketAddress(client, m_options.noticePort);
     const std::string notice = "%2" + command + "=" + value + "\r";
     ::sendto(m_noticeSocket.Get(), notice.data(), notice.size(), 0, reinterpret_cast<const sockaddr*>(&target),
              sizeof target);
