@@ -7,6 +7,7 @@
 #include "CommandLine.h"
 #include "CtlNetset.h"
 #include "PasswordInput.h"
+#include "PjLinkTool.h"
 #include "Subcommands.h"
 #include "lumecore/PjtInterface.h"
 #include "lumeframe/LumeFrame.h"
@@ -22,6 +23,7 @@ constexpr const char* kUsage =
     "  --auth        the projector asks for a password (taken from --password-file,\n"
     "                LUMESHOT_PASSWORD or a prompt); --password-file implies it\n"
     "  --json        print the result as JSON\n"
+    "  --pjlink      speak PJLink instead (lumeshot ctl --pjlink --help)\n"
     "COMMAND:\n"
     "  set TYPE SETTING   set an item, e.g. set 0x2003 20\n"
     "  get TYPE           print an item's value in decimal\n"
@@ -144,6 +146,7 @@ int RunFrameCommand(const CommandLine& args, CPjtInterface& projector, const std
 }  // namespace
 
 int RunCtl(const std::vector<std::string>& arguments) {
+    if (WantsPjLink(arguments)) return RunPjLinkCtl(arguments);
     const CommandLine args(
         arguments,
         {{"--ip", true}, {"--port", true}, {"--com", true}, {"--auth"}, {"--password-file", true}, {"--json"}});

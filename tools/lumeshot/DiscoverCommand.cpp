@@ -2,6 +2,7 @@
 #include <string>
 
 #include "CommandLine.h"
+#include "PjLinkTool.h"
 #include "Subcommands.h"
 #include "lumepost/DiscoveredProjectors.h"
 #include "lumepost/DiscoverySearch.h"
@@ -18,12 +19,14 @@ constexpr const char* kUsage =
     "                  answer (default 1000)\n"
     "  --extended      expect the 186-byte answers of projectors that take JPEG\n"
     "  --json          print a JSON array of {address, mac, name}\n"
+    "  --pjlink        search for PJLink class 2 projectors instead (--pjlink --help)\n"
     "Exit codes: 0 a projector answered, 1 none answered (stderr names the adapters\n"
     "searched) or no adapter is up, 2 usage error.\n";
 
 }  // namespace
 
 int RunDiscover(const std::vector<std::string>& arguments) {
+    if (WantsPjLink(arguments)) return RunPjLinkDiscover(arguments);
     const CommandLine args(arguments, {{"--timeout-ms", true}, {"--extended"}, {"--json"}});
     if (args.WantsHelp()) {
         std::printf("%s", kUsage);

@@ -31,7 +31,7 @@ using projsim::SimulatedProjector;
 
 constexpr const char* kUsage =
     "usage: lumeshot sim [--at ADDRESSES [projector options]]... [--pty] [--store DIR]\n"
-    "                    [--discovery-on IFACE[,IFACE...]] [--auth] [--script FILE]\n"
+    "                    [--discovery-on IFACE[,IFACE...]] [--auth] [--pjlink] [--script FILE]\n"
     "Serves simulated projectors, each on its own address, on the projectors' fixed\n"
     "ports: picture transfer on 9716, with --discovery-on discovery answers, and with\n"
     "--command-port the command side. Prints where command sides listen, then\n"
@@ -42,6 +42,8 @@ constexpr const char* kUsage =
     "                      (prints its path); control scripts call it \"pty\"\n"
     "  --store DIR         keep accepted pictures as DIR/ADDRESS-slotN\n"
     "  --discovery-on IFACES  answer discovery searches heard on these interfaces\n"
+    "  --pjlink            every projector also speaks PJLink class 2 on TCP port 4352\n"
+    "                      of its address, and with --discovery-on answers PJLink searches\n"
     "  --auth              projectors without --password-file ask for the password from\n"
     "                      LUMESHOT_PASSWORD or a prompt\n"
     "  --script FILE       read control lines from FILE (\"-\": standard input) while\n"
@@ -52,6 +54,10 @@ constexpr const char* kUsage =
     "                        split TARGET AT MS      replies come as AT bytes, MS ms later the rest\n"
     "                        cut TARGET BYTES        value replies keep only BYTES bytes (0: whole)\n"
     "                        unplug TARGET | plug TARGET   the command port goes away, comes back\n"
+    "                        pjlink TARGET CMD VALUE what a PJLink query of CMD answers\n"
+    "                                                (pjlink 127.0.1.1 ERST 020000)\n"
+    "                        pjlink TARGET fault MODE   as --pjlink-fault\n"
+    "                        pjlink TARGET split AT MS  PJLink replies in two pieces\n"
     "                      TARGET: a projector's address, or pty\n"
     "Projector options (before the first --at they apply to every projector):\n"
     "  --name TEXT         name in discovery answers (default SIM-ADDRESS)\n"
@@ -62,6 +68,10 @@ constexpr const char* kUsage =
     "                      address (0: any free port); 9715 takes the wrapped frame,\n"
     "                      other ports the plain one\n"
     "  --fault MODE        answer every command wrongly: ack, refuse, error, silent, garbage\n"
+    "  --pjlink-port N     speak PJLink on TCP port N (0: any free port) instead of 4352\n"
+    "  --pjlink-fault MODE answer PJLink wrongly: err1 to err4 (every request), erra (refuse\n"
+    "                      every password), silent, echo (another command's reply), long,\n"
+    "                      nocr (no CR, then close), control (a control byte)\n"
     "  --put-reply R       0 (stored), 1, 2, 3, 9, garbage, none (never answer), unread\n"
     "                      (never read the file nor answer), close\n"
     "  --stat-reply R      0 (accepted), 1, 9, 4 (slot state 4), none, close\n"
@@ -171,6 +181,18 @@ const ProjectorOption kProjectorOptions[] = {
          if (!projsim::CommandItemTable::ParseFaultMode(v, p.commandFault))
              throw UsageError("--fault must be one of normal, ack, refuse, error, silent, garbage, not '" + v + "'");
      }},
+    {"--pjlink-port",
+     [](SimulatedProjector& p, const std::string& v) {
+         p.pjlinkPort = std::uint16_t(ParseNumber(v, 0, 0xFFFF, "--pjlink-port"));
+     }},
+    {"--pjlink-fault",
+     [](SimulatedProjector& p, const std::string& v) {
+         if (!projsim::PjLinkTable::ParseFault(v, p.pjlinkFault))
+             throw UsageError(
+                 "--pjlink-fault must be one of normal, err1, err2, err3, err4, erra, silent, echo, "
+                 "long, nocr, control, not '" +
+                 v + "'");
+     }},
     {"--answer-code",
      [](SimulatedProjector& p, const std::string& v) {
          if (v.size() != 2) throw UsageError("--answer-code must be two characters, not '" + v + "'");
@@ -193,6 +215,7 @@ struct Group {
 struct SimArguments {
     projsim::SimulatorConfig config;
     bool askPassword = false;
+    bool pjlink = false;
     std::optional<std::string> script;
 };
 
@@ -211,6 +234,10 @@ SimArguments ParseArguments(const std::vector<std::string>& arguments) {
         }
         if (name == "--auth") {
             parsed.askPassword = true;
+            continue;
+        }
+        if (name == "--pjlink") {
+            parsed.pjlink = true;
             continue;
         }
         std::optional<std::string> value;
@@ -247,6 +274,7 @@ SimArguments ParseArguments(const std::vector<std::string>& arguments) {
             SimulatedProjector projector = SimulatedProjector::At(address);
             for (const auto& [option, value] : common.options) option->apply(projector, value);
             for (const auto& [option, value] : group.options) option->apply(projector, value);
+            if (parsed.pjlink && !projector.pjlinkPort) projector.pjlinkPort = projsim::PjLinkServer::kPort;
             config.projectors.push_back(std::move(projector));
         }
     }
@@ -290,6 +318,12 @@ void PrintCommandSides(const std::vector<SimulatedProjector>& projectors, projsi
         std::printf("command port %s:%u (%s frame%s)\n", projsim::FormatAddress(projector.address).c_str(),
                     unsigned(server->Port()), server->Port() == 9715 ? "wrapped" : "plain",
                     projector.password ? ", challenge" : "");
+    }
+    for (const SimulatedProjector& projector : projectors) {
+        const projsim::PjLinkServer* server = simulator.PjLinkPort(projector.address);
+        if (server == nullptr) continue;
+        std::printf("pjlink port %s:%u (class 2%s)\n", projsim::FormatAddress(projector.address).c_str(),
+                    unsigned(server->Port()), projector.password ? ", password" : "");
     }
     if (simulator.Serial() != nullptr) std::printf("pty %s\n", simulator.Serial()->Path().c_str());
 }

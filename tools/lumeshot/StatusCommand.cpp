@@ -5,19 +5,20 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
-#include <thread>
 
 #include "CommandLine.h"
 #include "PasswordInput.h"
+#include "PjLinkTool.h"
 #include "Subcommands.h"
 #include "common/FixedText.h"
 #include "lumecore/LogWriter.h"
+#include "lumecore/PjLinkControl.h"
 #include "lumecore/PjtIfc.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: lumeshot status (--ip ADDR [--port N] | --com N) [--auth] [--password-file F]\n"
+    "usage: lumeshot status (--ip ADDR [--port N] [--pjlink] | --com N) [--auth] [--password-file F]\n"
     "                       [--name TEXT] [--ini FILE] [--every SECONDS] [--json]\n"
     "Polls a projector's status: power, input, error status, lamp and filter hours\n"
     "and MAC address. Status changes are written to log/Fleetdesklog.log (when that\n"
@@ -27,7 +28,10 @@ constexpr const char* kUsage =
     "reachable when it answers an ICMP echo or, where no ICMP socket may be opened\n"
     "(said once on stderr), when its command port takes or refuses a connection.\n"
     "  --ip ADDR        the projector's IPv4 address\n"
-    "  --port N         its command port (default 9715)\n"
+    "  --port N         its command port (default 9715; with --pjlink 4352)\n"
+    "  --pjlink         poll over PJLink (class 2 projectors give filter hours too);\n"
+    "                   an ERST warning or error counts as the matching error status;\n"
+    "                   with --every a class 2 status notice (UDP port 4352) polls at once\n"
     "  --com N          serial port COMN (COM1 is the first; see ports.ini)\n"
     "  --auth           the projector asks for a password (from --password-file,\n"
     "                   LUMESHOT_PASSWORD or a prompt); --password-file implies it\n"
@@ -127,7 +131,8 @@ CProjectorItem ItemFromArguments(const CommandLine& args) {
             throw UsageError("--ip needs an IPv4 address like 192.168.1.20, not '" + address + "'");
         item.m_nConnectKind = CProjectorItem::kNetwork;
         item.m_dwIPAddress = ntohl(parsed.s_addr);
-        item.m_nPort = int(ParseNumber(args.Value("--port").value_or("9715"), 1, 0xFFFF, "--port"));
+        const char* defaultPort = args.Has("--pjlink") ? "4352" : "9715";
+        item.m_nPort = int(ParseNumber(args.Value("--port").value_or(defaultPort), 1, 0xFFFF, "--port"));
         item.m_strName = address;
         if (args.Has("--auth") || args.Has("--password-file")) {
             const auto password = ReadPassword(args);
@@ -138,6 +143,13 @@ CProjectorItem ItemFromArguments(const CommandLine& args) {
     }
     if (const auto name = args.Value("--name")) item.m_strName = *name;
     return item;
+}
+
+// What ended a PJLink poll early, other than an unreachable projector
+// (which the status line shows).
+void ReportPjLinkPoll(const lumecore::PjLinkReply& ended) {
+    if (ended.Ok() || ended.Result() == lumecore::PjLinkResult::NoConnection) return;
+    std::fprintf(stderr, "lumeshot status: %s\n", ended.Describe().c_str());
 }
 
 }  // namespace
@@ -151,7 +163,8 @@ int RunStatus(const std::vector<std::string>& arguments) {
                                        {"--name", true},
                                        {"--ini", true},
                                        {"--every", true},
-                                       {"--json"}});
+                                       {"--json"},
+                                       {"--pjlink"}});
     if (args.WantsHelp()) {
         std::printf("%s", kUsage);
         return 0;
@@ -161,6 +174,8 @@ int RunStatus(const std::vector<std::string>& arguments) {
     if (args.Has("--port") && !args.Has("--ip")) throw UsageError("--port goes with --ip");
     const long every = args.Has("--every") ? ParseNumber(*args.Value("--every"), 1, 86400, "--every") : 0;
     CProjectorItem item = ItemFromArguments(args);
+    const std::optional<lumecore::ControlTarget> pjlink =
+        args.Has("--pjlink") ? std::optional(PjLinkTargetFromArguments(args)) : std::nullopt;
 
     CPjtIfc ifc;
     if (const auto ini = args.Value("--ini")) ifc.m_MailSettings.SetIniPath(*ini);
@@ -172,8 +187,12 @@ int RunStatus(const std::vector<std::string>& arguments) {
     ::sigaction(SIGTERM, &action, nullptr);
 
     const bool json = args.Has("--json");
+    const auto notices = pjlink && every > 0 ? ListenForPjLinkNotices() : nullptr;
     for (;;) {
-        ifc.GetProjectorStatus(&item, true, &g_stop, nullptr, nullptr);
+        if (pjlink)
+            ReportPjLinkPoll(lumecore::PollPjLinkStatus(ifc, *pjlink, item));
+        else
+            ifc.GetProjectorStatus(&item, true, &g_stop, nullptr, nullptr);
         if (g_stop) return 0;
         PrintStatus(item, json);
         if (NothingAnswered(item))
@@ -192,7 +211,7 @@ int RunStatus(const std::vector<std::string>& arguments) {
         }
         const auto next = std::chrono::steady_clock::now() + std::chrono::seconds(every);
         while (!g_stop && std::chrono::steady_clock::now() < next)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (WaitForPjLinkNotice(notices.get(), item.m_dwIPAddress, std::chrono::milliseconds(50))) break;
         if (g_stop) return 0;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <chrono>
@@ -34,6 +35,9 @@ struct TcpListener {
     std::uint16_t port = 0;
 };
 TcpListener ListenTcp(const std::string& ipv4, std::uint16_t port, int backlog = SOMAXCONN);
+
+// The socket address of an IPv4 address (first octet most significant) and port.
+sockaddr_in Ipv4SocketAddress(std::uint32_t address, std::uint16_t port);
 
 // Sends every byte (retrying short writes); false on error.
 bool SendAll(int fd, std::span<const std::uint8_t> bytes);

@@ -80,6 +80,18 @@ public:
     // its result (1, or negative when the SMTP exchange failed).
     int SendMail(int kind, const CProjectorItem* item);
 
+    // Status values that a poll over another protocol read; a value not read
+    // stays empty and leaves the item's last known one.
+    struct StatusReadings {
+        std::optional<std::uint16_t> power, input, error, lampTime, filterTime;
+    };
+    // Stores the readings in the item and logs and mails each transition once,
+    // as GetProjectorStatus does with its own.
+    void ApplyStatusReadings(CProjectorItem& item, const StatusReadings& readings);
+    // The item's projector could not be reached: its values become unknown, and
+    // the loss is logged and mailed once.
+    void ApplyUnreachable(CProjectorItem& item);
+
     CSocketCtrl m_SocketCtrl;
     // The mail settings, read afresh at each poll (MAILSET.INI beside the program).
     CMailSettings m_MailSettings;

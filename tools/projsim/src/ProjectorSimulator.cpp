@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace projsim {
 namespace {
@@ -48,6 +49,7 @@ bool ProjectorSimulator::Start(std::string& error) {
         if (!side->server->Start(&error)) return false;
         m_commandSides.push_back(std::move(side));
     }
+    if (!StartPjLink(error)) return false;
     if (m_config.serialLine) {
         m_serialTable = std::make_unique<CommandItemTable>();
         m_serial = std::make_unique<SerialProjector>(*m_serialTable);
@@ -59,8 +61,36 @@ bool ProjectorSimulator::Start(std::string& error) {
     return true;
 }
 
+bool ProjectorSimulator::StartPjLink(std::string& error) {
+    bool any = false;
+    for (const SimulatedProjector& projector : m_config.projectors) {
+        if (!projector.pjlinkPort) continue;
+        any = true;
+        auto side = std::make_unique<PjLinkSide>();
+        side->address = projector.address;
+        side->table.SetValue("NAME", projector.name);
+        side->table.SetFault(projector.pjlinkFault);
+        PjLinkServer::Options options;
+        options.address = FormatAddress(projector.address);
+        options.port = *projector.pjlinkPort;
+        options.password = projector.password;
+        char mac[18];
+        const auto& m = projector.mac;
+        std::snprintf(mac, sizeof mac, "%02X:%02X:%02X:%02X:%02X:%02X", m[0], m[1], m[2], m[3], m[4], m[5]);
+        options.mac = mac;
+        side->server = std::make_unique<PjLinkServer>(side->table, options);
+        if (!side->server->Start(&error)) return false;
+        m_pjlinkSides.push_back(std::move(side));
+    }
+    if (!any || m_config.discoveryInterfaces.empty()) return true;
+    m_pjlinkSearch = std::make_unique<PjLinkSearchResponder>(m_config.projectors, m_config.discoveryInterfaces);
+    return m_pjlinkSearch->Start(error);
+}
+
 void ProjectorSimulator::Stop() {
     if (m_serial) m_serial->Stop();
+    if (m_pjlinkSearch) m_pjlinkSearch->Stop();
+    for (const auto& side : m_pjlinkSides) side->server->Stop();
     for (const auto& side : m_commandSides) side->server->Stop();
     if (m_discovery) m_discovery->Stop();
     if (m_transfers) m_transfers->Stop();
@@ -79,6 +109,22 @@ CommandItemTable* ProjectorSimulator::Table(std::uint32_t address) {
 
 CommandServer* ProjectorSimulator::CommandPort(std::uint32_t address) {
     CommandSide* side = FindCommandSide(address);
+    return side != nullptr ? side->server.get() : nullptr;
+}
+
+ProjectorSimulator::PjLinkSide* ProjectorSimulator::FindPjLinkSide(std::uint32_t address) {
+    for (const auto& side : m_pjlinkSides)
+        if (side->address == address) return side.get();
+    return nullptr;
+}
+
+PjLinkTable* ProjectorSimulator::PjLinkValues(std::uint32_t address) {
+    PjLinkSide* side = FindPjLinkSide(address);
+    return side != nullptr ? &side->table : nullptr;
+}
+
+PjLinkServer* ProjectorSimulator::PjLinkPort(std::uint32_t address) {
+    PjLinkSide* side = FindPjLinkSide(address);
     return side != nullptr ? side->server.get() : nullptr;
 }
 

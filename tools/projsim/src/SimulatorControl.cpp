@@ -59,14 +59,17 @@ std::string SimulatorControl::Run(const std::string& line) {
 
     std::lock_guard lock(m_mutex);
     const std::string& verb = words[0];
+    if (verb == "pjlink") return RunPjLink(words);
     static const std::map<std::string, std::size_t> kWords = {{"set", 4}, {"fault", 3}, {"split", 4},
                                                               {"cut", 3}, {"plug", 2},  {"unplug", 2}};
     const auto known = kWords.find(verb);
-    if (known == kWords.end()) return "unknown command '" + verb + "' (set, fault, split, cut, unplug, plug)";
+    if (known == kWords.end()) return "unknown command '" + verb + "' (set, fault, split, cut, unplug, plug, pjlink)";
     const std::size_t expected = known->second;
     if (words.size() != expected) return "'" + verb + "' takes " + std::to_string(expected - 1) + " arguments";
     CommandItemTable* table = Table(words[1]);
-    if (table == nullptr) return "no projector with a command side at '" + words[1] + "'";
+    const bool plugging = verb == "plug" || verb == "unplug";
+    if (table == nullptr && !(plugging && PjLinkValues(words[1]) != nullptr))
+        return "no projector with a command side at '" + words[1] + "'";
 
     if (verb == "set") {
         std::uint16_t item = 0, value = 0;
@@ -97,12 +100,51 @@ std::string SimulatorControl::Run(const std::string& line) {
     std::uint32_t address = 0;
     if (!ParseAddress(words[1], address)) return "only network projectors can be unplugged";
     CommandServer* server = m_simulator.CommandPort(address);
+    PjLinkServer* pjlink = m_simulator.PjLinkPort(address);
     if (verb == "unplug") {
-        server->Stop();
+        if (server != nullptr) server->Stop();
+        if (pjlink != nullptr) pjlink->Stop();
         return {};
     }
     std::string error;
-    return server->Start(&error) ? std::string() : error;
+    if (server != nullptr && !server->Start(&error)) return error;
+    if (pjlink != nullptr && !pjlink->Start(&error)) return error;
+    return {};
+}
+
+PjLinkTable* SimulatorControl::PjLinkValues(const std::string& target) {
+    std::uint32_t address = 0;
+    return ParseAddress(target, address) ? m_simulator.PjLinkValues(address) : nullptr;
+}
+
+std::string SimulatorControl::RunPjLink(const std::vector<std::string>& words) {
+    constexpr const char* kForms = "'pjlink' takes TARGET fault MODE, TARGET split AT MS or TARGET CMD VALUE";
+    if (words.size() < 3) return kForms;
+    std::uint32_t address = 0;
+    PjLinkTable* table = ParseAddress(words[1], address) ? m_simulator.PjLinkValues(address) : nullptr;
+    if (table == nullptr) return "no projector speaks PJLink at '" + words[1] + "'";
+    const std::string& what = words[2];
+    if (what == "fault") {
+        PjLinkTable::Fault fault;
+        if (words.size() != 4 || !PjLinkTable::ParseFault(words[3], fault))
+            return "PJLink faults: normal, err1, err2, err3, err4, erra, silent, echo, long, nocr, control";
+        table->SetFault(fault);
+        return {};
+    }
+    if (what == "split") {
+        std::uint16_t at = 0, pause = 0;
+        if (words.size() != 5 || !ParseValue(words[3], at) || !ParseValue(words[4], pause)) return kForms;
+        table->SplitReplies(at, std::chrono::milliseconds(pause));
+        return {};
+    }
+    // A value may have spaces ("1234 1"): the rest of the line.
+    std::string value;
+    for (std::size_t i = 3; i < words.size(); ++i) value += (i > 3 ? " " : "") + words[i];
+    const std::string before = table->Value(what);
+    if (!table->SetValue(what, value)) return "no PJLink value '" + what + "' (POWR, INPT, ERST, LAMP, FILT, ...)";
+    if (value != before && (what == "POWR" || what == "INPT" || what == "ERST"))
+        m_simulator.PjLinkPort(address)->Notify(what, value);
+    return {};
 }
 
 }  // namespace projsim

@@ -8,6 +8,8 @@
 #include "projsim/CommandItemTable.h"
 #include "projsim/CommandServer.h"
 #include "projsim/DiscoveryResponder.h"
+#include "projsim/PjLinkSearchResponder.h"
+#include "projsim/PjLinkServer.h"
 #include "projsim/SerialProjector.h"
 #include "projsim/SimulatedProjector.h"
 #include "projsim/TransferServer.h"
@@ -25,7 +27,7 @@ struct SimulatorConfig {
 // Simulated projectors on loopback (or namespace) addresses, one protocol
 // server per kind beside each other: picture transfer and discovery for
 // all, the command side for those given a command port, each with its own
-// item values. Tests start one in-process; the
+// item values, and PJLink for those given a PJLink port. Tests start one in-process; the
 // `lumeshot sim` command runs one for demos and benchmarks.
 class ProjectorSimulator {
 public:
@@ -38,6 +40,7 @@ public:
 
     const TransferServer& Transfers() const { return *m_transfers; }
     const DiscoveryResponder* Discovery() const { return m_discovery.get(); }
+    const PjLinkSearchResponder* PjLinkSearches() const { return m_pjlinkSearch.get(); }
 
     // The command side of the projector at address; nullptr without one.
     CommandItemTable* Table(std::uint32_t address);
@@ -45,6 +48,9 @@ public:
     // The projector on the pseudo-terminal; nullptr without one.
     CommandItemTable* SerialTable() { return m_serialTable.get(); }
     const SerialProjector* Serial() const { return m_serial.get(); }
+    // The PJLink side of the projector at address; nullptr without one.
+    PjLinkTable* PjLinkValues(std::uint32_t address);
+    PjLinkServer* PjLinkPort(std::uint32_t address);
     // Every command port, in the order of the projectors.
     std::vector<std::pair<std::uint32_t, const CommandServer*>> CommandPorts() const;
 
@@ -54,12 +60,21 @@ private:
         CommandItemTable table;
         std::unique_ptr<CommandServer> server;
     };
+    struct PjLinkSide {
+        std::uint32_t address = 0;
+        PjLinkTable table;
+        std::unique_ptr<PjLinkServer> server;
+    };
     CommandSide* FindCommandSide(std::uint32_t address);
+    PjLinkSide* FindPjLinkSide(std::uint32_t address);
+    bool StartPjLink(std::string& error);
 
     SimulatorConfig m_config;
     std::unique_ptr<TransferServer> m_transfers;
     std::unique_ptr<DiscoveryResponder> m_discovery;
     std::vector<std::unique_ptr<CommandSide>> m_commandSides;
+    std::vector<std::unique_ptr<PjLinkSide>> m_pjlinkSides;
+    std::unique_ptr<PjLinkSearchResponder> m_pjlinkSearch;
     std::unique_ptr<CommandItemTable> m_serialTable;
     std::unique_ptr<SerialProjector> m_serial;
 };

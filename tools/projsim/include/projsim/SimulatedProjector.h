@@ -8,6 +8,7 @@
 #include <string>
 
 #include "projsim/CommandItemTable.h"
+#include "projsim/PjLinkTable.h"
 
 namespace projsim {
 
@@ -66,6 +67,11 @@ struct SimulatedProjector {
     // command side's challenge password.
     std::optional<std::uint16_t> commandPort;
     CommandItemTable::FaultMode commandFault = CommandItemTable::FaultMode::Normal;
+    // With a port the projector also speaks PJLink class 2 there (4352 is
+    // PJLink's own; 0: any free port), with the password above if any, and
+    // answers PJLink searches on the discovery interfaces.
+    std::optional<std::uint16_t> pjlinkPort;
+    PjLinkTable::Fault pjlinkFault = PjLinkTable::Fault::Normal;
 
     // A projector at address with a name and a MAC made from the address.
     static SimulatedProjector At(std::uint32_t address);

@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "projsim/ProjectorSimulator.h"
 
@@ -16,7 +17,10 @@ namespace projsim {
 //                           (AT 0: whole)
 //   cut TARGET BYTES        value replies keep only their first BYTES (0: whole)
 //   unplug TARGET           the command port goes away (connections refused)
-//   plug TARGET             and comes back
+//   plug TARGET             and comes back (the PJLink port too)
+//   pjlink TARGET CMD VALUE   what a PJLink query of CMD answers ("ERST 020000")
+//   pjlink TARGET fault MODE  normal, err1 to err4, erra, silent, echo, long, nocr, control
+//   pjlink TARGET split AT MS PJLink replies come as AT bytes, MS ms later the rest
 // TARGET is the address of a projector with a command port, or "pty".
 // Empty lines and lines starting with '#' do nothing.
 class SimulatorControl {
@@ -28,6 +32,8 @@ public:
 
 private:
     CommandItemTable* Table(const std::string& target);
+    PjLinkTable* PjLinkValues(const std::string& target);
+    std::string RunPjLink(const std::vector<std::string>& words);
 
     ProjectorSimulator& m_simulator;
     std::mutex m_mutex;

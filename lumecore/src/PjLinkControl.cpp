@@ -1,0 +1,89 @@
+#include "lumecore/PjLinkControl.h"
+
+#include <arpa/inet.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "common/FixedText.h"
+#include "lumecore/PjLinkValues.h"
+
+namespace lumecore {
+namespace {
+
+std::optional<std::string> FirstLine(const std::string& file) {
+    std::ifstream in(file);
+    std::string line;
+    if (!in || !std::getline(in, line)) return std::nullopt;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+}  // namespace
+
+std::optional<PjLinkClient::Options> PjLinkOptionsFor(const ControlTarget& target, const CProjectorItem& item,
+                                                      std::string& error) {
+    PjLinkClient::Options options;
+    options.host = target.host;
+    if (target.port != 0) options.port = std::uint16_t(target.port);
+    if (!target.passwordFile.empty()) {
+        options.password = FirstLine(target.passwordFile);
+        if (!options.password) {
+            error = "cannot read the password file " + target.passwordFile;
+            return std::nullopt;
+        }
+    } else if (item.m_nAuth != 0) {
+        options.password = lumeshot::FieldText(item.m_szPassword, sizeof item.m_szPassword);
+    }
+    return options;
+}
+
+PjLinkReply RunPjLinkCommand(const ControlTarget& target, const CProjectorItem& item, char pjClass,
+                             std::string_view command, std::string_view parameter) {
+    std::string error;
+    const auto options = PjLinkOptionsFor(target, item, error);
+    if (!options) return PjLinkReply(PjLinkResult::NoConnection, error);
+    PjLinkClient client(*options);
+    const PjLinkReply greeting = client.Connect();
+    if (!greeting.Ok()) return greeting;
+    return client.Request(pjClass, command, parameter);
+}
+
+PjLinkReply PollPjLinkStatus(CPjtIfc& ifc, const ControlTarget& target, CProjectorItem& item) {
+    std::string error;
+    const auto options = PjLinkOptionsFor(target, item, error);
+    if (!options) return PjLinkReply(PjLinkResult::NoConnection, error);
+    PjLinkClient client(*options);
+    const PjLinkReply greeting = client.Connect();
+    if (greeting.Result() == PjLinkResult::NoConnection) {
+        std::memset(item.m_szMACAddress, 0, sizeof item.m_szMACAddress);
+        ifc.ApplyUnreachable(item);
+        return greeting;
+    }
+    if (!greeting.Ok()) return greeting;
+    if (in_addr address{}; ::inet_pton(AF_INET, options->host.c_str(), &address) == 1)
+        ifc.PjtGetMac(item.m_szMACAddress, ntohl(address.s_addr));
+
+    CPjtIfc::StatusReadings readings;
+    PjLinkReply ended(PjLinkResult::Ok, {});
+    // Each query leaves its reading empty unless a value came back.
+    const auto query = [&](char pjClass, std::string_view command) -> std::optional<std::string> {
+        if (!client.Connected()) return std::nullopt;
+        PjLinkReply reply = client.Request(pjClass, command);
+        if (reply.Ok()) return reply.Text();
+        if (!client.Connected()) ended = std::move(reply);  // the connection ended with it
+        return std::nullopt;
+    };
+    const auto convert = [](const std::optional<std::string>& value, auto function) -> std::optional<std::uint16_t> {
+        return value ? function(*value) : std::nullopt;
+    };
+    readings.power = convert(query('1', "POWR"), PowerFromPjLink);
+    readings.input = convert(query('1', "INPT"), NumberFromPjLink);
+    readings.error = convert(query('1', "ERST"), ErrorFromErst);
+    readings.lampTime = convert(query('1', "LAMP"), FirstLampHours);
+    if (query('1', "CLSS") == "2") readings.filterTime = convert(query('2', "FILT"), NumberFromPjLink);
+    ifc.ApplyStatusReadings(item, readings);
+    return ended;
+}
+
+}  // namespace lumecore
