@@ -351,6 +351,13 @@ void Picture::KeepEncodedBytes(int format, int bits, int quality, std::optional<
     if (bytes) m_encoded = std::make_shared<const Encoded>(Encoded{format, bits, quality, std::move(*bytes)});
 }
 
+void Picture::RememberEncodingAs(int quality) {
+    if (!m_encoded) return;
+    Encoded relabelled = *m_encoded;
+    relabelled.quality = quality;
+    m_encoded = std::make_shared<const Encoded>(std::move(relabelled));
+}
+
 bool Picture::SaveEncodedBytes(const std::filesystem::path& file, int format, int bits, int quality, int& code) const {
     if (!m_encoded || !SameEncoding(m_encoded->format, format) || m_encoded->bits != bits ||
         (format != kFormatGif && m_encoded->quality != quality)) {

@@ -74,6 +74,10 @@ public:
     // with the same format, bits and quality writes them again rather than
     // encoding the same pixels a second time (a GIF's palette takes longest).
     int SaveAndRemember(const std::filesystem::path& file, int format, int bits, int quality);
+    // The remembered bytes stand for quality from now on, so a SaveFile asking
+    // for it writes them: Optimize's best JPEG that fits is what Save As's
+    // factor means.
+    void RememberEncodingAs(int quality);
 
     // Smooth resample to width x height (cut to whole pixels, at least 1).
     int ResizePicture(float width, float height);
