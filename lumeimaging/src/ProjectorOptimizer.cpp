@@ -12,33 +12,12 @@ namespace lumeimaging {
 
 namespace {
 
-struct Size {
-    int width = 0;
-    int height = 0;
-};
-
-// The largest picture the kind allows in the picture's proportions: height
-// first, then width from the size the first step left (so 1600 x 1200
-// becomes 1400 x 1050 and 3000 x 1100 becomes 1400 x 513).
-Size FittedSize(int width, int height, const TargetLimits& limits) {
-    float w = float(width), h = float(height);
-    if (h > float(limits.maxHeight)) {
-        w = float(int((float(limits.maxHeight) / h) * w));
-        h = float(limits.maxHeight);
-    }
-    if (w > float(limits.maxWidth)) {
-        h = (float(limits.maxWidth) / w) * h;
-        w = float(limits.maxWidth);
-    }
-    return {std::max(1, int(w)), std::max(1, int(h))};
-}
-
 // A picture of the source's proportions whose longer side is side.
-Size SizeOfSide(int width, int height, int side) {
+PictureSize SizeOfSide(int width, int height, int side) {
     const auto other = [side](int longer, int shorter) {
         return std::max(1, int(std::lround(double(shorter) * side / longer)));
     };
-    return width >= height ? Size{side, other(width, height)} : Size{other(height, width), side};
+    return width >= height ? PictureSize{side, other(width, height)} : PictureSize{other(height, width), side};
 }
 
 // The shortest longer side that still leaves both sides within the kind's smallest.
@@ -73,7 +52,7 @@ OptimizeResult ProjectorOptimizer::OptimizeForProjector(Picture& picture, Output
     // A picture that fitted into the largest sides falls below the smallest
     // (40000 x 32 becomes 10000 x 8) is not sendable at any size, and gets
     // the single trial at its own size.
-    Size first = FittedSize(width, height, limits);
+    PictureSize first = FittedSize(width, height, limits);
     const bool possible = first.width >= limits.minWidth && first.height >= limits.minHeight;
     if (!possible) first = {width, height};
     const bool ownSize = first.width == width && first.height == height;
@@ -106,7 +85,7 @@ OptimizeResult ProjectorOptimizer::OptimizeForProjector(Picture& picture, Output
     int bestStep = step;
     std::int64_t bestLength = m_length;
     for (int side = search.Next(); side != 0 && step < kMaxSteps; side = search.Next()) {
-        const Size size = SizeOfSide(width, height, side);
+        const PictureSize size = SizeOfSide(width, height, side);
         trial = source;
         ++step;
         if ((result.error = trial.ResizePicture(float(size.width), float(size.height))) ||

@@ -9,12 +9,12 @@
 
 #include "CommandLine.h"
 #include "Subcommands.h"
-#include "lumeimaging/FileInfo.h"
 #include "lumeimaging/HugePages.h"
 #include "lumeimaging/KitError.h"
 #include "lumeimaging/Picture.h"
 #include "lumeimaging/ProjectorOptimizer.h"
 #include "lumeimaging/SaveAsChoice.h"
+#include "lumeimaging/ShrinkOnLoad.h"
 
 namespace {
 
@@ -105,12 +105,9 @@ int RunOptimize(const std::vector<std::string>& arguments) {
     if (!out || out->empty()) throw UsageError("missing -o OUT");
     const OutputMode mode = args.Has("--jpeg") ? OutputMode::Jpeg : OutputMode::Pj1;
 
-    // Opened as the picture view opens it: a photo stored turned or mirrored is shown upright.
-    FileInfo info;
+    // Upright as the picture view shows it, decoded no larger than the result needs.
     Picture picture;
-    if (const int code = ReadFileInfo(in, info)) return CannotRead(in, code);
-    if (const int code = picture.LoadFile(in)) return CannotRead(in, code);
-    if (const int code = picture.TurnUpright(info.orientation)) return CannotRead(in, code);
+    if (const int code = OpenForProjector(in, mode, picture)) return CannotRead(in, code);
 
     OptimizeResult result;
     try {
