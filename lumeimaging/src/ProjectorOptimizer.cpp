@@ -49,11 +49,9 @@ OptimizeResult ProjectorOptimizer::OptimizeForProjector(Picture& picture, Output
     // (for a GIF, dithered ones) would be quantised a second time.
     const Picture source = picture;
     const int width = int(source.PictureWidth()), height = int(source.PictureHeight());
-    // A picture that fitted into the largest sides falls below the smallest
-    // (40000 x 32 becomes 10000 x 8) is not sendable at any size, and gets
-    // the single trial at its own size.
+    // A picture not sendable at any size gets the single trial at its own size.
     PictureSize first = FittedSize(width, height, limits);
-    const bool possible = first.width >= limits.minWidth && first.height >= limits.minHeight;
+    const bool possible = IsLargeEnough(first, limits);
     if (!possible) first = {width, height};
     const bool ownSize = first.width == width && first.height == height;
 

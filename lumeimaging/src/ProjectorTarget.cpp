@@ -36,6 +36,10 @@ PictureSize FittedSize(int width, int height, const TargetLimits& limits) {
     return {std::max(1, int(w)), std::max(1, int(h))};
 }
 
+bool IsLargeEnough(const PictureSize& size, const TargetLimits& limits) {
+    return size.width >= limits.minWidth && size.height >= limits.minHeight;
+}
+
 bool IsSendable(TargetKind kind, std::int64_t length, float width, float height) {
     if (kind == TargetKind::Other) return false;
     const TargetLimits& limits = LimitsOf(kind);
