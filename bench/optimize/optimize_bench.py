@@ -5,8 +5,9 @@ For each picture and each kind (PJ1, JPEG) it runs our complete Optimize
 (open included) and then, to the final size ours reached, ImageMagick's single
 pass (its own program, `magick` or `convert-im6.q16`, never whatever `convert`
 comes first on the PATH) and libvips' `vips thumbnail` with its own GIF
-writer (libimagequant, effort 7) or JPEG writer; for JPEG also ImageMagick's
-own fit-to-size (jpeg:extent). Every run is its own process, so wall time and
+writer (libimagequant, effort 7) or JPEG writer; for JPEG also libvips' JPEG
+of the same size at the highest quality whose file fits (the best standard
+JPEG of that size) and ImageMagick's own fit-to-size (jpeg:extent). Every run is its own process, so wall time and
 peak memory (max RSS) are per run. Each result's quality is measured against
 the source resized with Lanczos3 to the same size: PSNR (dB) and SSIM. A
 picture with transparency is laid over black, as Optimize does; libvips' GIF
@@ -57,9 +58,12 @@ def main():
     parser.add_argument("--quality", required=True, help="the picture_quality program")
     parser.add_argument("--corpus", required=True)
     parser.add_argument("--repeats", type=int, default=1, help="runs per measurement; the fastest counts")
+    parser.add_argument("--kinds", default="pj1,jpeg", help="pj1, jpeg or both, comma-separated")
+    parser.add_argument("extra", nargs="*", help="more pictures besides the corpus (say, one of 24 megapixels)")
     args = parser.parse_args()
 
     pictures = sorted(p for p in Path(args.corpus).iterdir() if p.suffix.lower() in (".jpg", ".png", ".tif"))
+    pictures += [Path(extra) for extra in args.extra]
     if not pictures:
         sys.exit(f"no pictures in {args.corpus}")
     magick = imagemagick()
@@ -68,6 +72,18 @@ def main():
     def quality(source, result):
         psnr, ssim = run([args.quality, str(source), str(result)])[2].split()
         return f"{float(psnr):5.2f} {float(ssim):6.4f}"
+
+    def best_fitting_jpeg(picture, width, height, out):
+        """libvips' JPEG of the same size at the highest quality whose file fits; returns that quality."""
+        low, high = 0, 101  # low fits (or is nothing), high does not
+        while high - low > 1:
+            q = (low + high) // 2
+            run([vips, "thumbnail", str(picture), f"{out}[Q={q},optimize_coding,strip]", str(width), "--height",
+                 str(height), "--size", "force"])
+            low, high = (q, high) if out.stat().st_size <= 256000 else (low, q)
+        run([vips, "thumbnail", str(picture), f"{out}[Q={max(low, 1)},optimize_coding,strip]", str(width),
+             "--height", str(height), "--size", "force"])
+        return low
 
     print(f"{os.cpu_count()} cores, load average {os.getloadavg()[0]:.1f} at start; ImageMagick: {magick}; "
           f"fastest of {args.repeats}")
@@ -79,7 +95,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="lumeshot-bench-") as work:
         env = dict(os.environ, TMPDIR=work)
         for picture in pictures:
-            for kind in ("pj1", "jpeg"):
+            for kind in args.kinds.split(","):
                 ours_out = Path(work) / f"ours.{'gif' if kind == 'pj1' else 'jpg'}"
                 seconds, peak, out = best_of(
                     args.repeats, [args.lumeshot, "optimize", str(picture), f"--{kind}", "-o", str(ours_out), "--json"],
@@ -105,6 +121,9 @@ def main():
                         f"{quality(picture, ours_out):>12} {quality(picture, im_out):>12} "
                         f"{quality(picture, vips_out):>12} | {peak:7.0f} {im_peak:5.0f} |")
                 if kind == "jpeg":
+                    best_out = Path(work) / "best.jpg"
+                    best_q = best_fitting_jpeg(picture, width, height, best_out)
+                    line += f" best fitting Q{best_q}: {quality(picture, best_out)} |"
                     extent_out = Path(work) / "extent.jpg"
                     ex_seconds, _, _ = best_of(
                         args.repeats, [magick, str(picture), "-auto-orient", "-define", "jpeg:extent=256000",

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "LzwCoder.h"
+#include "UsableCpus.h"
 
 namespace lumeimaging {
 
@@ -61,7 +62,7 @@ std::string GifFileWriter::Finish(const IndexedPixels& pixels) {
         for (std::size_t i = next++; i < left.size(); i = next++) Code(pixels, left[i], coder);
     };
     {
-        const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, std::max(1, int(left.size())));
+        const int threads = std::clamp(UsableCpus(), 1, std::max(1, int(left.size())));
         std::vector<std::jthread> helpers;  // joined at the end of this block
         for (int i = 1; i < threads; ++i) helpers.emplace_back(work);
         work();

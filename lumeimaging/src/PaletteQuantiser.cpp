@@ -11,6 +11,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "UsableCpus.h"
 #include "lumeimaging/ProjectorTarget.h"
 
 namespace lumeimaging {
@@ -123,15 +124,19 @@ constexpr std::int64_t kCarefulPixels = std::int64_t(kPj1Limits.maxWidth) * kPj1
 // fewer k-means rounds, a third less time at every trial, and within 0.05 dB
 // of speed 4 on the picture corpus.
 constexpr int kCarefulSpeed = 5;
+constexpr std::int64_t kPixelsPerThread = 500'000;
 
 bool QuantiseCarefully(const std::uint8_t* rgb, int width, int height, int bits, IndexedPixels& result) {
     int sampleWidth = 0, sampleHeight = 0;
     std::vector<std::uint8_t> rgba = Sample(rgb, width, height, 1, sampleWidth, sampleHeight);
     LiqPointer<liq_image> image;
-    // Every core, since Optimize waits for each trial. libimagequant joins
-    // its threads' sums in doubles, so the number of cores does not change
-    // the palette in practice (it never did on the picture corpus).
-    const int threads = std::max(1, int(std::thread::hardware_concurrency()));
+    // A thread for every half megapixel, on the cores the process may use:
+    // Optimize waits for each trial, but OpenMP's threads spin while they
+    // wait for each other, which on a busy machine costs more than they
+    // gain. libimagequant joins its threads' sums in doubles, so the number
+    // of threads does not change the palette in practice (it never did on
+    // the picture corpus).
+    const int threads = std::clamp(int(std::int64_t(width) * height / kPixelsPerThread), 1, UsableCpus());
     const LiqPointer<liq_result> quantised = Quantised(rgba, width, height, bits, kCarefulSpeed, threads, image);
     if (!quantised || liq_set_dithering_level(quantised.get(), 1.0f) != LIQ_OK ||
         liq_write_remapped_image(quantised.get(), image.get(), result.indices.data(), result.indices.size()) !=
@@ -233,7 +238,7 @@ bool PaletteQuantiser::Quantise(const std::uint8_t* rgb, int width, int height, 
     if (colours == 0) return false;
 
     const int bands = (height + kBandRows - 1) / kBandRows;
-    const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, bands);
+    const int threads = std::clamp(UsableCpus(), 1, bands);
     const NearestColour nearest(result.palette, colours);
     std::atomic<int> nextBand{0};
     const auto work = [&] {

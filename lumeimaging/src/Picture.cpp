@@ -157,17 +157,27 @@ int Picture::Evaluate(const std::function<VImage()>& make, int failureCode, bool
     }
 }
 
-int Picture::LoadFile(const std::filesystem::path& file) {
+int Picture::LoadFile(const std::filesystem::path& file, int shrink) {
     VImage image;
+    int shrinkLeft = 1;
     try {
         image = OpenLazily(file);
+        if (std::int64_t(image.width()) * image.height() > kMaxPixels) return kKitPictureTooLarge;
+        if (shrink > 1) image = OpenScaled(file, shrink, shrinkLeft);
     } catch (const vips::VError&) {
         return OpenFailureCode(file);
     }
-    if (std::int64_t(image.width()) * image.height() > kMaxPixels) return kKitPictureTooLarge;
     const Picture before = *this;
     const unsigned tileErrors = TileErrorCount();
-    if (const int code = Evaluate([&] { return ToSrgb(image); }, kKitFileCorrupt)) return code;
+    const auto decode = [&] {
+        // Laid over black first, so a box shrink never mixes in the colour of transparent pixels.
+        const VImage pixels = ToSrgb(image);
+        return shrinkLeft > 1
+                   ? pixels.shrink(std::min(shrinkLeft, pixels.width()), std::min(shrinkLeft, pixels.height()))
+                   : pixels;
+    };
+    if (const int code = Evaluate(decode, kKitFileCorrupt)) return code;
+    image = VImage();  // a JPEG decoder tells of damage it passed over as it closes
     if (TileErrorCount() != tileErrors) {
         *this = before;
         return kKitFileCorrupt;
@@ -349,6 +359,13 @@ bool SameEncoding(int format, int otherFormat) {
 
 void Picture::KeepEncodedBytes(int format, int bits, int quality, std::optional<std::string> bytes) {
     if (bytes) m_encoded = std::make_shared<const Encoded>(Encoded{format, bits, quality, std::move(*bytes)});
+}
+
+void Picture::RememberEncodingAs(int quality) {
+    if (!m_encoded) return;
+    Encoded relabelled = *m_encoded;
+    relabelled.quality = quality;
+    m_encoded = std::make_shared<const Encoded>(std::move(relabelled));
 }
 
 bool Picture::SaveEncodedBytes(const std::filesystem::path& file, int format, int bits, int quality, int& code) const {

@@ -5,17 +5,28 @@
 #include <utility>
 
 #include "lumeimaging/FileFormat.h"
-#include "lumeimaging/FileInfo.h"
 #include "lumeimaging/KitError.h"
+#include "lumeimaging/SizeSearch.h"
 
 namespace lumeimaging {
 
 namespace {
 
-// JPEG codes 10 and 23 are one and the same baseline encoder in this kit.
-bool WritesLikeSaveAs(const SaveFormat& format) {
-    return (format.format == kFormatJpeg || format.format == kFormatJpegSave) && format.bits == kJpegSave.bits &&
-           format.quality == kJpegSave.quality;
+// A picture of the source's proportions whose longer side is side.
+PictureSize SizeOfSide(int width, int height, int side) {
+    const auto other = [side](int longer, int shorter) {
+        return std::max(1, int(std::lround(double(shorter) * side / longer)));
+    };
+    return width >= height ? PictureSize{side, other(width, height)} : PictureSize{other(height, width), side};
+}
+
+// The shortest longer side that still leaves both sides within the kind's smallest.
+int SmallestSide(int width, int height, const TargetLimits& limits) {
+    const bool landscape = width >= height;
+    const int longer = landscape ? width : height, shorter = landscape ? height : width;
+    const int minLonger = landscape ? limits.minWidth : limits.minHeight;
+    const int minShorter = landscape ? limits.minHeight : limits.minWidth;
+    return std::max(minLonger, int(std::ceil(double(minShorter) * longer / shorter)));
 }
 
 }  // namespace
@@ -29,142 +40,123 @@ std::filesystem::path ProjectorOptimizer::TrialFile(OutputMode mode) const {
 
 OptimizeResult ProjectorOptimizer::OptimizeForProjector(Picture& picture, OutputMode mode) {
     OptimizeResult result;
-    const bool jpeg = mode == OutputMode::Jpeg;
+    m_jpeg = mode == OutputMode::Jpeg;
     m_trial = TrialFile(mode);
-    m_sizeLimit = LimitsOf(KindOfMode(mode)).sizeLimit;
-    m_trialFormat = kPj1Save;
-    m_firstError = kKitOk;
-    m_trialHoldsWork = false;
+    const TargetLimits& limits = LimitsOf(KindOfMode(mode));
+    m_sizeLimit = limits.sizeLimit;
 
-    // The work picture would be a copy of the main picture here, and both
-    // take what the trial file holds; working on the main picture directly
-    // lets its full-size pixels go as soon as the decoded ones replace them.
-    const int width = int(picture.PictureWidth());
-    const int height = int(picture.PictureHeight());
-    if (jpeg) {
-        // The trials use the format and depth the JPEG saver reports for its
-        // own file. When that is what Save As writes, this first save already
-        // is the trial of the main picture, and the picture takes its pixels.
-        const Picture original = picture;
-        FileInfo info;
-        if ((result.error = picture.SaveAndReload(m_trial, kJpegSave.format, kJpegSave.bits, kJpegSave.quality)) ||
-            (result.error = ReadFileInfo(m_trial, info))) {
-            picture = original;
-            return result;
-        }
-        m_trialFormat = {info.format != 0 ? info.format : kFormatJpeg, info.bits, kJpegSave.quality};
-        if (WritesLikeSaveAs(m_trialFormat)) {
-            Report(picture, 0, MeasureTrial(-1));
-        } else {
-            picture = original;
-            if ((result.error = SaveTrial(picture, 0, true))) return result;
-        }
-    } else if ((result.error = SaveTrial(picture, 0, true))) {
+    // Every trial resizes the picture as it came: a trial's decoded pixels
+    // (for a GIF, dithered ones) would be quantised a second time.
+    const Picture source = picture;
+    const int width = int(source.PictureWidth()), height = int(source.PictureHeight());
+    // A picture not sendable at any size gets the single trial at its own size.
+    PictureSize first = FittedSize(width, height, limits);
+    const bool possible = IsLargeEnough(first, limits);
+    if (!possible) first = {width, height};
+    const bool ownSize = first.width == width && first.height == height;
+
+    // A larger picture than the kind allows starts at the largest it allows,
+    // which counts as the first resize step. A GIF trial at its own size
+    // keeps its palette indices, which are the result if it fits.
+    Picture trial = source;
+    int step = ownSize ? 0 : 1;
+    if (!ownSize && (result.error = trial.ResizePicture(float(first.width), float(first.height)))) return result;
+    if ((result.error = SaveTrial(trial, step, kJpegSave.quality, ownSize && !m_jpeg))) return result;
+    if (!possible) {
+        if (!m_jpeg) picture = trial;
         return result;
     }
-    Picture work = picture;
-    const std::int64_t length = MeasureTrial(-1);
-
-    const TargetLimits& limits = LimitsOf(KindOfMode(mode));
-    const bool withinSides = width <= limits.maxWidth && height <= limits.maxHeight;
-    if (length <= m_sizeLimit) {
-        if (withinSides) return result;
-        if (!jpeg) FitIntoPj1Size(picture, work, width, height, result);
-    } else {
-        ShrinkStepByStep(picture, work, width, height, length, result);
+    if (ownSize && m_length <= m_sizeLimit) {
+        if (m_jpeg) {
+            // As the file holds it: the picture takes the chosen trial's decoded pixels.
+            if ((result.error = ChooseJpegQuality(trial, step))) return result;
+            if ((result.error = SaveTrial(trial, step, kJpegSave.quality, true))) return result;
+        }
+        picture = trial;
+        return result;
     }
-    FitIntoLimits(picture, work, limits, result);
 
-    picture = work;
-    // Every step ends by saving the work picture to the trial file, so it
-    // already holds the result; it is written again only if that save failed.
-    if (!m_trialHoldsWork) SaveTrial(work, result.steps);
+    const bool landscape = width >= height;
+    SizeSearch search(m_sizeLimit, SmallestSide(width, height, limits));
+    search.Record(landscape ? first.width : first.height, m_length);
+    Picture best = m_length <= m_sizeLimit ? trial : Picture();
+    int bestStep = step;
+    std::int64_t bestLength = m_length;
+    for (int side = search.Next(); side != 0 && step < kMaxSteps; side = search.Next()) {
+        const PictureSize size = SizeOfSide(width, height, side);
+        trial = source;
+        ++step;
+        if ((result.error = trial.ResizePicture(float(size.width), float(size.height))) ||
+            (result.error = SaveTrial(trial, step, kJpegSave.quality))) {
+            break;
+        }
+        search.Record(side, m_length);
+        if (search.Best() == side) {
+            best = trial;
+            bestStep = step;
+            bestLength = m_length;
+        }
+    }
+    result.steps = step;
     result.shrunk = true;
-    result.bytes = MeasureTrial(-1);
+    if (best.IsEmpty()) {
+        // Nothing fits: the smallest trial is the result, and is not sendable.
+        picture = trial;
+        result.bytes = MeasureTrial();
+        return result;
+    }
+    // The trial file ends holding the result, which Save As writes again. A
+    // better JPEG quality costs at least 3 % more bytes, so a result within
+    // 3 % of the limit keeps the factor the sizes were searched at.
+    int error = kKitOk;
+    if (m_jpeg && bestLength < m_sizeLimit * 97 / 100)
+        error = ChooseJpegQuality(best, bestStep);
+    else if (bestStep != step)
+        error = SaveTrial(best, bestStep, kJpegSave.quality);
+    if (result.error == kKitOk) result.error = error;
+    picture = best;
+    result.bytes = MeasureTrial();
     result.sendable = result.bytes >= 0 && result.bytes < m_sizeLimit;
-    result.error = m_firstError;
     return result;
 }
 
-// A picture whose PJ1 file fits but which is larger than a projector shows:
-// height first, then width, each from the size the step before left.
-void ProjectorOptimizer::FitIntoPj1Size(const Picture& main, Picture& work, int width, int height,
-                                        OptimizeResult& result) {
-    work = main;
-    if (height > kPj1Limits.maxHeight) {
-        const float fittedWidth = (float(kPj1Limits.maxHeight) / float(height)) * float(width);
-        work.ResizePicture(fittedWidth, float(kPj1Limits.maxHeight));
-        SaveTrial(work, ++result.steps);
-        width = int(fittedWidth);
-        height = kPj1Limits.maxHeight;
-    }
-    if (width > kPj1Limits.maxWidth) {
-        work.ResizePicture(float(kPj1Limits.maxWidth), (float(kPj1Limits.maxWidth) / float(width)) * float(height));
-        SaveTrial(work, ++result.steps);
-    }
-}
-
-// Every step resizes the unchanged main picture, by the square root of how
-// far the last trial was from the limit (plus a pixel, so it never stalls),
-// and by one pixel when two trials in a row came out the same length.
-void ProjectorOptimizer::ShrinkStepByStep(const Picture& main, Picture& work, int width, int height,
-                                          std::int64_t length, OptimizeResult& result) {
-    float w = float(width), h = float(height);
-    std::int64_t previous = -1;
-    for (int step = 1; step <= kMaxSteps; ++step) {
-        work = main;
-        float factor = float(std::sqrt(double(m_sizeLimit) / double(length)));
-        if (step == kMaxSteps) factor -= 0.1f;
-        if (step > 1 && length == previous) {
-            w -= 1.0f;
-            h -= 1.0f;
+// Qualities from the best allowed down to the kit's factor 12, whose file is
+// known to fit: the best first, since a picture that fits at all often fits
+// there, then by halving the range between the best that fits and the
+// worst that does not.
+int ProjectorOptimizer::ChooseJpegQuality(Picture& picture, int step) {
+    int fits = kJpegSave.quality, tooLong = kBestJpegQuality - 1;
+    Picture chosen = picture;
+    bool trialHoldsChosen = true;
+    for (int quality = kBestJpegQuality; fits - tooLong > 1; quality = (fits + tooLong) / 2) {
+        Picture candidate = picture;
+        if (const int error = SaveTrial(candidate, step, quality)) return error;
+        trialHoldsChosen = m_length <= m_sizeLimit;
+        if (trialHoldsChosen) {
+            fits = quality;
+            chosen = std::move(candidate);
         } else {
-            w = w * factor + 1.0f;
-            h = h * factor + 1.0f;
+            tooLong = quality;
         }
-        work.ResizePicture(w, h);
-        SaveTrial(work, step);
-        previous = std::exchange(length, MeasureTrial(length));
-        result.steps = step;
-        if (length <= m_sizeLimit) break;
     }
+    if (!trialHoldsChosen) {
+        if (const int error = SaveTrial(chosen, step, fits)) return error;
+    }
+    // Save As asks for the kit's factor 12; Optimize's best JPEG that fits is what it means.
+    chosen.RememberEncodingAs(kJpegSave.quality);
+    picture = std::move(chosen);
+    return kKitOk;
 }
 
-// The loop above looks at bytes only, so it can end with a picture still
-// larger than a projector shows (a text slide compresses well) or, after its
-// last step, still over the byte limit. Such a picture is fitted into the
-// largest sides keeping its aspect ratio, then shrunk further by the loop's
-// square-root rule, by at least 5 % a side per step so that it never stalls,
-// for at most kMaxSteps more steps.
-void ProjectorOptimizer::FitIntoLimits(const Picture& main, Picture& work, const TargetLimits& limits,
-                                       OptimizeResult& result) {
-    const double mainWidth = main.PictureWidth(), mainHeight = main.PictureHeight();
-    const double fitted = std::min({1.0, limits.maxWidth / mainWidth, limits.maxHeight / mainHeight});
-    std::int64_t length = MeasureTrial(-1);
-    for (int extra = 0; extra < kMaxSteps; ++extra) {
-        const double width = work.PictureWidth(), height = work.PictureHeight();
-        const bool tooLarge = width > limits.maxWidth || height > limits.maxHeight;
-        const bool tooLong = length > m_sizeLimit;
-        if (!tooLarge && !tooLong) return;
-        double scale = std::min(width / mainWidth, height / mainHeight);
-        if (tooLong) scale *= std::min(0.95, std::sqrt(double(m_sizeLimit) / double(length)));
-        scale = std::min(scale, fitted);
-        const int newWidth = int(mainWidth * scale), newHeight = int(mainHeight * scale);
-        if (newWidth < limits.minWidth || newHeight < limits.minHeight) return;  // no smaller picture is sendable
-        work = main;
-        work.ResizePicture(float(newWidth), float(newHeight));
-        SaveTrial(work, ++result.steps);
-        length = MeasureTrial(length);
-    }
-}
-
-int ProjectorOptimizer::SaveTrial(Picture& work, int step, bool reload) {
-    const auto& [format, bits, quality] = m_trialFormat;
-    const int error = reload ? work.SaveAndReload(m_trial, format, bits, quality)
-                             : work.SaveAndRemember(m_trial, format, bits, quality);
-    m_trialHoldsWork = error == kKitOk;
-    if (error != kKitOk && m_firstError == kKitOk) m_firstError = error;
-    Report(work, step, error == kKitOk ? MeasureTrial(-1) : -1);
+int ProjectorOptimizer::SaveTrial(Picture& work, int step, int quality, bool reload) {
+    // The JPEG encoder writes what ReadFileInfo reports as format 10, 24 bits.
+    const SaveFormat format = m_jpeg ? SaveFormat{kFormatJpeg, kJpegSave.bits, quality} : kPj1Save;
+    const int error = reload ? work.SaveAndReload(m_trial, format.format, format.bits, format.quality)
+                             : work.SaveAndRemember(m_trial, format.format, format.bits, format.quality);
+    Report(work, step, error == kKitOk ? MeasureTrial() : -1);
+    // Measured after the observer has seen it: what decides is the file as it stands.
+    m_length = error == kKitOk ? MeasureTrial() : -1;
+    if (error == kKitOk && m_length < 0) return kKitWriteFailed;
     return error;
 }
 
@@ -172,11 +164,10 @@ void ProjectorOptimizer::Report(const Picture& work, int step, std::int64_t byte
     if (m_observer != nullptr) m_observer->OnTrial({step, int(work.PictureWidth()), int(work.PictureHeight()), bytes});
 }
 
-// A trial file that cannot be measured keeps the last length known.
-std::int64_t ProjectorOptimizer::MeasureTrial(std::int64_t previous) const {
+std::int64_t ProjectorOptimizer::MeasureTrial() const {
     std::error_code error;
     const auto length = std::filesystem::file_size(m_trial, error);
-    return error ? previous : std::int64_t(length);
+    return error ? -1 : std::int64_t(length);
 }
 
 }  // namespace lumeimaging

@@ -23,6 +23,23 @@ TargetKind KindOfMode(OutputMode mode) {
     return mode == OutputMode::Jpeg ? TargetKind::Jpeg : TargetKind::Pj1;
 }
 
+PictureSize FittedSize(int width, int height, const TargetLimits& limits) {
+    float w = float(width), h = float(height);
+    if (h > float(limits.maxHeight)) {
+        w = float(int((float(limits.maxHeight) / h) * w));
+        h = float(limits.maxHeight);
+    }
+    if (w > float(limits.maxWidth)) {
+        h = (float(limits.maxWidth) / w) * h;
+        w = float(limits.maxWidth);
+    }
+    return {std::max(1, int(w)), std::max(1, int(h))};
+}
+
+bool IsLargeEnough(const PictureSize& size, const TargetLimits& limits) {
+    return size.width >= limits.minWidth && size.height >= limits.minHeight;
+}
+
 bool IsSendable(TargetKind kind, std::int64_t length, float width, float height) {
     if (kind == TargetKind::Other) return false;
     const TargetLimits& limits = LimitsOf(kind);

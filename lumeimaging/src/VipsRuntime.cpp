@@ -5,6 +5,7 @@
 #include <atomic>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 
 #include "lumeimaging/KitError.h"
 
@@ -36,7 +37,11 @@ void StartVips() {
         g_log_set_handler(
             "VIPS", G_LOG_LEVEL_WARNING,
             [](const gchar*, GLogLevelFlags, const gchar* message, gpointer) {
-                if (g_str_has_prefix(message, "error in tile")) ++tileErrors;
+                // A JPEG decoded with DCT scaling does not fail on the decoder's
+                // warnings; libvips only sums them up once the read ends.
+                if (g_str_has_prefix(message, "error in tile") || g_str_has_prefix(message, "read gave")) {
+                    ++tileErrors;
+                }
             },
             nullptr);
     });
@@ -47,6 +52,27 @@ vips::VImage OpenLazily(const std::filesystem::path& file) {
     return vips::VImage::new_from_file(
         file.c_str(),
         vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL)->set("fail_on", VIPS_FAIL_ON_WARNING));
+}
+
+vips::VImage OpenScaled(const std::filesystem::path& file, int shrink, int& shrinkLeft) {
+    vips::VImage image = OpenLazily(file);
+    shrinkLeft = shrink;
+    if (shrink < 2 || image.get_typeof("vips-loader") == 0) return image;
+    const std::string loader = image.get_string("vips-loader");
+    const auto options = [] {
+        return vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL)->set("fail_on", VIPS_FAIL_ON_WARNING);
+    };
+    if (loader.starts_with("jpegload")) {
+        int scale = 1;
+        while (scale < 8 && scale * 2 <= shrink) scale *= 2;
+        shrinkLeft = shrink / scale;
+        return vips::VImage::new_from_file(file.c_str(), options()->set("shrink", scale));
+    }
+    if (loader.starts_with("webpload")) {
+        shrinkLeft = 1;
+        return vips::VImage::new_from_file(file.c_str(), options()->set("scale", 1.0 / shrink));
+    }
+    return image;
 }
 
 int OpenFailureCode(const std::filesystem::path& file) {

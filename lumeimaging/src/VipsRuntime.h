@@ -15,7 +15,14 @@ void StartVips();
 // parts. Throws vips::VError.
 vips::VImage OpenLazily(const std::filesystem::path& file);
 
-// How many times libvips' workers failed on a part of a picture so far. Now
+// Opens a picture file lazily as OpenLazily does, decoded at 1/shrink of its
+// sides or a little larger where the file's decoder can scale while it
+// decodes (JPEG's DCT scaling by 2, 4 or 8; WebP), and the factor left for
+// a box shrink. Throws vips::VError.
+vips::VImage OpenScaled(const std::filesystem::path& file, int shrink, int& shrinkLeft);
+
+// How many times libvips' workers failed on a part of a picture, or a
+// decoder warned of damaged data without failing, so far. Now
 // and then libvips loses such a failure when it comes in the last part, so a
 // change of this count tells that a decoded picture is incomplete; a failure
 // of another picture at the same moment may show here too, which errs on the

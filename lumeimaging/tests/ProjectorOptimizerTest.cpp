@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -37,15 +38,15 @@ Picture Flat(int width, int height) {
     return picture;
 }
 
-TEST(ProjectorOptimizer, LargePj1ThatFitsIsFittedHeightFirst) {
+TEST(ProjectorOptimizer, LargePj1StartsFittedHeightFirstWithoutAFullSizeTrial) {
     const struct {
         int width, height;
-        int fittedWidth, fittedHeight, steps;
+        int fittedWidth, fittedHeight;
     } cases[] = {
-        {1600, 1200, 1400, 1050, 1},  // height first already gives 1400 wide
-        {1000, 1400, 750, 1050, 1},
-        {1500, 900, 1400, 840, 1},
-        {3000, 1100, 1400, 513, 2},  // 2863 x 1050, then 1400 wide
+        {1600, 1200, 1400, 1050},  // height first already gives 1400 wide
+        {1000, 1400, 750, 1050},
+        {1500, 900, 1400, 840},
+        {3000, 1100, 1400, 513},  // 2863 x 1050, then 1400 wide
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);
@@ -57,12 +58,13 @@ TEST(ProjectorOptimizer, LargePj1ThatFitsIsFittedHeightFirst) {
         EXPECT_EQ(result.error, kKitOk);
         EXPECT_TRUE(result.shrunk);
         EXPECT_TRUE(result.sendable);
-        EXPECT_EQ(result.steps, c.steps);
+        EXPECT_EQ(result.steps, 1);
         EXPECT_EQ(picture.PictureWidth(), c.fittedWidth);
         EXPECT_EQ(picture.PictureHeight(), c.fittedHeight);
         EXPECT_EQ(result.bytes, std::int64_t(std::filesystem::file_size(dir / "tmp.pj1")));
-        ASSERT_EQ(recorder.steps.size(), std::size_t(c.steps + 1));
-        EXPECT_EQ(recorder.steps[0].width, c.width);
+        ASSERT_EQ(recorder.steps.size(), 1u);
+        EXPECT_EQ(recorder.steps[0].step, 1);
+        EXPECT_EQ(recorder.steps[0].width, c.fittedWidth);
     }
 }
 
@@ -88,7 +90,7 @@ TEST(ProjectorOptimizer, JpegUnderTheLimitIsReplacedByItsDecodedCopy) {
     EXPECT_EQ(result.error, kKitOk);
     EXPECT_FALSE(result.shrunk);
     EXPECT_EQ(result.steps, 0);
-    EXPECT_EQ(recorder.steps.size(), 1u);
+    for (const OptimizeStep& step : recorder.steps) EXPECT_EQ(step.step, 0);
     EXPECT_EQ(picture.PictureWidth(), 120);
 
     // Same pixels as decoding the trial file, and not the original's any more.
@@ -118,32 +120,22 @@ TEST(ProjectorOptimizer, JpegUnderTheLimitIsReplacedByItsDecodedCopy) {
     EXPECT_EQ(edited.width, 100);
 }
 
-TEST(ProjectorOptimizer, EqualLengthsShrinkByOnePixelForTwentyStepsThenByFivePercent) {
+TEST(ProjectorOptimizer, WhileNothingFitsEveryStepIsAtLeastFivePercentSmallerUntilTheStepsRunOut) {
     const TempDir dir;
-    Picture picture;
-    ASSERT_EQ(picture.LoadFile(lumeshot::test::WriteNoisePpm(dir / "noise.ppm", 400, 300)), kKitOk);
+    Picture picture = Flat(400, 300);
     Recorder recorder;
-    const auto trial = dir / "tmp.pj1";
-    // Every resized trial measures one byte over the limit.
-    recorder.afterTrial = [&](const OptimizeStep& step) {
-        if (step.step > 0) std::filesystem::resize_file(trial, kPj1Limits.sizeLimit + 1);
+    // Every trial measures one byte over the limit.
+    recorder.afterTrial = [&](const OptimizeStep&) {
+        std::filesystem::resize_file(dir / "tmp.pj1", kPj1Limits.sizeLimit + 1);
     };
     ProjectorOptimizer optimizer(dir.Path(), &recorder);
     const OptimizeResult result = optimizer.OptimizeForProjector(picture, OutputMode::Pj1);
 
     constexpr int kLoop = ProjectorOptimizer::kMaxSteps;
-    EXPECT_EQ(result.steps, 2 * kLoop);
-    ASSERT_EQ(recorder.steps.size(), std::size_t(2 * kLoop + 1));
-    const double first = std::sqrt(double(kPj1Limits.sizeLimit) / double(recorder.steps[0].bytes));
-    EXPECT_EQ(recorder.steps[1].width, int(float(400 * first) + 1.0f));
-    // Step 2 still compares S1 with S0; from step 3 on the two lengths before are equal.
-    for (int i = 3; i <= kLoop; ++i) {
-        EXPECT_EQ(recorder.steps[i].width, recorder.steps[i - 1].width - 1) << "step " << i;
-        EXPECT_EQ(recorder.steps[i].height, recorder.steps[i - 1].height - 1) << "step " << i;
-    }
-    // Still over the limit: every further step is at least 5 % smaller, in the picture's own proportions.
-    for (int i = kLoop + 1; i <= 2 * kLoop; ++i) {
-        EXPECT_LE(recorder.steps[i].width, int(recorder.steps[i - 1].width * 0.95 + 1)) << "step " << i;
+    EXPECT_EQ(result.steps, kLoop);
+    ASSERT_EQ(recorder.steps.size(), std::size_t(kLoop + 1));
+    for (int i = 1; i <= kLoop; ++i) {
+        EXPECT_LE(recorder.steps[i].width, int(recorder.steps[i - 1].width * 0.95)) << "step " << i;
         EXPECT_NEAR(recorder.steps[i].height, recorder.steps[i].width * 0.75, 1.0) << "step " << i;
     }
     EXPECT_TRUE(result.shrunk);
@@ -205,17 +197,16 @@ TEST(ProjectorOptimizer, EveryShapeOfPictureEndsSendableInItsOwnProportions) {
         EXPECT_TRUE(IsSendable(KindOfMode(c.mode), bytes, width, height)) << width << " x " << height << ", " << bytes;
         const float proportional = width * c.picture.PictureHeight() / c.picture.PictureWidth();
         EXPECT_NEAR(height, proportional, 2.0f + 0.02f * proportional) << width << " x " << height;
-        EXPECT_LE(result.steps, 2 * ProjectorOptimizer::kMaxSteps);
+        EXPECT_LE(result.steps, ProjectorOptimizer::kMaxSteps);
     }
 }
 
-TEST(ProjectorOptimizer, ATrialOfExactlyTheLimitEndsTheLoopButIsNotSendable) {
+TEST(ProjectorOptimizer, ATrialOfExactlyTheLimitFitsButIsNotSendable) {
     const TempDir dir;
-    Picture picture;
-    ASSERT_EQ(picture.LoadFile(lumeshot::test::WriteNoisePpm(dir / "noise.ppm", 400, 300)), kKitOk);
+    Picture picture = Flat(400, 300);
     Recorder recorder;
     recorder.afterTrial = [&](const OptimizeStep& step) {
-        if (step.step == 1) std::filesystem::resize_file(dir / "tmp.pj1", kPj1Limits.sizeLimit);
+        std::filesystem::resize_file(dir / "tmp.pj1", kPj1Limits.sizeLimit + (step.step == 0 ? 1 : 0));
     };
     ProjectorOptimizer optimizer(dir.Path(), &recorder);
     const OptimizeResult result = optimizer.OptimizeForProjector(picture, OutputMode::Pj1);
@@ -224,20 +215,101 @@ TEST(ProjectorOptimizer, ATrialOfExactlyTheLimitEndsTheLoopButIsNotSendable) {
     EXPECT_FALSE(result.sendable);
 }
 
-TEST(ProjectorOptimizer, RealShrinkEndsUnderTheLimit) {
+TEST(ProjectorOptimizer, RealShrinkEndsOnTheLargestSizeThatFitsInAFewSteps) {
     const TempDir dir;
     Picture picture;
     ASSERT_EQ(picture.LoadFile(lumeshot::test::WriteNoisePpm(dir / "noise.ppm", 900, 600)), kKitOk);
-    ProjectorOptimizer optimizer(dir.Path());
     for (OutputMode mode : {OutputMode::Pj1, OutputMode::Jpeg}) {
+        SCOPED_TRACE(mode == OutputMode::Pj1 ? "PJ1" : "JPEG");
+        Recorder recorder;
+        ProjectorOptimizer optimizer(dir.Path(), &recorder);
         Picture work = picture;
         const OptimizeResult result = optimizer.OptimizeForProjector(work, mode);
         EXPECT_EQ(result.error, kKitOk);
         EXPECT_TRUE(result.shrunk);
         EXPECT_TRUE(result.sendable);
         EXPECT_GE(result.steps, 1);
-        EXPECT_LT(work.PictureWidth(), 900);
+        EXPECT_LE(result.steps, 8);
         EXPECT_EQ(result.bytes, std::int64_t(std::filesystem::file_size(optimizer.TrialFile(mode))));
+        // Within 1 % of the limit, or one pixel wider was tried and did not fit.
+        const int width = int(work.PictureWidth());
+        EXPECT_LT(width, 900);
+        const std::int64_t limit = LimitsOf(KindOfMode(mode)).sizeLimit;
+        if (result.bytes < limit * 99 / 100) {
+            const auto wider = std::find_if(recorder.steps.begin(), recorder.steps.end(),
+                                            [&](const OptimizeStep& step) { return step.width == width + 1; });
+            ASSERT_NE(wider, recorder.steps.end());
+            EXPECT_GT(wider->bytes, limit);
+        }
+    }
+}
+
+// The result is the picture as it came, resized and quantised once: no
+// trial starts from an earlier trial's dithered pixels. A gradient with
+// flat shapes shows it most, since its dithering is all noise.
+TEST(ProjectorOptimizer, TheResultIsThePictureAsItCameResizedAndWrittenOnce) {
+    const TempDir dir;
+    Picture artwork;
+    ASSERT_EQ(artwork.CreatePicture(1200, 900, 24), kKitOk);
+    RgbaPixels paint{1200, 900, std::vector<std::uint8_t>(std::size_t(1200) * 900 * 4)};
+    for (int y = 0; y < 900; ++y) {
+        for (int x = 0; x < 1200; ++x) {
+            std::uint8_t* pixel = &paint.bytes[(std::size_t(y) * 1200 + x) * 4];
+            const bool shape = (x / 150 + y / 150) % 3 == 0;
+            pixel[0] = shape ? 230 : std::uint8_t(x * 255 / 1199);
+            pixel[1] = shape ? 40 : std::uint8_t(y * 255 / 899);
+            pixel[2] = shape ? 60 : std::uint8_t((x + y) * 255 / 2098);
+            pixel[3] = 255;
+        }
+    }
+    ASSERT_EQ(artwork.DrawOverlay(paint, 0, 0), kKitOk);
+    for (OutputMode mode : {OutputMode::Pj1, OutputMode::Jpeg}) {
+        SCOPED_TRACE(mode == OutputMode::Pj1 ? "PJ1" : "JPEG");
+        Picture large = artwork;
+        ASSERT_EQ(large.ResizePicture(mode == OutputMode::Pj1 ? 1600 : 2400, mode == OutputMode::Pj1 ? 1200 : 1800),
+                  kKitOk);
+        ProjectorOptimizer optimizer(dir.Path());
+        Picture result = large;
+        ASSERT_EQ(optimizer.OptimizeForProjector(result, mode).error, kKitOk);
+        ASSERT_LT(std::filesystem::file_size(optimizer.TrialFile(mode)),
+                  std::uintmax_t(LimitsOf(KindOfMode(mode)).sizeLimit));
+
+        Picture once = large;
+        ASSERT_EQ(once.ResizePicture(result.PictureWidth(), result.PictureHeight()), kKitOk);
+        const SaveFormat format = mode == OutputMode::Pj1 ? kPj1Save : kJpegSave;
+        ASSERT_EQ(result.SaveFile(dir / "saved", format.format, format.bits, format.quality), kKitOk);
+        const std::string saved = lumeshot::test::FileBytes(dir / "saved");
+        EXPECT_EQ(saved, lumeshot::test::FileBytes(optimizer.TrialFile(mode)));
+        if (mode == OutputMode::Pj1) {
+            ASSERT_EQ(once.SaveFile(dir / "once", format.format, format.bits, format.quality), kKitOk);
+            EXPECT_EQ(saved, lumeshot::test::FileBytes(dir / "once"));
+        }
+    }
+}
+
+// A JPEG that fits is written at the best quality whose file fits, from
+// libjpeg's 94 down to the kit's factor 12 (85).
+TEST(ProjectorOptimizer, JpegTakesTheBestQualityThatFits) {
+    const TempDir dir;
+    const struct { int width, height; } cases[] = {{160, 120}, {260, 200}, {300, 230}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        Picture noise;
+        ASSERT_EQ(noise.LoadFile(lumeshot::test::WriteNoisePpm(dir / "noise.ppm", c.width, c.height)), kKitOk);
+        int expected = 0;
+        for (int quality = ProjectorOptimizer::kBestJpegQuality; quality <= kJpegSave.quality && expected == 0;
+             ++quality) {
+            ASSERT_EQ(noise.SaveFile(dir / "q.jpg", kFormatJpeg, 24, quality), kKitOk);
+            if (std::filesystem::file_size(dir / "q.jpg") <= std::uintmax_t(kJpegLimits.sizeLimit)) expected = quality;
+        }
+        if (expected == 0) continue;  // does not fit at its own size
+        ASSERT_EQ(noise.SaveFile(dir / "expected.jpg", kFormatJpeg, 24, expected), kKitOk);
+        ProjectorOptimizer optimizer(dir.Path());
+        Picture picture = noise;
+        const OptimizeResult result = optimizer.OptimizeForProjector(picture, OutputMode::Jpeg);
+        EXPECT_FALSE(result.shrunk);
+        EXPECT_EQ(lumeshot::test::FileBytes(dir / "tmp.jpg"), lumeshot::test::FileBytes(dir / "expected.jpg"))
+            << "factor " << expected;
     }
 }
 

@@ -9,12 +9,12 @@
 
 #include "CommandLine.h"
 #include "Subcommands.h"
-#include "lumeimaging/FileInfo.h"
 #include "lumeimaging/HugePages.h"
 #include "lumeimaging/KitError.h"
 #include "lumeimaging/Picture.h"
 #include "lumeimaging/ProjectorOptimizer.h"
 #include "lumeimaging/SaveAsChoice.h"
+#include "lumeimaging/ShrinkOnLoad.h"
 
 namespace {
 
@@ -76,11 +76,13 @@ const std::vector<CommandLine::Option> kOptimizeOptions = {{"--pj1"}, {"--jpeg"}
 void PrepareOptimize(const std::vector<std::string>& arguments) {
     // The file's length stands in for its pixel count, which only the decoder
     // knows, and starting the decoder costs what small pictures would gain.
+    // A PJ1 is made from a picture decoded at most a few megapixels large,
+    // where huge pages change nothing.
     constexpr std::uintmax_t kLargeFile = 1 << 20;
     try {
         const CommandLine args(arguments, kOptimizeOptions);
         std::error_code error;
-        if (args.WantsHelp() || args.Positional().empty() ||
+        if (args.WantsHelp() || !args.Has("--jpeg") || args.Positional().empty() ||
             std::filesystem::file_size(args.Positional().front(), error) < kLargeFile || error) {
             return;
         }
@@ -105,12 +107,9 @@ int RunOptimize(const std::vector<std::string>& arguments) {
     if (!out || out->empty()) throw UsageError("missing -o OUT");
     const OutputMode mode = args.Has("--jpeg") ? OutputMode::Jpeg : OutputMode::Pj1;
 
-    // Opened as the picture view opens it: a photo stored turned or mirrored is shown upright.
-    FileInfo info;
+    // Upright as the picture view shows it, decoded no larger than the result needs.
     Picture picture;
-    if (const int code = ReadFileInfo(in, info)) return CannotRead(in, code);
-    if (const int code = picture.LoadFile(in)) return CannotRead(in, code);
-    if (const int code = picture.TurnUpright(info.orientation)) return CannotRead(in, code);
+    if (const int code = OpenForProjector(in, mode, picture)) return CannotRead(in, code);
 
     OptimizeResult result;
     try {

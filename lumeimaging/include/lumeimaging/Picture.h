@@ -61,7 +61,11 @@ public:
     // whose decoder finds damaged data is refused (kKitFileCorrupt) rather
     // than shown with the damaged part filled in, and one of more than
     // kMaxPixels pixels before its data is decoded (kKitPictureTooLarge).
-    int LoadFile(const std::filesystem::path& file);
+    // With shrink above 1 the picture is decoded at 1/shrink of its sides
+    // (at least a pixel each), or a little larger where the file's decoder
+    // scales in whole powers of two; the full-size pixels are never all in
+    // memory at once.
+    int LoadFile(const std::filesystem::path& file, int shrink = 1);
     // format 2 GIF (bits 1..8, palette with dithering), 6 BMP (8), 10 or 23
     // JPEG (24, baseline); quality is the kit's JPEG factor (2 best .. 255).
     int SaveFile(const std::filesystem::path& file, int format, int bits, int quality) const;
@@ -74,6 +78,10 @@ public:
     // with the same format, bits and quality writes them again rather than
     // encoding the same pixels a second time (a GIF's palette takes longest).
     int SaveAndRemember(const std::filesystem::path& file, int format, int bits, int quality);
+    // The remembered bytes stand for quality from now on, so a SaveFile asking
+    // for it writes them: Optimize's best JPEG that fits is what Save As's
+    // factor means.
+    void RememberEncodingAs(int quality);
 
     // Smooth resample to width x height (cut to whole pixels, at least 1).
     int ResizePicture(float width, float height);

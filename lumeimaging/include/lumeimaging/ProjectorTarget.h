@@ -27,6 +27,20 @@ inline constexpr SaveFormat kPj1Save{2, 8, 0};
 inline constexpr SaveFormat kJpegSave{23, 24, 12};             // Save As and Optimize
 inline constexpr SaveFormat kJpegWorkingCopySave{10, 24, 12};  // the temporary copy after a crop or text
 
+struct PictureSize {
+    int width = 0;
+    int height = 0;
+};
+
+// The largest picture the kind allows in a picture's proportions: height
+// first, then width from the size the first step left (so 1600 x 1200
+// becomes 1400 x 1050 and 3000 x 1100 becomes 1400 x 513).
+PictureSize FittedSize(int width, int height, const TargetLimits& limits);
+// Whether a picture of this size has the smallest sides the kind allows: one
+// whose fitted size does not (40000 x 32 fits as 10000 x 8 under a JPEG's
+// 16) is not sendable at any size.
+bool IsLargeEnough(const PictureSize& size, const TargetLimits& limits);
+
 // The kind of a file from the format code ReadFileInfo reports.
 TargetKind KindOfFormat(int format);
 const TargetLimits& LimitsOf(TargetKind kind);  // Pj1 or Jpeg

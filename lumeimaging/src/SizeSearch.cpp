@@ -1,0 +1,64 @@
+#include "lumeimaging/SizeSearch.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lumeimaging {
+
+SizeSearch::SizeSearch(std::int64_t limit, int smallest) : m_limit(limit), m_smallest(std::max(1, smallest)) {}
+
+void SizeSearch::Record(int side, std::int64_t bytes) {
+    m_trials[side] = bytes;
+    m_fit = 0;
+    m_long = 0;
+    for (const auto& [tried, length] : m_trials) {
+        if (length <= m_limit) m_fit = tried;
+    }
+    for (const auto& [tried, length] : m_trials) {
+        if (length > m_limit && tried > m_fit) {
+            m_long = tried;
+            break;
+        }
+    }
+    if (m_fit > 0 && m_long > 0) m_gaps.push_back(m_long - m_fit);
+    const std::size_t gaps = m_gaps.size();
+    m_bisect = gaps >= 3 && 2 * m_gaps[gaps - 1] > m_gaps[gaps - 3];
+}
+
+int SizeSearch::Next() const {
+    if (m_long == 0) return 0;  // nothing tried, or the largest size allowed fits
+    if (m_fit > 0) {
+        if (m_long - m_fit <= 1 || m_trials.at(m_fit) >= m_limit - m_limit / 100) return 0;
+        if (m_bisect) return (m_fit + m_long) / 2;
+        // Where the estimate falls on the bound that fits, the pixel above
+        // it is the one that settles the search.
+        return std::clamp(Interpolated(), m_fit + 1, m_long - 1);
+    }
+    if (m_long <= m_smallest) return 0;  // not even the smallest picture fits
+    const int side = std::min(Extrapolated(), int(m_long * 0.95));
+    return std::max(side, m_smallest);
+}
+
+// Below the smallest side too long: after the first trial by the square root
+// of how far it was from the limit, plus a pixel; later by the power of the
+// side that the two smallest trials show.
+int SizeSearch::Extrapolated() const {
+    const double longBytes = double(m_trials.at(m_long));
+    const auto above = std::next(m_trials.find(m_long));
+    if (above == m_trials.end()) return int(m_long * std::sqrt(double(m_limit) / longBytes) + 1.0);
+    const double power =
+        std::clamp(std::log(double(above->second) / longBytes) / std::log(double(above->first) / m_long), 0.5, 3.0);
+    return int(m_long * std::pow(double(m_limit) / longBytes, 1.0 / power));
+}
+
+// Where the limit falls between the bounds when the length follows a power
+// of the side through both (the area's square for a photo's GIF, less for
+// pictures that compress better when larger); the bound too long is always
+// longer than the one that fits.
+int SizeSearch::Interpolated() const {
+    const double fitBytes = double(std::max<std::int64_t>(1, m_trials.at(m_fit)));
+    const double power = std::log(double(m_trials.at(m_long)) / fitBytes) / std::log(double(m_long) / m_fit);
+    return int(m_fit * std::pow(double(m_limit) / fitBytes, 1.0 / power));
+}
+
+}  // namespace lumeimaging

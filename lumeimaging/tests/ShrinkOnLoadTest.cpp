@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vips/vips8>
+
+#include "TestPictures.h"
+#include "lumeimaging/KitError.h"
+#include "lumeimaging/ShrinkOnLoad.h"
+#include "testsupport/TempDir.h"
+
+namespace lumeimaging {
+namespace {
+
+using lumeshot::test::TempDir;
+
+// An upright 6000 x 4500 picture: blue, with a red top-left corner.
+vips::VImage Upright() {
+    const vips::VImage blue = vips::VImage::black(6000, 4500).new_from_image({20.0, 40.0, 200.0});
+    const vips::VImage red = vips::VImage::black(1500, 1125).new_from_image({220.0, 30.0, 30.0});
+    return blue.insert(red, 0, 0)
+        .cast(VIPS_FORMAT_UCHAR)
+        .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+}
+
+TEST(ShrinkOnLoad, OpensUprightAtNoLessThanTwiceTheLargestResult) {
+    const TempDir dir;
+    const struct {
+        const char* name;
+        int orientation;
+        OutputMode mode;
+        int width, height;  // as opened
+    } cases[] = {
+        {"plain.jpg", 1, OutputMode::Pj1, 3000, 2250},  // DCT scaling by 2: 1400 x 1050 twice is 2800 x 2100
+        {"turned.jpg", 6, OutputMode::Pj1, 3000, 2250},    {"mirrored.tif", 5, OutputMode::Pj1, 3000, 2250},
+        {"plain.png", 1, OutputMode::Pj1, 3000, 2250},     {"plain.webp", 1, OutputMode::Pj1, 3000, 2250},
+        {"for-jpeg.jpg", 1, OutputMode::Jpeg, 6000, 4500},  // within 10000 x 10000: whole
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Stored the way a camera with this orientation stores it.
+        vips::VImage stored = c.orientation == 6   ? Upright().rot270()
+                              : c.orientation == 5 ? Upright().rot90().flip(VIPS_DIRECTION_HORIZONTAL)
+                                                   : Upright();
+        stored.set(VIPS_META_ORIENTATION, c.orientation);
+        const auto file = dir / c.name;
+        stored.write_to_file(file.c_str());
+
+        Picture picture;
+        ASSERT_EQ(OpenForProjector(file, c.mode, picture), kKitOk);
+        EXPECT_EQ(picture.PictureWidth(), c.width);
+        EXPECT_EQ(picture.PictureHeight(), c.height);
+        RgbaPixels pixels;
+        ASSERT_EQ(picture.ReadPixels(pixels, 40, 30), kKitOk);
+        const auto red = [&](int x, int y) { return pixels.bytes[(std::size_t(y) * pixels.width + x) * 4] > 150; };
+        EXPECT_TRUE(red(2, 2));
+        EXPECT_FALSE(red(pixels.width - 3, 2));
+        EXPECT_FALSE(red(2, pixels.height - 3));
+    }
+}
+
+TEST(ShrinkOnLoad, RefusesADamagedPhotoAndLeavesThePictureAlone) {
+    const auto photo = lumeshot::test::CorpusFile("photo-large-nuthatch.jpg");
+    if (photo.empty()) GTEST_SKIP() << "picture corpus not found";
+    const TempDir dir;
+    std::string bytes = lumeshot::test::FileBytes(photo);
+    for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 50000; ++i) bytes[i] = '\0';
+    Picture picture;
+    ASSERT_EQ(picture.CreatePicture(5, 4, 24), kKitOk);
+    EXPECT_EQ(OpenForProjector(dir.Write("damaged.jpg", bytes), OutputMode::Pj1, picture), kKitFileCorrupt);
+    EXPECT_EQ(picture.PictureWidth(), 5);
+    EXPECT_EQ(OpenForProjector(dir / "missing.jpg", OutputMode::Pj1, picture), kKitFileNotFound);
+}
+
+}  // namespace
+}  // namespace lumeimaging

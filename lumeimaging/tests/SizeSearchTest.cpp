@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "lumeimaging/SizeSearch.h"
+
+namespace lumeimaging {
+namespace {
+
+constexpr std::int64_t kLimit = 100000;
+
+TEST(SizeSearch, NextSideAfterTheTrialsSoFar) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<int, double>> trials;  // side, length in limits
+        int smallest;
+        int next;
+    } cases[] = {
+        {"the largest size allowed fits", {{1000, 0.5}}, 4, 0},
+        {"square root of how far, plus a pixel", {{1000, 4.0}}, 4, 501},
+        {"then the power of the side two trials show", {{1000, 4.0}, {501, 2.0}}, 4, 251},
+        {"at least 5 % smaller while nothing fits", {{1000, 1.00001}}, 4, 950},
+        {"never below the smallest sendable", {{12, 2.0}}, 10, 10},
+        {"nothing fits at the smallest", {{1000, 4.0}, {10, 1.5}}, 10, 0},
+        {"between the bounds by a power of the side", {{600, 1.2}, {500, 0.9}}, 4, 534},
+        {"exactly the limit fits", {{600, 2.0}, {500, 1.0}}, 4, 0},
+        {"within 1 % of the limit is close enough", {{600, 2.0}, {500, 0.991}}, 4, 0},
+        {"an estimate on the bound that fits tries the pixel above", {{510, 100.0}, {500, 0.98}}, 4, 501},
+        {"a gap not halved in two steps bisects", {{600, 1.2}, {500, 0.9}, {534, 0.98}, {540, 0.985}}, 4, 570},
+        {"a gap halved interpolates again", {{600, 1.2}, {500, 0.9}, {534, 0.98}, {567, 1.1}}, 4, 539},
+        {"a larger side that fits outranks a smaller too long", {{800, 1.5}, {500, 1.1}, {700, 0.95}}, 4, 710},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SizeSearch search(kLimit, c.smallest);
+        for (const auto& [side, share] : c.trials) search.Record(side, std::int64_t(share * kLimit));
+        EXPECT_EQ(search.Next(), c.next);
+    }
+}
+
+// Runs a search against a length rule; returns the sides tried.
+std::vector<int> Converge(SizeSearch& search, int first, const std::function<std::int64_t(int)>& length) {
+    std::vector<int> sides;
+    for (int side = first; side != 0 && sides.size() < 40; side = search.Next()) {
+        sides.push_back(side);
+        search.Record(side, length(side));
+    }
+    return sides;
+}
+
+TEST(SizeSearch, EndsOnASideThatFitsWithinAPixelOfOneTooLongOrWithinOnePercentOfTheLimit) {
+    const struct {
+        const char* name;
+        std::function<std::int64_t(int)> length;
+        std::size_t maxSteps;
+    } cases[] = {
+        {"length by area", [](int side) { return std::int64_t(0.5 * side * side); }, 7},
+        {"a heading plus area", [](int side) { return std::int64_t(20000 + 0.3 * side * side); }, 7},
+        {"dithered: jumps of a few hundred bytes",
+         [](int side) { return std::int64_t(0.5 * side * side) + (side * 7919 % 13) * 60; }, 10},
+        {"rises with the side", [](int side) { return std::int64_t(300.0 * side); }, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SizeSearch search(kLimit, 4);
+        const std::vector<int> sides = Converge(search, 1400, c.length);
+        const int best = search.Best();
+        ASSERT_GT(best, 0);
+        EXPECT_LE(c.length(best), kLimit);
+        if (c.length(best) < kLimit * 99 / 100) {
+            EXPECT_GT(c.length(best + 1), kLimit) << "one pixel more must not fit";
+            EXPECT_NE(std::find(sides.begin(), sides.end(), best + 1), sides.end()) << "the bound was tried";
+        }
+        EXPECT_LE(sides.size(), c.maxSteps);
+    }
+}
+
+}  // namespace
+}  // namespace lumeimaging
