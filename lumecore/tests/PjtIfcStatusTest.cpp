@@ -209,12 +209,13 @@ TEST(PjtIfcStatus, RepliesOutOfStepNeverShiftTheValues) {
         // Later than the wait below: nothing that comes is trusted.
         {"late",
          109,
-         [](CommandItemTable& t) { t.DelayReplies(milliseconds(300)); },
+         [](CommandItemTable& t) { t.DelayReplies(milliseconds(1500)); },
          {kUnknown, kUnknown, kUnknown, kUnknown, kUnknown}},
     };
     for (const auto& c : cases) {
         StatusPoll poll(c.block);
-        poll.ifc.m_SocketCtrl.m_WaitLimit = milliseconds(200);
+        // Generous, so that a loaded machine or a sanitizer build answers within it.
+        poll.ifc.m_SocketCtrl.m_WaitLimit = milliseconds(1000);
         poll.projector.table.SetValue(CommandItemTable::kPower, 1);
         poll.projector.table.SetValue(CommandItemTable::kInputSource, 3);
         c.inject(poll.projector.table);
