@@ -111,7 +111,8 @@ complete -o filenames -F _lumeshot lumeshot
 
 
 def zsh(commands):
-    described = "".join(f"    '{name}:{summary.replace(chr(39), '')}'\n" for name, summary, _ in commands)
+    quoted = "'\\''"  # ends the quote, an escaped apostrophe, opens it again
+    described = "".join(f"    '{name}:{summary.replace(chr(39), quoted)}'\n" for name, summary, _ in commands)
     cases = "".join(f"        {name}) _arguments '*:file:_files' {' '.join(repr(o) for o in opts)} ;;\n"
                     for name, _, opts in commands)
     return f"""#compdef lumeshot
@@ -132,7 +133,7 @@ def fish(commands):
     names = " ".join(name for name, _, _ in commands)
     lines = ["# fish completion for lumeshot; generated from its --help texts"]
     for name, summary, opts in commands:
-        summary = summary.replace("'", "")
+        summary = summary.replace("'", "\\'")
         lines.append(f"complete -c lumeshot -n 'not __fish_seen_subcommand_from {names}' -a {name} -d '{summary}'")
         for option in opts:
             flag = f"-l {option[2:]}" if option.startswith("--") else f"-s {option[1:]}"
