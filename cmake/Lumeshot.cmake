@@ -36,7 +36,10 @@ function(lumeshot_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   set_target_properties(${name} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${LUMESHOT_SOVERSION})
   lumeshot_set_automoc(${name} ${ARG_QT} ${ARG_PUBLIC_DEPS} ${ARG_PRIVATE_DEPS})
-  install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  # Only the programs link the libraries, so no development link or header
+  # is installed; a library finds the others beside itself.
+  set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN")
+  install(TARGETS ${name} LIBRARY DESTINATION ${LUMESHOT_INSTALL_LIBDIR} NAMELINK_SKIP)
 endfunction()
 
 # lumeshot_add_test(NAME SOURCES ... [DEPS ...] [QT])

@@ -24,6 +24,16 @@ std::string OctalMode(mode_t mode) {
     return text;
 }
 
+bool Exists(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
+bool IsWritableFolder(const std::filesystem::path& folder) {
+    std::error_code error;
+    return std::filesystem::is_directory(folder, error) && ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
 }  // namespace
 
 std::filesystem::path ProgramDirectory() {
@@ -62,6 +72,41 @@ std::filesystem::path RuntimeDirectory(std::string* refusal) {
         *refusal = "the folder " + folder.string() + " is not used: " + problem +
                    "; remove it, or set XDG_RUNTIME_DIR to a private folder";
     return {};
+}
+
+SettingsFolders SettingsFolders::OfThisProgram() {
+    return {ProgramDirectory(), SuiteConfigDirectory(), "/etc/lumeshot", RunsInstalled()};
+}
+
+SettingsFileLocation LocateSettingsFile(const std::string& name, const SettingsFolders& folders) {
+    if (!folders.installed) return {folders.program / name, folders.program / name};
+    const auto own = folders.user / name;
+    const auto systemDefault = folders.system / name;
+    return {Exists(own) || !Exists(systemDefault) ? own : systemDefault, own};
+}
+
+SettingsFileLocation LocateSettingsFile(const std::string& name) {
+    return LocateSettingsFile(name, SettingsFolders::OfThisProgram());
+}
+
+bool RunsInstalled() {
+    const auto program = ProgramDirectory();
+    // Root may write anywhere, /usr/bin too: the installed data tells.
+    return Exists(program / ".." / "share" / "lumeshot") || !IsWritableFolder(program);
+}
+
+std::filesystem::path SuiteStateDirectory() {
+    auto base = FromEnvironment("XDG_STATE_HOME");
+    if (base.empty()) base = FromEnvironment("HOME") / ".local" / "state";
+    return base / "lumeshot";
+}
+
+std::filesystem::path LogFolder(const std::filesystem::path& current, const std::filesystem::path& state) {
+    return IsWritableFolder(current / "log") ? current / "log" : state / "log";
+}
+
+std::filesystem::path LogFolder() {
+    return LogFolder(".", SuiteStateDirectory());
 }
 
 }  // namespace lumeshot

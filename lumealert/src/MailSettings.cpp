@@ -49,7 +49,7 @@ void ShowNoAddress() {
 }  // namespace
 
 std::filesystem::path CMailSettings::DefaultMailIniPath() {
-    return lumeshot::ProgramDirectory() / "MAILSET.INI";
+    return lumeshot::LocateSettingsFile("MAILSET.INI").read;
 }
 
 CMailSettings::CMailSettings(std::filesystem::path iniPath) : m_iniPath(std::move(iniPath)) {}

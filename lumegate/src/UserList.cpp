@@ -10,6 +10,7 @@
 
 #include "UserListFiles.h"
 #include "common/Md5.h"
+#include "common/Paths.h"
 #include "common/SettingsStore.h"
 
 namespace {
@@ -66,6 +67,18 @@ std::optional<std::string> WorkFolder() {
     return lumeshot::SettingsStore::GetValue("PJUserCfgPath2");
 }
 
+// ./Config below the current folder, where the suite keeps its list. An
+// installed program started from the desktop menu runs in the home folder,
+// which has no Config: it keeps one list per user in the suite's
+// configuration folder instead.
+std::string DefaultWorkPath() {
+    std::error_code error;
+    if (!lumeshot::RunsInstalled() || std::filesystem::is_directory("Config", error)) return CUserList::kDefaultPath;
+    const auto folder = lumeshot::SuiteConfigDirectory() / "Config";
+    std::filesystem::create_directories(folder, error);  // a failure shows when the list is saved
+    return (folder / "UserList").string();
+}
+
 }  // namespace
 
 CUserList::CUserList() {
@@ -79,10 +92,8 @@ void CUserList::LocateFiles() {
         m_strMirrorPath = *mirrorFolder + "/UserList";
         m_bMirrorFound = FileExists(m_strMirrorPath);
     }
-    if (const auto workFolder = WorkFolder()) {
-        m_strWorkPath = *workFolder + "/UserList";
-        m_bWorkFound = FileExists(m_strWorkPath);
-    }
+    m_strWorkPath = LocateWorkPath();
+    if (WorkFolder()) m_bWorkFound = FileExists(m_strWorkPath);
     if (m_strWorkPath != m_strMirrorPath) SyncCopies();
 }
 
@@ -113,7 +124,7 @@ void CUserList::SyncCopies() {
 
 std::string CUserList::LocateWorkPath() {
     const auto workFolder = WorkFolder();
-    return workFolder ? *workFolder + "/UserList" : kDefaultPath;
+    return workFolder ? *workFolder + "/UserList" : DefaultWorkPath();
 }
 
 std::vector<CUserData> CUserList::Parse(const std::string& text) {

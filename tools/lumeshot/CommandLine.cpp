@@ -1,17 +1,59 @@
 #include "CommandLine.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+
+// The number of single-character edits that turn a into b.
+std::size_t EditDistance(const std::string& a, const std::string& b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+std::string UnknownOption(const std::string& name, const std::vector<CommandLine::Option>& options) {
+    const std::string* nearest = nullptr;
+    std::size_t best = 0;
+    for (const CommandLine::Option& option : options) {
+        // A beginning of a longer name counts as close: "--pass" for "--password-file".
+        const bool begins = name.size() > 2 && option.name.rfind(name, 0) == 0;
+        const std::size_t distance = begins ? 1 : EditDistance(name, option.name);
+        if (nearest == nullptr || distance < best) {
+            nearest = &option.name;
+            best = distance;
+        }
+    }
+    const std::string text = "unknown option " + name;
+    if (nearest == nullptr || best > std::max<std::size_t>(2, name.size() / 3)) return text;
+    return text + " (did you mean " + *nearest + "?)";
+}
+
+}  // namespace
+
 CommandLine::CommandLine(const std::vector<std::string>& arguments, const std::vector<Option>& options) {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
+        if (argument == "--") {
+            m_positional.insert(m_positional.end(), arguments.begin() + std::ptrdiff_t(i) + 1, arguments.end());
+            break;
+        }
         if (argument == "--help" || argument == "-h") {
             m_help = true;
             continue;
         }
-        if (argument.size() < 2 || argument[0] != '-' || argument == "--") {
+        if (argument.size() < 2 || argument[0] != '-') {
             m_positional.push_back(argument);
             continue;
         }
@@ -21,14 +63,15 @@ CommandLine::CommandLine(const std::vector<std::string>& arguments, const std::v
         for (const Option& candidate : options) {
             if (candidate.name == name) option = &candidate;
         }
-        if (option == nullptr) throw UsageError("unknown option " + name);
+        if (option == nullptr) throw UsageError(UnknownOption(name, options));
+        if (!option->repeats && option->takesValue && Has(name)) throw UsageError(name + " may be given only once");
         if (!option->takesValue) {
             if (equals != std::string::npos) throw UsageError(name + " takes no value");
-            m_values[name] = "";
+            m_occurrences.push_back({name, ""});
         } else if (equals != std::string::npos) {
-            m_values[name] = argument.substr(equals + 1);
+            m_occurrences.push_back({name, argument.substr(equals + 1)});
         } else if (i + 1 < arguments.size()) {
-            m_values[name] = arguments[++i];
+            m_occurrences.push_back({name, arguments[++i]});
         } else {
             throw UsageError(name + " needs a value");
         }
@@ -40,14 +83,35 @@ const std::string& CommandLine::Positional(std::size_t index, const char* what) 
     return m_positional[index];
 }
 
+bool CommandLine::Has(const std::string& name) const {
+    return std::any_of(m_occurrences.begin(), m_occurrences.end(),
+                       [&](const Occurrence& occurrence) { return occurrence.name == name; });
+}
+
 std::optional<std::string> CommandLine::Value(const std::string& name) const {
-    const auto found = m_values.find(name);
-    if (found == m_values.end()) return std::nullopt;
-    return found->second;
+    const std::vector<std::string> values = Values(name);
+    if (values.empty()) return std::nullopt;
+    return values.back();
+}
+
+std::vector<std::string> CommandLine::Values(const std::string& name) const {
+    std::vector<std::string> values;
+    for (const Occurrence& occurrence : m_occurrences) {
+        if (occurrence.name == name) values.push_back(occurrence.value);
+    }
+    return values;
 }
 
 void CommandLine::ExpectAtMost(std::size_t count) const {
     if (m_positional.size() > count) throw UsageError("unexpected argument " + m_positional[count]);
+}
+
+bool AsksForVersion(const std::vector<std::string>& arguments) {
+    for (const std::string& argument : arguments) {
+        if (argument == "--") return false;
+        if (argument == "--version") return true;
+    }
+    return false;
 }
 
 long ParseNumber(const std::string& text, long min, long max, const char* what) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -12,13 +11,21 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The arguments of one subcommand: options ("--name", "--name VALUE" or
-// "--name=VALUE") and positional arguments in order. Unknown options throw.
+// The arguments of one subcommand, parsed as shells' tools do: options
+// ("--name", "--name VALUE" or "--name=VALUE") and positional arguments in
+// order, and after "--" positional arguments only. An unknown option throws
+// with the nearest known one, and so does an option given twice unless its
+// row says that it repeats.
 class CommandLine {
 public:
     struct Option {
         std::string name;  // with its dashes: "--json", "-o"
         bool takesValue = false;
+        bool repeats = false;  // may be given many times; each value counts
+    };
+    struct Occurrence {
+        std::string name;
+        std::string value;  // empty for an option without a value
     };
 
     CommandLine(const std::vector<std::string>& arguments, const std::vector<Option>& options);
@@ -26,17 +33,24 @@ public:
     const std::vector<std::string>& Positional() const { return m_positional; }
     // The positional argument at index, or a usage error naming what is missing.
     const std::string& Positional(std::size_t index, const char* what) const;
-    bool Has(const std::string& name) const { return m_values.count(name) != 0; }
+    bool Has(const std::string& name) const;
     std::optional<std::string> Value(const std::string& name) const;
+    // Every value of a repeating option, in the order given.
+    std::vector<std::string> Values(const std::string& name) const;
+    // Every option in the order given, for options that apply to what came before them.
+    const std::vector<Occurrence>& Occurrences() const { return m_occurrences; }
     bool WantsHelp() const { return m_help; }
     // Fails with a usage error when more than count positional arguments were given.
     void ExpectAtMost(std::size_t count) const;
 
 private:
     std::vector<std::string> m_positional;
-    std::map<std::string, std::string> m_values;
+    std::vector<Occurrence> m_occurrences;
     bool m_help = false;
 };
+
+// True when arguments ask for the version before a "--" ends the options.
+bool AsksForVersion(const std::vector<std::string>& arguments);
 
 // A number in decimal or 0x-hexadecimal within [min, max]; else a usage error
 // that names the argument.

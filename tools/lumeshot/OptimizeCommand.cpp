@@ -5,10 +5,14 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <stdexcept>
 
 #include "CommandLine.h"
 #include "Subcommands.h"
+#include "common/SocketIo.h"
 #include "lumeimaging/HugePages.h"
 #include "lumeimaging/KitError.h"
 #include "lumeimaging/Picture.h"
@@ -26,7 +30,7 @@ constexpr const char* kUsage =
     "and writes it to OUT. Prints WIDTHxHEIGHT BYTES STEPS.\n"
     "  --pj1    an 8-bit GIF under 130816 bytes, at most 1400 x 1050\n"
     "  --jpeg   a baseline JPEG under 256000 bytes, 16 to 10000 pixels a side\n"
-    "  -o OUT   the file to write\n"
+    "  -o OUT   the file to write (\"-\": standard output; the summary then goes to stderr)\n"
     "  --json   print {\"width\": ..., \"height\": ..., \"bytes\": ..., \"steps\": ..., \"sendable\": ...}\n"
     "The trial files tmp.pj1 / tmp.jpg go to a private folder in $TMPDIR (else /tmp),\n"
     "removed when done.\n"
@@ -67,6 +71,16 @@ int CannotRead(const std::string& file, int code) {
     std::fprintf(stderr, "lumeshot optimize: cannot read %s: %s (code %d)\n", file.c_str(), KitErrorText(code).c_str(),
                  code);
     return 2;
+}
+
+bool CopyToStdout(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad() || !lumeshot::WriteAll(STDOUT_FILENO, bytes)) {
+        std::fprintf(stderr, "lumeshot optimize: cannot write to standard output: %s\n", std::strerror(errno));
+        return false;
+    }
+    return true;
 }
 
 const std::vector<CommandLine::Option> kOptimizeOptions = {{"--pj1"}, {"--jpeg"}, {"-o", true}, {"--json"}};
@@ -112,10 +126,11 @@ int RunOptimize(const std::vector<std::string>& arguments) {
     if (const int code = OpenForProjector(in, mode, picture)) return CannotRead(in, code);
 
     OptimizeResult result;
+    std::optional<TrialFolder> trials;
     try {
-        const TrialFolder trials;
+        trials.emplace();
         TerminalProgress progress;
-        ProjectorOptimizer optimizer(trials.Path(), isatty(STDERR_FILENO) ? &progress : nullptr);
+        ProjectorOptimizer optimizer(trials->Path(), isatty(STDERR_FILENO) ? &progress : nullptr);
         result = optimizer.OptimizeForProjector(picture, mode);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "lumeshot optimize: %s\n", error.what());
@@ -127,9 +142,13 @@ int RunOptimize(const std::vector<std::string>& arguments) {
         return 1;
     }
 
-    const SaveFormat format = SaveAsFormat(mode, *out);
+    // "-o -" writes the file to standard output, so the summary goes to stderr.
+    const bool toStdout = *out == "-";
+    const std::string target =
+        toStdout ? (trials->Path() / (mode == OutputMode::Jpeg ? "out.jpg" : "out.pj1")).string() : *out;
+    const SaveFormat format = SaveAsFormat(mode, target);
     errno = 0;
-    if (const int code = picture.SaveFile(*out, format.format, format.bits, format.quality)) {
+    if (const int code = picture.SaveFile(target, format.format, format.bits, format.quality)) {
         const std::string reason =
             code == kKitWriteFailed && errno != 0 ? std::string(": ") + std::strerror(errno) : "";
         std::fprintf(stderr, "lumeshot optimize: cannot write %s: %s (code %d)%s\n", out->c_str(),
@@ -137,15 +156,17 @@ int RunOptimize(const std::vector<std::string>& arguments) {
         return 1;
     }
     std::error_code error;
-    const auto bytes = static_cast<long long>(std::filesystem::file_size(*out, error));
+    const auto bytes = static_cast<long long>(std::filesystem::file_size(target, error));
     const int width = int(picture.PictureWidth()), height = int(picture.PictureHeight());
     const bool sendable = !error && IsSendable(KindOfMode(mode), bytes, float(width), float(height));
+    if (toStdout && !CopyToStdout(target)) return 1;
 
+    std::FILE* report = toStdout ? stderr : stdout;
     if (args.Has("--json")) {
-        std::printf("{\"width\": %d, \"height\": %d, \"bytes\": %lld, \"steps\": %d, \"sendable\": %s}\n", width,
-                    height, bytes, result.steps, sendable ? "true" : "false");
+        std::fprintf(report, "{\"width\": %d, \"height\": %d, \"bytes\": %lld, \"steps\": %d, \"sendable\": %s}\n",
+                     width, height, bytes, result.steps, sendable ? "true" : "false");
     } else {
-        std::printf("%dx%d %lld %d\n", width, height, bytes, result.steps);
+        std::fprintf(report, "%dx%d %lld %d\n", width, height, bytes, result.steps);
     }
     return sendable ? 0 : 1;
 }

@@ -3,8 +3,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 
@@ -32,7 +34,7 @@ std::optional<std::string> ReadSecretLine(const std::string& prompt) {
 std::optional<std::string> ReadPassword(const CommandLine& arguments, const std::string& prompt) {
     if (const auto file = arguments.Value("--password-file")) {
         std::ifstream in(*file);
-        if (!in) throw UsageError("cannot read the password file " + *file);
+        if (!in) throw UsageError("cannot read the password file " + *file + ": " + std::strerror(errno));
         std::string line;
         std::getline(in, line);
         if (!line.empty() && line.back() == '\r') line.pop_back();

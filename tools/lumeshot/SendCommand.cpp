@@ -43,28 +43,15 @@ constexpr const char* kUsage =
     "Exit codes: 0 every projector stored the picture, 1 some did not, 2 usage error,\n"
     "130 stopped by Ctrl+C (143 by SIGTERM) after printing every projector's line.\n";
 
-// --to may be given many times; CommandLine keeps one value per option.
-std::vector<std::uint32_t> TakeTargets(std::vector<std::string>& arguments) {
+// Every --to in order; a projector given twice gets the picture once, at its first place.
+std::vector<std::uint32_t> Targets(const CommandLine& args) {
     std::vector<std::uint32_t> addresses;
     std::unordered_set<std::uint32_t> seen;
-    std::vector<std::string> rest;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string list;
-        if (arguments[i] == "--to") {
-            if (i + 1 >= arguments.size()) throw UsageError("--to needs a value");
-            list = arguments[++i];
-        } else if (arguments[i].rfind("--to=", 0) == 0) {
-            list = arguments[i].substr(5);
-        } else {
-            rest.push_back(arguments[i]);
-            continue;
-        }
+    for (const std::string& list : args.Values("--to")) {
         for (const std::uint32_t address : ParseAddressList(list, "--to")) {
-            // A projector given twice gets the picture once, at its first place.
             if (seen.insert(address).second) addresses.push_back(address);
         }
     }
-    arguments = std::move(rest);
     return addresses;
 }
 
@@ -117,15 +104,16 @@ private:
 }  // namespace
 
 int RunSend(const std::vector<std::string>& arguments) {
-    std::vector<std::string> remaining = arguments;
-    const std::vector<std::uint32_t> addresses = TakeTargets(remaining);
-    const CommandLine args(remaining, {{"--slot", true}, {"--timeout", true}, {"--password-file", true}, {"--json"}});
+    const CommandLine args(
+        arguments,
+        {{"--to", true, true}, {"--slot", true}, {"--timeout", true}, {"--password-file", true}, {"--json"}});
     if (args.WantsHelp()) {
         std::printf("%s", kUsage);
         return 0;
     }
     args.ExpectAtMost(1);
     const std::string file = args.Positional(0, "FILE");
+    const std::vector<std::uint32_t> addresses = Targets(args);
     if (addresses.empty()) throw UsageError("missing --to ADDRESSES");
     const int slot = int(ParseNumber(args.Value("--slot").value_or("1"), 1, 4, "--slot"));
     lumepost::TransferTimings timings;

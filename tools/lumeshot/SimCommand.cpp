@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -106,7 +107,7 @@ std::array<std::uint8_t, 6> ParseMac(const std::string& text) {
 
 std::string FirstLine(const std::string& file) {
     std::ifstream in(file);
-    if (!in) throw UsageError("cannot read the password file " + file);
+    if (!in) throw UsageError("cannot read the password file " + file + ": " + std::strerror(errno));
     std::string line;
     std::getline(in, line);
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -219,53 +220,44 @@ struct SimArguments {
     std::optional<std::string> script;
 };
 
-// Reads the arguments in order, because projector options belong to the
+// The options of the whole run, then one repeating row per projector option,
+// since each --at has its own.
+std::vector<CommandLine::Option> SimOptions() {
+    std::vector<CommandLine::Option> options = {{"--pty"},
+                                                {"--auth"},
+                                                {"--pjlink"},
+                                                {"--at", true, true},
+                                                {"--store", true},
+                                                {"--script", true},
+                                                {"--discovery-on", true, true}};
+    for (const ProjectorOption& option : kProjectorOptions) options.push_back({option.name, true, true});
+    return options;
+}
+
+// Reads the options in order, because projector options belong to the
 // --at before them.
-SimArguments ParseArguments(const std::vector<std::string>& arguments) {
+SimArguments ParseArguments(const CommandLine& args) {
+    args.ExpectAtMost(0);
     SimArguments parsed;
     projsim::SimulatorConfig& config = parsed.config;
+    config.serialLine = args.Has("--pty");
+    parsed.askPassword = args.Has("--auth");
+    parsed.pjlink = args.Has("--pjlink");
+    if (const auto store = args.Value("--store")) config.storeFolder = *store;
+    parsed.script = args.Value("--script");
     Group common;
     std::vector<Group> groups;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string name = arguments[i];
-        if (name == "--pty") {
-            config.serialLine = true;
-            continue;
-        }
-        if (name == "--auth") {
-            parsed.askPassword = true;
-            continue;
-        }
-        if (name == "--pjlink") {
-            parsed.pjlink = true;
-            continue;
-        }
-        std::optional<std::string> value;
-        if (const auto equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
-            value = name.substr(equals + 1);
-            name.erase(equals);
-        }
-        if (name.rfind("-", 0) != 0) throw UsageError("unexpected argument " + name);
-        if (!value) {
-            if (i + 1 >= arguments.size()) throw UsageError(name + " needs a value");
-            value = arguments[++i];
-        }
+    for (const auto& [name, value] : args.Occurrences()) {
         if (name == "--at") {
-            groups.push_back({ParseAddressList(*value, "--at"), {}});
-        } else if (name == "--store") {
-            config.storeFolder = *value;
-        } else if (name == "--script") {
-            parsed.script = *value;
+            groups.push_back({ParseAddressList(value, "--at"), {}});
         } else if (name == "--discovery-on") {
-            for (std::size_t start = 0; start <= value->size();) {
-                const std::size_t comma = std::min(value->find(',', start), value->size());
-                if (comma > start) config.discoveryInterfaces.push_back(value->substr(start, comma - start));
+            for (std::size_t start = 0; start <= value.size();) {
+                const std::size_t comma = std::min(value.find(',', start), value.size());
+                if (comma > start) config.discoveryInterfaces.push_back(value.substr(start, comma - start));
                 start = comma + 1;
             }
         } else if (const ProjectorOption* option = FindProjectorOption(name)) {
-            (groups.empty() ? common : groups.back()).options.emplace_back(option, *value);
-        } else {
-            throw UsageError("unknown option " + name);
+            (groups.empty() ? common : groups.back()).options.emplace_back(option, value);
         }
     }
     if (groups.empty() && !config.serialLine) throw UsageError("missing --at ADDRESSES (or --pty)");
@@ -331,13 +323,12 @@ void PrintCommandSides(const std::vector<SimulatedProjector>& projectors, projsi
 }  // namespace
 
 int RunSim(const std::vector<std::string>& arguments) {
-    for (const std::string& argument : arguments) {
-        if (argument == "--help" || argument == "-h") {
-            std::printf("%s", kUsage);
-            return 0;
-        }
+    const CommandLine args(arguments, SimOptions());
+    if (args.WantsHelp()) {
+        std::printf("%s", kUsage);
+        return 0;
     }
-    SimArguments parsed = ParseArguments(arguments);
+    SimArguments parsed = ParseArguments(args);
     if (parsed.askPassword) {
         const std::optional<std::string> password = ReadPassword(CommandLine({}, {}));
         if (!password) throw UsageError("no password: use --password-file or LUMESHOT_PASSWORD");
@@ -348,7 +339,7 @@ int RunSim(const std::vector<std::string>& arguments) {
     if (parsed.script) {
         script.Reset(*parsed.script == "-" ? ::dup(STDIN_FILENO)
                                            : ::open(parsed.script->c_str(), O_RDONLY | O_CLOEXEC));
-        if (!script) throw UsageError("cannot read the script " + *parsed.script);
+        if (!script) throw UsageError("cannot read the script " + *parsed.script + ": " + std::strerror(errno));
     }
 
     // The servers' threads inherit this mask, so the signals reach sigwait below.

@@ -19,3 +19,4 @@ int RunUsers(const std::vector<std::string>& arguments);
 int RunMailTest(const std::vector<std::string>& arguments);
 int RunFrame(const std::vector<std::string>& arguments);
 int RunDemo(const std::vector<std::string>& arguments);
+int RunPaths(const std::vector<std::string>& arguments);

@@ -5,6 +5,7 @@
 
 #include "CommandLine.h"
 #include "Subcommands.h"
+#include "common/SuiteVersion.h"
 
 namespace {
 
@@ -26,7 +27,12 @@ constexpr Subcommand kSubcommands[] = {
     {"mail-test", "send the test mail with the mail settings", RunMailTest},
     {"frame", "print a projector command frame", RunFrame},
     {"demo", "show what the tool does, without any projector", RunDemo},
+    {"paths", "print which settings, user list and log files the tool uses", RunPaths},
 };
+
+void PrintVersion() {
+    std::printf("lumeshot %s\n", lumeshot::SuiteVersion());
+}
 
 void PrintUsage(std::FILE* out) {
     std::fprintf(out,
@@ -34,7 +40,8 @@ void PrintUsage(std::FILE* out) {
                  "Lumeshot command-line tool for projector fleets.\n\nSubcommands:\n");
     for (const Subcommand& command : kSubcommands) std::fprintf(out, "  %-10s %s\n", command.name, command.summary);
     std::fprintf(out,
-                 "\n'lumeshot SUBCOMMAND --help' describes one subcommand.\n"
+                 "\n'lumeshot SUBCOMMAND --help' describes one subcommand; --version prints the\n"
+                 "version, and '--' ends the options of every subcommand.\n"
                  "Exit codes: 0 success, 1 the operation failed, 2 usage or input error.\n");
 }
 
@@ -50,11 +57,20 @@ int main(int argc, char** argv) {
         PrintUsage(stdout);
         return 0;
     }
-    if (name == "optimize") PrepareOptimize(std::vector<std::string>(argv + 2, argv + argc));
+    if (name == "--version") {
+        PrintVersion();
+        return 0;
+    }
+    const std::vector<std::string> arguments(argv + 2, argv + argc);
+    if (name == "optimize") PrepareOptimize(arguments);
     for (const Subcommand& command : kSubcommands) {
         if (name != command.name) continue;
+        if (AsksForVersion(arguments)) {
+            PrintVersion();
+            return 0;
+        }
         try {
-            return command.run(std::vector<std::string>(argv + 2, argv + argc));
+            return command.run(arguments);
         } catch (const UsageError& error) {
             std::fprintf(stderr, "lumeshot %s: %s\n", command.name, error.what());
             return 2;

@@ -15,7 +15,9 @@
 // control library can keep one for its status poll; CMailSettingDlg shows it.
 class CMailSettings {
 public:
-    // MAILSET.INI in the folder of the running program.
+    // The MAILSET.INI to read: beside the running program in a build tree;
+    // for an installed one the user's (or, until the user has one, the
+    // system-wide default; lumeshot::LocateSettingsFile gives where to write).
     static std::filesystem::path DefaultMailIniPath();
 
     // The settings stay empty until ReadMailIni.

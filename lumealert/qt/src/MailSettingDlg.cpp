@@ -8,11 +8,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <thread>
 
 #include "DialogButtons.h"
 #include "common/FixedText.h"
@@ -201,10 +203,38 @@ void CMailSettingDlg::OnBnClickedSendTest() {
     const int answer = lumeshot::ShowMessageBox(AlertText(kMailTextCategory, 44), {},
                                                 lumeshot::MB_OKCANCEL | lumeshot::MB_ICONQUESTION);
     if (answer != lumeshot::IDOK) return;
-    const int result = SendTestMail(Stored(m_smtpServer, 255), Stored(m_fromAddress, 255), Stored(m_subject, 255),
-                                    Stored(m_attachFile, 259));
+    const std::string server = Stored(m_smtpServer, 255);
+    if (DestinationCount() == 0) {
+        // Nothing goes out: the settings only say so, which is a window of the GUI thread.
+        SendTestMail(server, "", "", "");
+        return;
+    }
+    // A slow or silent server holds the mail for up to a minute: it goes on
+    // a copy of the settings on a thread of its own, while a progress dialog
+    // keeps the window alive and offers Cancel.
+    CMailSettings sender(static_cast<const CMailSettings&>(*this));
+    volatile int stop = 0;
+    sender.SetStopFlag(&stop);
+    const std::string from = Stored(m_fromAddress, 255);
+    const std::string subject = Stored(m_subject, 255);
+    const std::string attachment = Stored(m_attachFile, 259);
+    QProgressDialog progress(
+        QString::fromStdString(LumealertCatalog().LookupMessage(kMailTextCategory, 47, ServerForDisplay(server))),
+        Text(48), 0, 0, this);
+    progress.setObjectName(QStringLiteral("sendProgress"));
+    progress.setWindowTitle(windowTitle());
+    progress.setMinimumDuration(0);
+    int result = 0;
+    std::thread worker([&] {
+        result = sender.SendTestMail(server, from, subject, attachment);
+        QMetaObject::invokeMethod(&progress, &QProgressDialog::accept, Qt::QueuedConnection);
+    });
+    const bool cancelled = progress.exec() != QDialog::Accepted;
+    stop = 1;
+    worker.join();
     // A test that fails in silence tests nothing: say why it failed.
-    if (result < 0) ShowError(LumealertCatalog().LookupMessage(kMailTextCategory, 45, LastSendError()));
+    if (result < 0 && !cancelled)
+        ShowError(LumealertCatalog().LookupMessage(kMailTextCategory, 45, sender.LastSendError()));
 }
 
 bool CMailSettingDlg::CheckHoursField(QLineEdit* field, int emptyId, int notNumberId) {

@@ -4,13 +4,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QTreeWidget>
+#include <chrono>
 #include <functional>
 
 #include "common/IniProfile.h"
+#include "common/SocketIo.h"
 #include "lumealert/AlertCatalog.h"
 #include "lumealertqt/MailAddrSettingDlg.h"
 #include "lumealertqt/MailSettingDlg.h"
@@ -233,6 +236,31 @@ TEST_F(MailSettingDlgTest, SendsTheTestMailWithTheFieldsAsTheyStand) {
     ASSERT_EQ(m_boxes->Boxes().size(), 4u);
     EXPECT_THAT(m_boxes->Boxes()[3].text, testing::HasSubstr("127.5.31.2:1"));
     EXPECT_EQ(m_boxes->Boxes()[3].type & lumeshot::MB_ICON_MASK, lumeshot::MB_ICONERROR);
+}
+
+TEST_F(MailSettingDlgTest, CancelEndsATestMailThatASilentServerHolds) {
+    // A server that takes the connection and never greets.
+    const lumeshot::TcpListener silent = lumeshot::ListenTcp("127.5.31.3", 0);
+    ASSERT_TRUE(silent.socket);
+    CMailSettingDlg dialog(nullptr, m_ini);
+    dialog.ReadMailIni();
+    dialog.m_stMailAddr[0].m_strAddress = "ops@example.org";
+    dialog.show();
+    Child<QLineEdit>(&dialog, "smtpServer")->setText("127.5.31.3:" + QString::number(silent.port));
+
+    bool progressShown = false;
+    m_boxes->QueueAnswer(lumeshot::IDOK);
+    QTimer::singleShot(300, [&] {
+        auto* progress = dialog.findChild<QProgressDialog*>("sendProgress");
+        ASSERT_NE(progress, nullptr);
+        progressShown = progress->isVisible();
+        progress->cancel();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    Click(&dialog, "sendTest");
+    EXPECT_TRUE(progressShown);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));  // not the 10 s greeting wait
+    EXPECT_EQ(m_boxes->Boxes().size(), 1u);  // the question only: a cancelled test is no failure
 }
 
 TEST_F(MailSettingDlgTest, OkSaysWhenTheFileCannotBeWritten) {

@@ -4,10 +4,13 @@
 #include <filesystem>
 #include <string>
 
+#include "common/Paths.h"
+
 namespace lumecore {
 
 // Appends lines to the suite's shared command and status log,
-// log/Fleetdesklog.log below the current directory, while holding the lock
+// Fleetdesklog.log in lumeshot::LogFolder() (log/ below the current
+// directory, or the user's state folder), while holding the lock
 // "PRJ_LOG_MUTEX" that every process of the suite shares. A line is dropped
 // (never retried) when the folder "log" is missing, silently: that folder's
 // presence is how an installation turns logging on. It is dropped with a
@@ -20,7 +23,7 @@ class LogWriter {
 public:
     static constexpr const char* kLockName = "PRJ_LOG_MUTEX";
 
-    explicit LogWriter(std::filesystem::path file = "log/Fleetdesklog.log");
+    explicit LogWriter(std::filesystem::path file = lumeshot::LogFolder() / "Fleetdesklog.log");
 
     // True when the line was written.
     bool Append(const std::string& line, std::chrono::milliseconds lockWait) const;

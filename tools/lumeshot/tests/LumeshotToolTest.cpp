@@ -48,6 +48,34 @@ TEST(LumeshotTool, UsageErrorsExitTwoWithOneLine) {
     }
 }
 
+TEST(LumeshotTool, FollowsTheShellsHabits) {
+    const std::string version = std::string("lumeshot ") + LUMESHOT_VERSION + "\n";
+    const struct {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string out;  // the whole standard output
+        std::string err;  // a part of the standard error
+    } cases[] = {
+        {{"--version"}, 0, version, ""},
+        {{"frame", "--version"}, 0, version, ""},
+        {{"sim", "--at", "127.0.0.1", "--version"}, 0, version, ""},
+        {{"frame", "--", "1", "0x6000", "1"}, 0, "BE EF 03 06 00 BA D2 01 00 00 60 01 00\n", ""},
+        {{"info", "--", "--version"}, 2, "", "cannot read --version"},
+        {{"frame", "1", "0x6000", "1", "--jsn"}, 2, "", "unknown option --jsn (did you mean --json?)"},
+        {{"sim", "--at", "127.0.0.1", "--nmae", "Hall"}, 2, "", "(did you mean --name?)"},
+        {{"users", "add", "ann", "--rights", "1", "--rights", "2"}, 2, "", "--rights may be given only once"},
+        {{"sim", "--store", "/a", "--store", "/b", "--at", "127.0.0.1"}, 2, "", "--store may be given only once"},
+        {{"sim", "--at", "127.0.0.1", "--password-file", "/nonexistent/pw"}, 2, "", "No such file or directory"},
+        {{"sim", "--at", "127.0.0.1", "extra"}, 2, "", "unexpected argument extra"},
+    };
+    for (const auto& c : cases) {
+        const ToolResult result = RunLumeshot(c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments[0] << " " << result.err;
+        EXPECT_EQ(result.out, c.out) << c.arguments[0];
+        EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
+    }
+}
+
 TEST(LumeshotTool, HelpOnEveryLevel) {
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"--help"}, {"frame", "--help"}, {"demo", "--help"}}) {

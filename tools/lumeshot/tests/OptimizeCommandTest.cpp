@@ -16,6 +16,7 @@
 namespace {
 
 using namespace lumeimaging;
+using lumeshot::test::ReadFileText;
 using lumeshot::test::ScopedEnvironment;
 using lumeshot::test::TempDir;
 
@@ -57,6 +58,17 @@ TEST_F(LumeshotImaging, OptimizeFitsALargePictureIntoPj1InOneStep) {
         RunLumeshot({"optimize", in.string(), "--pj1", "-o", (m_dir / "again.pj1").string(), "--json"});
     EXPECT_EQ(json.out, "{\"width\": 1400, \"height\": 1050, \"bytes\": " + std::to_string(bytes) +
                             ", \"steps\": 1, \"sendable\": true}\n");
+}
+
+TEST_F(LumeshotImaging, OptimizeWritesToStandardOutputForADash) {
+    // The sample picture of the README's examples, with a photo's detail.
+    const ToolResult file =
+        RunLumeshot({"optimize", LUMESHOT_SAMPLE_PICTURE, "--pj1", "-o", (m_dir / "a.pj1").string()});
+    const ToolResult piped = RunLumeshot({"optimize", LUMESHOT_SAMPLE_PICTURE, "--pj1", "-o", "-"});
+    EXPECT_EQ(piped.exitCode, 0) << piped.err;
+    EXPECT_EQ(piped.out, ReadFileText(m_dir / "a.pj1"));  // the file's bytes, and nothing else
+    EXPECT_EQ(piped.out.rfind("GIF89a", 0), 0u);
+    EXPECT_NE(piped.err.find(file.out), std::string::npos);  // the summary line went to stderr
 }
 
 TEST_F(LumeshotImaging, OptimizeTurnsAnOrientationSixPhotoUprightIntoASendableJpeg) {
