@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "lumeimaging/FileFormat.h"
 
@@ -29,6 +30,17 @@ bool IsSendable(TargetKind kind, std::int64_t length, float width, float height)
     const int w = int(width), h = int(height);
     return length < limits.sizeLimit && w >= limits.minWidth && w <= limits.maxWidth && h >= limits.minHeight &&
            h <= limits.maxHeight;
+}
+
+PictureSize ShrunkToFit(TargetKind kind, int width, int height) {
+    const TargetLimits& limits = LimitsOf(kind);
+    const double scale = std::min({1.0, double(limits.maxWidth) / width, double(limits.maxHeight) / height});
+    return {int(std::lround(width * scale)), int(std::lround(height * scale))};
+}
+
+bool HasSmallestSides(TargetKind kind, PictureSize size) {
+    const TargetLimits& limits = LimitsOf(kind);
+    return size.width >= limits.minWidth && size.height >= limits.minHeight;
 }
 
 bool AcceptsForSending(TargetKind kind, std::int64_t length) {

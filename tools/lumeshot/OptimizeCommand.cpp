@@ -30,7 +30,8 @@ constexpr const char* kUsage =
     "  --json   print {\"width\": ..., \"height\": ..., \"bytes\": ..., \"steps\": ..., \"sendable\": ...}\n"
     "The trial files tmp.pj1 / tmp.jpg go to a private folder in $TMPDIR (else /tmp),\n"
     "removed when done.\n"
-    "Exit codes: 0 OUT is sendable, 1 it is not (or could not be written), 2 IN cannot be read.\n";
+    "Exit codes: 0 OUT is sendable, 1 it is not (or could not be written; stderr says\n"
+    "why when no size of the picture's proportions can be sent), 2 IN cannot be read.\n";
 
 // Shows each trial on the terminal, since a large photo takes a few seconds.
 class TerminalProgress : public OptimizeObserver {
@@ -112,6 +113,21 @@ int RunOptimize(const std::vector<std::string>& arguments) {
     if (const int code = picture.LoadFile(in)) return CannotRead(in, code);
     if (const int code = picture.TurnUpright(info.orientation)) return CannotRead(in, code);
 
+    const TargetKind kind = KindOfMode(mode);
+    const int width0 = int(picture.PictureWidth()), height0 = int(picture.PictureHeight());
+    const auto sayWhyNotSendable = [&] {
+        const PictureSize fitted = ShrunkToFit(kind, width0, height0);
+        if (HasSmallestSides(kind, fitted)) return false;
+        const TargetLimits& limits = LimitsOf(kind);
+        const char* name = kind == TargetKind::Pj1 ? "PJ1" : "JPEG";
+        std::fprintf(stderr,
+                     "lumeshot optimize: %s cannot be made sendable as %s: its %d x %d pixels fit into %d x %d only "
+                     "as %d x %d, and a %s picture needs at least %d x %d\n",
+                     in.c_str(), name, width0, height0, limits.maxWidth, limits.maxHeight, fitted.width, fitted.height,
+                     name, limits.minWidth, limits.minHeight);
+        return true;
+    };
+
     OptimizeResult result;
     try {
         const TrialFolder trials;
@@ -123,6 +139,7 @@ int RunOptimize(const std::vector<std::string>& arguments) {
         return 1;
     }
     if (result.error) {
+        if (sayWhyNotSendable()) return 1;
         std::fprintf(stderr, "lumeshot optimize: a trial file failed: %s (code %d)\n",
                      KitErrorText(result.error).c_str(), result.error);
         return 1;
@@ -131,6 +148,7 @@ int RunOptimize(const std::vector<std::string>& arguments) {
     const SaveFormat format = SaveAsFormat(mode, *out);
     errno = 0;
     if (const int code = picture.SaveFile(*out, format.format, format.bits, format.quality)) {
+        if (sayWhyNotSendable()) return 1;
         const std::string reason =
             code == kKitWriteFailed && errno != 0 ? std::string(": ") + std::strerror(errno) : "";
         std::fprintf(stderr, "lumeshot optimize: cannot write %s: %s (code %d)%s\n", out->c_str(),
@@ -140,7 +158,7 @@ int RunOptimize(const std::vector<std::string>& arguments) {
     std::error_code error;
     const auto bytes = static_cast<long long>(std::filesystem::file_size(*out, error));
     const int width = int(picture.PictureWidth()), height = int(picture.PictureHeight());
-    const bool sendable = !error && IsSendable(KindOfMode(mode), bytes, float(width), float(height));
+    const bool sendable = !error && IsSendable(kind, bytes, float(width), float(height));
 
     if (args.Has("--json")) {
         std::printf("{\"width\": %d, \"height\": %d, \"bytes\": %lld, \"steps\": %d, \"sendable\": %s}\n", width,
@@ -148,5 +166,6 @@ int RunOptimize(const std::vector<std::string>& arguments) {
     } else {
         std::printf("%dx%d %lld %d\n", width, height, bytes, result.steps);
     }
+    if (!sendable) sayWhyNotSendable();
     return sendable ? 0 : 1;
 }

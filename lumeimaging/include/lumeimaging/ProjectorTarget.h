@@ -36,6 +36,16 @@ TargetKind KindOfMode(OutputMode mode);         // Pj1 or Jpeg mode
 // this size may go to a projector. Other kinds never may.
 bool IsSendable(TargetKind kind, std::int64_t length, float width, float height);
 
+// A picture's size shrunk in its own proportions until it fits the kind's
+// largest sides (unchanged when it fits already; never enlarged), rounded to
+// whole pixels. When that is below the kind's smallest sides no Optimize can
+// make the picture sendable: 66000 x 100 as PJ1 shrinks to 1400 x 2.
+struct PictureSize {
+    int width, height;
+};
+PictureSize ShrunkToFit(TargetKind kind, int width, int height);  // Pj1 or Jpeg
+bool HasSmallestSides(TargetKind kind, PictureSize size);         // Pj1 or Jpeg
+
 // Send MyImage's test of the file about to be sent: JPEG files against the
 // JPEG limit, every other file against the PJ1 limit, the limit included.
 // (The fitness check wants the length below the limit, so a file of exactly
