@@ -9,6 +9,7 @@
 #include "lumeimaging/FileFormat.h"
 #include "lumeimaging/FileInfo.h"
 #include "lumeimaging/Picture.h"
+#include "testsupport/Corpus.h"
 #include "testsupport/ScopedEnvironment.h"
 #include "testsupport/SmallFilesystem.h"
 #include "testsupport/TempDir.h"
@@ -16,6 +17,8 @@
 namespace {
 
 using namespace lumeimaging;
+using lumeshot::test::CorpusPicture;
+using lumeshot::test::kNoCorpus;
 using lumeshot::test::ScopedEnvironment;
 using lumeshot::test::TempDir;
 
@@ -33,11 +36,6 @@ protected:
         return m_dir / name;
     }
 };
-
-std::filesystem::path Corpus(const char* name) {
-    const auto file = std::filesystem::path(LUMESHOT_CORPUS_DIR) / name;
-    return std::filesystem::exists(file) ? file : std::filesystem::path();
-}
 
 TEST_F(LumeshotImaging, OptimizeFitsALargePictureIntoPj1InOneStep) {
     const auto in = FlatJpeg("hall.jpg", 1600, 1200);
@@ -60,8 +58,8 @@ TEST_F(LumeshotImaging, OptimizeFitsALargePictureIntoPj1InOneStep) {
 }
 
 TEST_F(LumeshotImaging, OptimizeTurnsAnOrientationSixPhotoUprightIntoASendableJpeg) {
-    const auto photo = Corpus("photo-large-dragonfly-orient6.jpg");
-    if (photo.empty()) GTEST_SKIP() << "picture corpus not found";
+    const auto photo = CorpusPicture("photo-large-dragonfly-orient6.jpg");
+    if (photo.empty()) GTEST_SKIP() << kNoCorpus;
     const auto out = m_dir / "dragonfly.jpg";
     const ToolResult result = RunLumeshot({"optimize", photo.string(), "--jpeg", "-o", out.string()});
     EXPECT_EQ(result.exitCode, 0) << result.err;
@@ -207,8 +205,8 @@ TEST_F(LumeshotImaging, UsageErrors) {
 }
 
 TEST_F(LumeshotImaging, InfoPrintsTheStoredHeader) {
-    const auto photo = Corpus("photo-large-dragonfly-orient6.jpg");
-    if (photo.empty()) GTEST_SKIP() << "picture corpus not found";
+    const auto photo = CorpusPicture("photo-large-dragonfly-orient6.jpg");
+    if (photo.empty()) GTEST_SKIP() << kNoCorpus;
     const ToolResult text = RunLumeshot({"info", photo.string()});
     EXPECT_EQ(text.exitCode, 0);
     EXPECT_EQ(text.out, "format 10 (JPEG)\nbits 24\ncompression progressive\nwidth 3168\nheight 4224\norientation 6\n");
@@ -217,7 +215,7 @@ TEST_F(LumeshotImaging, InfoPrintsTheStoredHeader) {
               "{\"format\": 10, \"kind\": \"JPEG\", \"bits\": 24, \"compression\": \"progressive\", \"width\": 3168, "
               "\"height\": 4224, \"orientation\": 6}\n");
 
-    const auto screenshot = Corpus("graphic-screenshot-webmin.png");
+    const auto screenshot = CorpusPicture("graphic-screenshot-webmin.png");
     EXPECT_EQ(RunLumeshot({"info", screenshot.string()}).out.rfind("format 3 (PNG, not a projector format)\n", 0), 0u);
 }
 
