@@ -51,8 +51,10 @@ function(lumeshot_add_test name)
     return()
   endif()
   cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPS" ${ARGN})
-  # Every test program carries the leak checker's suppressions (sanitizer builds).
-  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/testsupport/src/LeakSuppressions.cpp)
+  # Every test program carries the leak checker's suppressions (sanitizer builds)
+  # and enters a network namespace of its own where it can (PrivateNetwork.cpp).
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/testsupport/src/LeakSuppressions.cpp
+                         ${PROJECT_SOURCE_DIR}/testsupport/src/PrivateNetwork.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} lumeshot_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   lumeshot_set_automoc(${name} ${ARG_QT} ${ARG_DEPS})
   # Tests that run the built programs find them here, and the texts they

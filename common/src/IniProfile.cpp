@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <vector>
 
 #include "common/FileReplace.h"
@@ -17,6 +18,12 @@ std::string_view Trim(std::string_view text) {
     while (!text.empty() && blank(text.front())) text.remove_prefix(1);
     while (!text.empty() && blank(text.back())) text.remove_suffix(1);
     return text;
+}
+
+std::string Lower(std::string_view name) {
+    std::string lower(name);
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
 }
 
 bool SameName(std::string_view a, std::string_view b) {
@@ -78,16 +85,6 @@ std::pair<std::size_t, std::size_t> FindSection(const IniText& ini, std::string_
     return {std::string::npos, std::string::npos};
 }
 
-std::optional<std::string> Find(const std::filesystem::path& file, std::string_view section, std::string_view key) {
-    const IniText ini = Read(file);
-    const auto [begin, end] = FindSection(ini, section);
-    if (begin == std::string::npos) return std::nullopt;
-    for (std::size_t i = begin; i < end; ++i) {
-        if (ini.lines[i].key && SameName(*ini.lines[i].key, key)) return ini.lines[i].value;
-    }
-    return std::nullopt;
-}
-
 // Sets key = value in the section, adding both as needed; no value removes the key.
 void Set(IniText& ini, std::string_view section, std::string_view key, std::optional<std::string_view> value) {
     const std::string newLine = std::string(key) + "=" + std::string(value.value_or(""));
@@ -121,18 +118,46 @@ bool Write(const std::filesystem::path& file, const IniText& ini, unsigned newFi
 
 }  // namespace
 
-std::string IniProfile::GetString(const std::filesystem::path& file, std::string_view section, std::string_view key,
-                                  std::string_view defaultValue) {
-    return Find(file, section, key).value_or(std::string(defaultValue));
+IniProfile::IniProfile(const std::filesystem::path& file) {
+    std::set<std::string> seen;
+    std::string section;
+    bool taking = false;  // keys before the first section, or in a repeated one, do not count
+    for (const Line& line : Read(file).lines) {
+        if (line.section) {
+            section = Lower(*line.section);
+            taking = seen.insert(section).second;
+        } else if (line.key && taking) {
+            m_values.emplace(std::pair(section, Lower(*line.key)), line.value);
+        }
+    }
 }
 
-int IniProfile::GetInt(const std::filesystem::path& file, std::string_view section, std::string_view key,
-                       int defaultValue) {
-    const auto value = Find(file, section, key);
+std::optional<std::string> IniProfile::Find(std::string_view section, std::string_view key) const {
+    const auto found = m_values.find(std::pair(Lower(section), Lower(key)));
+    if (found == m_values.end()) return std::nullopt;
+    return found->second;
+}
+
+std::string IniProfile::String(std::string_view section, std::string_view key, std::string_view defaultValue) const {
+    return Find(section, key).value_or(std::string(defaultValue));
+}
+
+int IniProfile::Int(std::string_view section, std::string_view key, int defaultValue) const {
+    const auto value = Find(section, key);
     if (!value) return defaultValue;
     // strtol rather than atoi: a number too large for an int must not be undefined.
     const long number = std::strtol(value->c_str(), nullptr, 10);
     return int(std::clamp<long>(number, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+std::string IniProfile::GetString(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                                  std::string_view defaultValue) {
+    return IniProfile(file).String(section, key, defaultValue);
+}
+
+int IniProfile::GetInt(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                       int defaultValue) {
+    return IniProfile(file).Int(section, key, defaultValue);
 }
 
 bool IniProfile::WriteString(const std::filesystem::path& file, std::string_view section, std::string_view key,

@@ -32,6 +32,38 @@ TEST(IniProfile, ReadsWithWindowsRules) {
     EXPECT_EQ(IniProfile::GetString(dir / "none.ini", "A", "B", "d"), "d");
 }
 
+TEST(IniProfile, OneReadAnswersManyKeysWithTheSameRules) {
+    TempDir dir;
+    const auto file = dir.Write("MAILSET.INI",
+                                "Orphan=before any section\r\n"
+                                "[Mail]\r\n"
+                                "Key=first\r\n"
+                                "KEY=second\r\n"
+                                "Number=12\r\n"
+                                "[Other]\r\n"
+                                "Key=other\r\n"
+                                "[mail]\r\n"
+                                "Key=repeated section\r\n"
+                                "Late=in the repeated section\r\n");
+    const IniProfile ini(file);
+    const struct {
+        const char* section;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"MAIL", "key", "first"},  {"Other", "Key", "other"}, {"Mail", "Late", "default"},
+        {"", "Orphan", "default"}, {"Mail", "Number", "12"},  {"Missing", "Key", "default"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ini.String(c.section, c.key, "default"), c.value) << c.section << "/" << c.key;
+        // The file read for one key answers the same.
+        EXPECT_EQ(IniProfile::GetString(file, c.section, c.key, "default"), c.value) << c.section << "/" << c.key;
+    }
+    EXPECT_EQ(ini.Int("mail", "number", 7), 12);
+    EXPECT_EQ(ini.Int("mail", "absent", 7), 7);
+    EXPECT_EQ(IniProfile(dir / "none.ini").String("A", "B", "d"), "d");
+}
+
 TEST(IniProfile, WritesKeyByKeyKeepingTheRest) {
     TempDir dir;
     const auto file = dir.Write("a.ini", "; settings\r\n[One]\r\nA=1\r\nB=2\r\n\r\n[Two]\r\nC=3\r\n");

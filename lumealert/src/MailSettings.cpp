@@ -1,5 +1,7 @@
 #include "lumealert/MailSettings.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <ctime>
 #include <vector>
@@ -42,6 +44,13 @@ std::string Text(const char* text) {
     return text ? text : "";
 }
 
+std::array<std::int64_t, 5> FileVersion(const std::filesystem::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return {};
+    return {std::int64_t(info.st_dev), std::int64_t(info.st_ino), std::int64_t(info.st_size),
+            std::int64_t(info.st_mtim.tv_sec), std::int64_t(info.st_mtim.tv_nsec)};
+}
+
 void ShowNoAddress() {
     lumeshot::ShowMessageBox(AlertText(kMailMessageCategory, 36), {}, lumeshot::MB_OK | lumeshot::MB_ICONERROR);
 }
@@ -54,12 +63,21 @@ std::filesystem::path CMailSettings::DefaultMailIniPath() {
 
 CMailSettings::CMailSettings(std::filesystem::path iniPath) : m_iniPath(std::move(iniPath)) {}
 
+void CMailSettings::ReadMailIniIfChanged() {
+    if (!m_readVersion || *m_readVersion != FileVersion(m_iniPath)) return ReadMailIni();
+    // As after a full read, the last mail's outcome belongs to the previous caller.
+    m_lastSendError.clear();
+    m_lastSendNote.clear();
+}
+
 void CMailSettings::ReadMailIni() {
     // Start from cleared settings; only the file's place and the sending limits are kept.
     CMailSettings cleared(m_iniPath);
     cleared.m_mailTimeLimit = m_mailTimeLimit;
     cleared.m_stop = m_stop;
     *this = std::move(cleared);
+    // Taken before reading: a change while the file is read shows at the next call.
+    m_readVersion = FileVersion(m_iniPath);
     for (CMailDestination& destination : m_stMailAddr) destination.m_nNotify.fill(1);
 
     std::error_code error;
@@ -70,12 +88,12 @@ void CMailSettings::ReadMailIni() {
         return;
     }
 
+    // Parsed once for all its keys: the file may be large, and pollers read it often.
+    const IniProfile ini(m_iniPath);
     const auto text = [&](const std::string& section, const char* key, std::size_t limit) {
-        return Limited(IniProfile::GetString(m_iniPath, section, key, ""), limit);
+        return Limited(ini.String(section, key, ""), limit);
     };
-    const auto number = [&](const std::string& section, const char* key) {
-        return IniProfile::GetInt(m_iniPath, section, key, 0);
-    };
+    const auto number = [&](const std::string& section, const char* key) { return ini.Int(section, key, 0); };
     m_nSendMail = number(kInfoSection, "Send Mail");
     m_strSmtpServer = text(kInfoSection, "SMTP Server", kTextLimit);
     m_strFromAddress = text(kInfoSection, "From Address", kTextLimit);

@@ -1,7 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <atomic>
+#include <fstream>
+#include <functional>
 #include <thread>
 
 #include "TestDestination.h"
@@ -31,6 +34,39 @@ TEST(MailSettings, DefaultsWithoutAFile) {
     // A new destination starts with every notice ticked.
     EXPECT_EQ(settings.m_stMailAddr[0].NoticeSummary(), "All");
     EXPECT_FALSE(std::filesystem::exists(dir / "MAILSET.INI"));
+}
+
+TEST(MailSettings, ReadIfChangedReadsOnlyAnotherVersionOfTheFile) {
+    TempDir dir;
+    const auto file = dir.Write("MAILSET.INI", "[MAIL INFOMATION]\r\nLamp Time=100\r\n");
+    CMailSettings settings(file);
+    settings.ReadMailIniIfChanged();
+    EXPECT_EQ(settings.m_nLampTime, 100);
+
+    // Each row changes the file (or not) after the settings were changed in
+    // memory: a reread shows as the file's value.
+    const timespec later[2] = {{0, UTIME_OMIT}, {2000000000, 0}};
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        int lampTime;
+    } steps[] = {
+        {"unchanged", [] {}, 7},
+        {"replaced", [&] { dir.Write("MAILSET.INI", "[MAIL INFOMATION]\r\nLamp Time=200\r\n"); }, 200},
+        {"rewritten in place, same size, later time",
+         [&] {
+             std::ofstream(file, std::ios::binary | std::ios::in) << "[MAIL INFOMATION]\r\nLamp Time=300\r\n";
+             ::utimensat(AT_FDCWD, file.c_str(), later, 0);
+         },
+         300},
+        {"removed", [&] { std::filesystem::remove(file); }, 1950},
+    };
+    for (const auto& step : steps) {
+        settings.m_nLampTime = 7;
+        step.change();
+        settings.ReadMailIniIfChanged();
+        EXPECT_EQ(settings.m_nLampTime, step.lampTime) << step.what;
+    }
 }
 
 TEST(MailSettings, WritesEverySectionAndReadsItBack) {

@@ -44,7 +44,7 @@ void CPjtIfc::GetProjectorStatus(CProjectorItem* item, bool abortable, const vol
     const std::uint16_t previousError = it.m_wStatus[CProjectorItem::kErrorStatus];
     const std::uint16_t previousLamp = it.m_wStatus[CProjectorItem::kLampTime];
     const std::uint16_t previousFilter = it.m_wStatus[CProjectorItem::kFilterTime];
-    m_MailSettings.ReadMailIni();  // the alarm thresholds may have changed
+    m_MailSettings.ReadMailIniIfChanged();  // the alarm thresholds may have changed
     const auto stopped = [&] { return Stopped(abortable, stop1, stop2, stop3); };
     if (stopped()) return;
 

@@ -4,13 +4,13 @@
 
 namespace lumepost {
 
-bool DiscoveredProjectors::Accept(const DiscoveryAnswer& answer) {
-    if (m_entries.size() >= kMaxEntries) return false;
+DiscoveredProjectors::Acceptance DiscoveredProjectors::Accept(const DiscoveryAnswer& answer) {
     const bool known = std::any_of(m_entries.begin(), m_entries.end(),
                                    [&answer](const DiscoveryAnswer& entry) { return entry.address == answer.address; });
-    if (known) return false;
+    if (known) return Acceptance::Known;
+    if (m_entries.size() >= kMaxEntries) return Acceptance::Full;
     m_entries.push_back(answer);
-    return true;
+    return Acceptance::Added;
 }
 
 }  // namespace lumepost

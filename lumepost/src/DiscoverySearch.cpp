@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "lumepost/DiscoveryRecordAssembler.h"
@@ -121,13 +122,24 @@ bool DiscoverySearch::SearchAdapter(std::size_t index) {
     return true;
 }
 
+std::chrono::steady_clock::duration DiscoverySearch::WaitWhilePaused() {
+    const auto start = std::chrono::steady_clock::now();
+    while (m_paused && !m_abort) std::this_thread::sleep_for(m_timings.pauseStep);
+    return std::chrono::steady_clock::now() - start;
+}
+
 void DiscoverySearch::ReceiveAnswers(int socket, std::size_t index) {
+    using Clock = std::chrono::steady_clock;
     DiscoveryRecordAssembler assembler(m_extended);
+    std::uint32_t lastSender = 0;
+    Clock::time_point deadline = Clock::now() + m_timings.receiveWait * m_timings.waitsUntilDeadline;
     int timeouts = 0;
     while (!m_abort) {
-        while (m_paused && !m_abort) std::this_thread::sleep_for(m_timings.pauseStep);
+        deadline += WaitWhilePaused();
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) return;
         pollfd entries[2] = {{socket, POLLIN, 0}, {m_abortEvent.Fd(), POLLIN, 0}};
-        const int ready = ::poll(entries, 2, int(m_timings.receiveWait.count()));
+        const int ready = ::poll(entries, 2, int(std::min(left, m_timings.receiveWait).count()));
         if (ready < 0 && errno == EINTR) continue;
         if (ready < 0 || m_abort) return;
         if (ready == 0) {
@@ -135,9 +147,18 @@ void DiscoverySearch::ReceiveAnswers(int socket, std::size_t index) {
             continue;
         }
         std::uint8_t datagram[kDatagramSize] = {};
-        const ssize_t n = ::recv(socket, datagram, sizeof datagram, 0);
+        sockaddr_in from{};
+        socklen_t fromSize = sizeof from;
+        const ssize_t n =
+            ::recvfrom(socket, datagram, sizeof datagram, 0, reinterpret_cast<sockaddr*>(&from), &fromSize);
         if (n <= 0) continue;
+        // A record goes on only in a datagram of the same sender, so nobody
+        // can finish another projector's record.
+        const std::uint32_t sender = ntohl(from.sin_addr.s_addr);
+        if (sender != lastSender) assembler = DiscoveryRecordAssembler(m_extended);
+        lastSender = sender;
         for (DiscoveryAnswer& answer : assembler.Feed(std::span(datagram, std::size_t(n)))) {
+            answer.address = sender;
             Push({DiscoveryEvent::Kind::Answer, index, std::move(answer)});
         }
     }

@@ -3,12 +3,13 @@
 #include <chrono>
 
 #include "lumepost/ImageSendWork.h"
+#include "lumepost/PictureFile.h"
 
 namespace lumepost {
 
 ImageSendScheduler::ImageSendScheduler(const std::vector<SendTarget>& targets, const std::string& filePath,
                                        int storeNumber, const TransferTimings& timings)
-    : m_workers(targets.size()), m_shown(targets.size(), 0), m_timings(timings) {
+    : m_picture(ReadPictureFile(filePath)), m_workers(targets.size()), m_shown(targets.size(), 0), m_timings(timings) {
     for (const SendTarget& target : targets) {
         auto item = std::make_unique<CImageSendDataMan>();
         item->m_address = target.address;
@@ -56,7 +57,7 @@ void ImageSendScheduler::OnStateChanged() {
 
 void ImageSendScheduler::StartWorker(std::size_t index) {
     m_workers[index] = std::thread([this, index] {
-        ImageSendWork(*m_items[index], m_timings, m_stopEvent.Fd(), [this] { OnStateChanged(); }).Run();
+        ImageSendWork(*m_items[index], m_picture, m_timings, m_stopEvent.Fd(), [this] { OnStateChanged(); }).Run();
         std::lock_guard lock(m_mutex);
         m_ended.push_back(index);
         m_wake.notify_one();

@@ -1,11 +1,9 @@
 #include "lumepost/ImageSendWork.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,37 +19,15 @@ namespace {
 
 using lumeshot::UniqueFd;
 
-// Opens the picture for reading; an invalid descriptor when that fails or
-// when it is not a regular file. Without O_NONBLOCK a FIFO would hold the
-// worker in open() until a writer came, out of reach of a stop request; for
-// a regular file the flag changes nothing.
-UniqueFd OpenPicture(const std::string& path, std::size_t& size) {
-    UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    struct stat info {};
-    if (!file || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
-    size = std::size_t(info.st_size);
-    return file;
-}
-
-// Appends size bytes of the file to message; false when they cannot be read.
-bool AppendFile(int file, std::size_t size, std::string& message) {
-    const std::size_t start = message.size();
-    message.resize(start + size);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(file, message.data() + start + done, size - done, off_t(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += std::size_t(n);
-    }
-    return true;
-}
-
 }  // namespace
 
-ImageSendWork::ImageSendWork(CImageSendDataMan& item, const TransferTimings& timings, int stopFd,
-                             std::function<void()> onStateChanged)
-    : m_item(item), m_timings(timings), m_stopFd(stopFd), m_onStateChanged(std::move(onStateChanged)) {}
+ImageSendWork::ImageSendWork(CImageSendDataMan& item, const std::optional<std::string>& picture,
+                             const TransferTimings& timings, int stopFd, std::function<void()> onStateChanged)
+    : m_item(item),
+      m_picture(picture),
+      m_timings(timings),
+      m_stopFd(stopFd),
+      m_onStateChanged(std::move(onStateChanged)) {}
 
 void ImageSendWork::SetState(int state) {
     m_item.m_state.store(state);
@@ -104,10 +80,10 @@ ImageSendWork::Wait ImageSendWork::Connect(int fd) const {
     return Wait::Ready;
 }
 
-ImageSendWork::Wait ImageSendWork::SendWhole(int fd, const char* data, std::size_t size) const {
+ImageSendWork::Wait ImageSendWork::SendWhole(int fd, std::string_view data, int flags) const {
     std::size_t sent = 0;
-    while (sent < size) {
-        const ssize_t n = ::send(fd, data + sent, size - sent, MSG_NOSIGNAL);
+    while (sent < data.size()) {
+        const ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL | flags);
         if (n > 0) {
             sent += std::size_t(n);
         } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
@@ -124,12 +100,8 @@ void ImageSendWork::Run() {
     if (Cancelled()) return;
     SetState(kStateStarted);
 
-    std::size_t fileSize = 0;
-    UniqueFd file = OpenPicture(m_item.m_filePath, fileSize);
-    if (!file) return SetState(kStateFileOpenFailed);
-    if (fileSize == 0) return SetState(kStateFileEmpty);
-    std::string message;
-    message.reserve(fileSize + kHeaderReserve);
+    if (!m_picture) return SetState(kStateFileOpenFailed);
+    if (m_picture->empty()) return SetState(kStateFileEmpty);
 
     UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!socket) return SetState(kStateNoSocket);
@@ -155,17 +127,15 @@ void ImageSendWork::Run() {
         case Wait::LimitPassed:
             break;
     }
-    if (!greeting.empty()) message.append(TransferDigest(greeting, m_item.m_password));
-    message += PutHeader(PutFileName(m_item.m_filePath), fileSize, m_item.m_storeNumber);
-    if (!AppendFile(file.Get(), fileSize, message)) return SetState(kStateFileOpenFailed);
-    file.Reset();
+    std::string header = greeting.empty() ? std::string() : TransferDigest(greeting, m_item.m_password);
+    header += PutHeader(PutFileName(m_item.m_filePath), m_picture->size(), m_item.m_storeNumber);
     if (Cancelled()) return;
     // The greeting wait has its own short limit; the exchange's covers the rest.
     if (m_timings.exchangeLimit.count() > 0) m_deadline = Clock::now() + m_timings.exchangeLimit;
 
     SetState(kStateSending);
-    const Wait sent = SendWhole(socket.Get(), message.data(), message.size());
-    std::string().swap(message);
+    Wait sent = SendWhole(socket.Get(), header, MSG_MORE);
+    if (sent == Wait::Ready) sent = SendWhole(socket.Get(), *m_picture);
     if (sent == Wait::Stopped) return;
     if (sent == Wait::LimitPassed) return SetState(kStateNoStateReply);
     if (sent != Wait::Ready) return SetState(kStateSendFailed);
@@ -182,7 +152,7 @@ void ImageSendWork::AwaitReplies(int fd) {
     if (const auto failure = ClassifyPutReply(reply)) return SetState(*failure);
 
     const std::string stat = StatRequest(m_item.m_storeNumber);
-    const Wait asked = SendWhole(fd, stat.data(), stat.size());
+    const Wait asked = SendWhole(fd, stat);
     if (asked == Wait::Stopped) return;
     if (asked != Wait::Ready) return SetState(asked == Wait::LimitPassed ? kStateNoStateReply : kStateDisconnected);
     std::string report;

@@ -1,4 +1,10 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <thread>
 
 #include "lumepost/DiscoveredProjectors.h"
 #include "lumepost/DiscoverySearch.h"
@@ -18,6 +24,8 @@ constexpr const char* kNoNamespace = "cannot create a network namespace (needs r
 DiscoveryTimings Quick() {
     DiscoveryTimings timings;
     timings.receiveWait = std::chrono::milliseconds(200);
+    // Hundreds of answers take longer than five short waits under the sanitizers.
+    timings.waitsUntilDeadline = 25;
     return timings;
 }
 
@@ -129,20 +137,77 @@ TEST(DiscoverySearch, SilentNetworkGivesUpEachAdapter) {
     EXPECT_EQ(Kinds(events), (std::vector<Kind>{Kind::AdapterBound, Kind::AdapterDone, Kind::SearchOver}));
 }
 
+TEST(DiscoverySearch, AnAnswerIsListedAtTheAddressItCameFrom) {
+    // A device that answers first, posing as the hall projector, must not
+    // take the hall projector's place.
+    std::vector<DiscoveryEvent> events;
+    const bool ran = lumeshot::test::RunInNewNetworkNamespace([&] {
+        ASSERT_TRUE(lumeshot::test::AddAdapter("lsa", "10.3.64.1/24"));
+        SimulatedProjector poser = SimulatedProjector::At(Loopback(64, 2));
+        poser.name = "Poser";
+        poser.claimedAddress = Loopback(64, 1);
+        SimulatedProjector hall = SimulatedProjector::At(Loopback(64, 1));
+        hall.name = "Hall";
+        auto simulator = StartSimulator({{poser, hall}, {}, {"lsa"}});
+        ASSERT_TRUE(simulator);
+        events = SearchAll();
+    });
+    if (!ran) GTEST_SKIP() << kNoNamespace;
+    DiscoveredProjectors found;
+    for (const auto& event : events) {
+        if (event.kind == Kind::Answer) found.Accept(event.answer);
+    }
+    ASSERT_EQ(found.Entries().size(), 2u);
+    EXPECT_EQ(found.Entries()[0].address, Loopback(64, 2));
+    EXPECT_EQ(found.Entries()[0].name, "Poser");
+    EXPECT_EQ(found.Entries()[1].address, Loopback(64, 1));
+    EXPECT_EQ(found.Entries()[1].name, "Hall");
+}
+
+TEST(DiscoverySearch, TrafficThatNeverPausesCannotHoldAnAdapter) {
+    std::vector<DiscoveryEvent> events;
+    const bool ran = lumeshot::test::RunInNewNetworkNamespace([&] {
+        ASSERT_TRUE(lumeshot::test::AddAdapter("lsa", "10.3.65.1/24"));
+        // One junk byte every half receive wait, so no wait ever passes empty.
+        std::atomic<bool> done{false};
+        std::thread junk([&done] {
+            lumeshot::UniqueFd socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+            sockaddr_in target{};
+            target.sin_family = AF_INET;
+            target.sin_port = htons(kDiscoveryAnswerPort);
+            ::inet_pton(AF_INET, "10.3.65.1", &target.sin_addr);
+            while (!done) {
+                ::sendto(socket.Get(), "x", 1, 0, reinterpret_cast<const sockaddr*>(&target), sizeof target);
+                std::this_thread::sleep_for(Quick().receiveWait / 2);
+            }
+        });
+        events = SearchAll();
+        done = true;
+        junk.join();
+    });
+    if (!ran) GTEST_SKIP() << kNoNamespace;
+    EXPECT_EQ(Kinds(events), (std::vector<Kind>{Kind::AdapterBound, Kind::AdapterDone, Kind::SearchOver}));
+}
+
 TEST(DiscoveredProjectors, KeepsFirstOfEachAddressUpTo256) {
+    using Acceptance = DiscoveredProjectors::Acceptance;
     DiscoveredProjectors found;
     DiscoveryAnswer answer;
     answer.address = 1;
     answer.name = "first";
-    EXPECT_TRUE(found.Accept(answer));
+    EXPECT_EQ(found.Accept(answer), Acceptance::Added);
     answer.name = "second";
-    EXPECT_FALSE(found.Accept(answer));
+    EXPECT_EQ(found.Accept(answer), Acceptance::Known);
     answer.address = 2;  // same name and MAC, another address: kept
-    EXPECT_TRUE(found.Accept(answer));
-    for (std::uint32_t address = 3; address <= 300; ++address) {
+    EXPECT_EQ(found.Accept(answer), Acceptance::Added);
+    for (std::uint32_t address = 3; address <= DiscoveredProjectors::kMaxEntries; ++address) {
         answer.address = address;
-        found.Accept(answer);
+        EXPECT_EQ(found.Accept(answer), Acceptance::Added);
     }
+    answer.address = 1000;
+    EXPECT_EQ(found.Accept(answer), Acceptance::Full);
+    answer.address = 1;
+    EXPECT_EQ(found.Accept(answer), Acceptance::Known);
     EXPECT_EQ(found.Entries().size(), DiscoveredProjectors::kMaxEntries);
     EXPECT_EQ(found.Entries()[0].name, "first");
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <utility>
 
 #include "lumepost/ImageSendScheduler.h"
 #include "testsupport/TempDir.h"
@@ -157,6 +159,28 @@ TEST(ImageSendScheduler, EmptyFileFailsEveryItemWithoutConnecting) {
         EXPECT_EQ(scheduler.ShownTextId(i), 68u);
     }
     EXPECT_TRUE(simulator->Transfers().Records().empty());
+}
+
+TEST(ImageSendScheduler, EveryProjectorGetsTheFileAsItWasWhenTheRunWasMade) {
+    // The run reads the file once for all its workers, so a file rewritten in
+    // place while projectors are still being served reaches none of them.
+    lumeshot::test::TempDir dir;
+    const std::string picture(100, 'a');
+    const auto file = dir.Write("p.pj1", picture);
+    auto simulator = StartSimulator(
+        {{SimulatedProjector::At(Loopback(24, 1)), SimulatedProjector::At(Loopback(24, 2))}, dir / "store", {}});
+    ASSERT_TRUE(simulator);
+    ImageSendScheduler scheduler(Targets(24, 2), file, 1, Quick());
+    bool rewritten = false;
+    scheduler.Run({[&](std::size_t, unsigned textId) {
+                       if (textId != StateTextId(kStateStarted) || std::exchange(rewritten, true)) return;
+                       std::ofstream(file, std::ios::binary | std::ios::in) << std::string(100, 'b');
+                   },
+                   {}});
+    ASSERT_TRUE(rewritten);
+    for (const char* stored : {"127.3.24.1-slot1", "127.3.24.2-slot1"}) {
+        EXPECT_EQ(lumeshot::test::ReadFileText(dir / "store" / stored), picture) << stored;
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "common/Md5.h"
 #include "common/UniqueFd.h"
 #include "lumepost/ImageSendWork.h"
+#include "lumepost/PictureFile.h"
 #include "lumepost/TransferProtocol.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/TransferSimulator.h"
@@ -34,7 +35,7 @@ int Send(std::uint32_t address, const std::string& file, const std::string& pass
     item.m_password = password;
     item.m_filePath = file;
     item.m_storeNumber = store;
-    ImageSendWork(item, Quick(), -1, {}).Run();
+    ImageSendWork(item, ReadPictureFile(file), Quick(), -1, {}).Run();
     return item.m_state;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "CommandLine.h"
@@ -20,8 +21,8 @@ using lumeimaging::Picture;
 constexpr const char* kUsage =
     "usage: lumeshot demo\n"
     "A short tour that needs no projector: turns a photo into a PJ1 file, sends it\n"
-    "to three simulated projectors on loopback (127.0.1.1-3, port 9716) and shows\n"
-    "the command frames.\n";
+    "to three simulated projectors on loopback (127.0.1.1-3, port 9716, or the next\n"
+    "free block: 127.0.2.1-3 and so on; it prints which) and shows the command frames.\n";
 
 // A folder of the demo's own, removed at the end.
 class DemoFolder {
@@ -76,25 +77,42 @@ void PrintFrame(const char* what, int action, int type, int setting) {
     std::printf("\n");
 }
 
-void SendToSimulatedProjectors(const fs::path& slide, const fs::path& folder) {
-    projsim::SimulatorConfig config;
-    for (std::uint32_t host = 1; host <= 3; ++host) {
-        config.projectors.push_back(projsim::SimulatedProjector::At(0x7F000100u | host));
+// Three simulated projectors on the first free block of loopback addresses:
+// 127.0.1.1-3, else 127.0.2.1-3 and so on, so that simulators a user left
+// running (or another demo) do not stand in the way. Null when none is free.
+std::unique_ptr<projsim::ProjectorSimulator> StartOnFreeAddresses(const fs::path& store, unsigned& block,
+                                                                  std::string& error) {
+    constexpr unsigned kLastBlock = 254;
+    for (block = 1; block <= kLastBlock; ++block) {
+        projsim::SimulatorConfig config;
+        for (std::uint32_t host = 1; host <= 3; ++host) {
+            config.projectors.push_back(projsim::SimulatedProjector::At(0x7F000000u | (block << 8) | host));
+        }
+        config.storeFolder = store;
+        auto simulator = std::make_unique<projsim::ProjectorSimulator>(config);
+        if (simulator->Start(error)) return simulator;
     }
-    config.storeFolder = folder / "projectors";
-    projsim::ProjectorSimulator simulator(config);
+    return nullptr;
+}
+
+void SendToSimulatedProjectors(const fs::path& slide, const fs::path& folder) {
+    const fs::path store = folder / "projectors";
+    unsigned block = 0;
     std::string error;
-    if (!simulator.Start(error)) {
+    const auto simulator = StartOnFreeAddresses(store, block, error);
+    if (!simulator) {
         std::printf("  (skipped: the simulated projectors cannot listen: %s)\n", error.c_str());
         return;
     }
-    std::printf("$ lumeshot send %s --to 127.0.1.1-3\n", slide.filename().c_str());
+    const std::string addresses = "127.0." + std::to_string(block) + ".1-3";
+    std::printf("  three simulated projectors listen on %s, port 9716\n", addresses.c_str());
+    std::printf("$ lumeshot send %s --to %s\n", slide.filename().c_str(), addresses.c_str());
     std::fflush(stdout);
-    RunSend({slide.string(), "--to", "127.0.1.1-3"});
-    simulator.Stop();
+    RunSend({slide.string(), "--to", addresses});
+    simulator->Stop();
     std::printf("  the simulated projectors stored:");
     std::error_code listError;
-    for (const auto& entry : fs::directory_iterator(config.storeFolder, listError)) {
+    for (const auto& entry : fs::directory_iterator(store, listError)) {
         std::printf(" %s", entry.path().filename().c_str());
     }
     std::printf("\n");

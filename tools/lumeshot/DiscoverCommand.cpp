@@ -14,7 +14,8 @@ constexpr const char* kUsage =
     "usage: lumeshot discover [--timeout-ms N] [--extended] [--json]\n"
     "Searches every network adapter for projectors (multicast to 224.0.5.128) and\n"
     "prints one line per projector, in the order found: ADDRESS<TAB>MAC<TAB>NAME.\n"
-    "A projector that answers on several adapters is listed once.\n"
+    "A projector that answers on several adapters is listed once, at the address its\n"
+    "answer came from; at most 256 are listed (stderr says when more answered).\n"
     "  --timeout-ms N  each adapter is given up after two waits of N ms without an\n"
     "                  answer (default 1000)\n"
     "  --extended      expect the 186-byte answers of projectors that take JPEG\n"
@@ -46,13 +47,22 @@ int RunDiscover(const std::vector<std::string>& arguments) {
     const bool json = args.Has("--json");
     lumepost::DiscoverySearch search(adapters, args.Has("--extended"), timings);
     lumepost::DiscoveredProjectors found;
+    bool fullSaid = false;
     std::string list;
     search.Start();
     for (;;) {
         lumepost::DiscoveryEvent event;
         if (!search.NextEvent(event, std::chrono::seconds(1))) continue;
         if (event.kind == lumepost::DiscoveryEvent::Kind::SearchOver) break;
-        if (event.kind != lumepost::DiscoveryEvent::Kind::Answer || !found.Accept(event.answer)) continue;
+        if (event.kind != lumepost::DiscoveryEvent::Kind::Answer) continue;
+        const auto acceptance = found.Accept(event.answer);
+        if (acceptance == lumepost::DiscoveredProjectors::Acceptance::Full && !fullSaid) {
+            std::fprintf(
+                stderr, "lumeshot discover: %zu projectors listed, the most a list holds; later answers are left out\n",
+                lumepost::DiscoveredProjectors::kMaxEntries);
+            fullSaid = true;
+        }
+        if (acceptance != lumepost::DiscoveredProjectors::Acceptance::Added) continue;
         const std::string address = lumepost::FormatIpv4(event.answer.address);
         if (json) {
             list += std::string(list.empty() ? "" : ",\n ") + "{\"address\": " + JsonString(address) +

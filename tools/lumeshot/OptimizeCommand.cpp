@@ -34,7 +34,8 @@ constexpr const char* kUsage =
     "  --json   print {\"width\": ..., \"height\": ..., \"bytes\": ..., \"steps\": ..., \"sendable\": ...}\n"
     "The trial files tmp.pj1 / tmp.jpg go to a private folder in $TMPDIR (else /tmp),\n"
     "removed when done.\n"
-    "Exit codes: 0 OUT is sendable, 1 it is not (or could not be written), 2 IN cannot be read.\n";
+    "Exit codes: 0 OUT is sendable, 1 it is not (or could not be written; stderr says\n"
+    "why when no size of the picture's proportions can be sent), 2 IN cannot be read.\n";
 
 // Shows each trial on the terminal, since a large photo takes a few seconds.
 class TerminalProgress : public OptimizeObserver {
@@ -125,6 +126,21 @@ int RunOptimize(const std::vector<std::string>& arguments) {
     Picture picture;
     if (const int code = OpenForProjector(in, mode, picture)) return CannotRead(in, code);
 
+    const TargetKind kind = KindOfMode(mode);
+    const int width0 = int(picture.PictureWidth()), height0 = int(picture.PictureHeight());
+    const auto sayWhyNotSendable = [&] {
+        const TargetLimits& limits = LimitsOf(kind);
+        const PictureSize fitted = FittedSize(width0, height0, limits);
+        if (IsLargeEnough(fitted, limits)) return false;
+        const char* name = kind == TargetKind::Pj1 ? "PJ1" : "JPEG";
+        std::fprintf(stderr,
+                     "lumeshot optimize: %s cannot be made sendable as %s: its %d x %d pixels fit into %d x %d only "
+                     "as %d x %d, and a %s picture needs at least %d x %d\n",
+                     in.c_str(), name, width0, height0, limits.maxWidth, limits.maxHeight, fitted.width, fitted.height,
+                     name, limits.minWidth, limits.minHeight);
+        return true;
+    };
+
     OptimizeResult result;
     std::optional<TrialFolder> trials;
     try {
@@ -137,6 +153,7 @@ int RunOptimize(const std::vector<std::string>& arguments) {
         return 1;
     }
     if (result.error) {
+        if (sayWhyNotSendable()) return 1;
         std::fprintf(stderr, "lumeshot optimize: a trial file failed: %s (code %d)\n",
                      KitErrorText(result.error).c_str(), result.error);
         return 1;
@@ -149,6 +166,7 @@ int RunOptimize(const std::vector<std::string>& arguments) {
     const SaveFormat format = SaveAsFormat(mode, target);
     errno = 0;
     if (const int code = picture.SaveFile(target, format.format, format.bits, format.quality)) {
+        if (sayWhyNotSendable()) return 1;
         const std::string reason =
             code == kKitWriteFailed && errno != 0 ? std::string(": ") + std::strerror(errno) : "";
         std::fprintf(stderr, "lumeshot optimize: cannot write %s: %s (code %d)%s\n", out->c_str(),
@@ -158,7 +176,7 @@ int RunOptimize(const std::vector<std::string>& arguments) {
     std::error_code error;
     const auto bytes = static_cast<long long>(std::filesystem::file_size(target, error));
     const int width = int(picture.PictureWidth()), height = int(picture.PictureHeight());
-    const bool sendable = !error && IsSendable(KindOfMode(mode), bytes, float(width), float(height));
+    const bool sendable = !error && IsSendable(kind, bytes, float(width), float(height));
     if (toStdout && !CopyToStdout(target)) return 1;
 
     std::FILE* report = toStdout ? stderr : stdout;
@@ -168,5 +186,6 @@ int RunOptimize(const std::vector<std::string>& arguments) {
     } else {
         std::fprintf(report, "%dx%d %lld %d\n", width, height, bytes, result.steps);
     }
+    if (!sendable) sayWhyNotSendable();
     return sendable ? 0 : 1;
 }

@@ -16,6 +16,7 @@
 #include "CommandLine.h"
 #include "PasswordInput.h"
 #include "Subcommands.h"
+#include "lumeimaging/ProjectorTarget.h"
 #include "lumepost/ImageSendScheduler.h"
 #include "lumepost/Ipv4.h"
 #include "lumepost/LumepostCatalog.h"
@@ -26,22 +27,30 @@ using lumepost::ImageSendScheduler;
 
 constexpr const char* kUsage =
     "usage: lumeshot send FILE --to ADDRESSES [--to ADDRESSES]... [--slot N] [--timeout SECONDS]\n"
-    "                      [--password-file F] [--json]\n"
-    "Sends FILE to every projector given (64 at a time) into one store slot, then\n"
-    "prints one line per projector in the order given: ADDRESS<TAB>STATE<TAB>TEXT.\n"
+    "                      [--password-file F] [--yes] [--json]\n"
+    "Sends FILE (at most 256000 bytes) to every projector given (64 at a time) into\n"
+    "one store slot, then prints one line per projector in the order given:\n"
+    "ADDRESS<TAB>STATE<TAB>TEXT.\n"
     "An address given more than once is sent to once, at its first place.\n"
     "STATE 7 means stored and accepted; 100 to 112 are failures (106 No response:\n"
     "no answer within the time limit); a projector that was still busy when Ctrl+C\n"
     "stopped the run shows the text Cancelled.\n"
-    "  --to ADDRESSES      comma list of A.B.C.D, ranges A.B.C.D-A.B.C.E or A.B.C.D-E\n"
+    "  --to ADDRESSES      comma list of A.B.C.D, ranges A.B.C.D-A.B.C.E or A.B.C.D-E,\n"
+    "                      networks A.B.C.D/N (N 16 to 32; without the network's own\n"
+    "                      and broadcast addresses)\n"
     "  --slot N            store slot 1 to 4 (default 1)\n"
     "  --timeout SECONDS   give up on a projector that has not finished this long after\n"
     "                      the connection was made (default 120; 0: wait for ever)\n"
     "  --password-file F   password for projectors that ask for authentication (first\n"
     "                      line of F; else $LUMESHOT_PASSWORD; else none)\n"
+    "  --yes               send even when the lists name more than 256 projectors\n"
     "  --json              print a JSON array of {address, state, text}\n"
     "Exit codes: 0 every projector stored the picture, 1 some did not, 2 usage error,\n"
     "130 stopped by Ctrl+C (143 by SIGTERM) after printing every projector's line.\n";
+
+// More projectors than one send dialog lists are most likely a mistyped
+// range or network, so they go only when the user says so.
+constexpr std::size_t kMaxUnconfirmedTargets = 256;
 
 // Every --to in order; a projector given twice gets the picture once, at its first place.
 std::vector<std::uint32_t> Targets(const CommandLine& args) {
@@ -62,6 +71,11 @@ void CheckFile(const std::string& path) {
     if (!S_ISREG(info.st_mode)) throw UsageError(path + " is not a regular file");
     if (::access(path.c_str(), R_OK) != 0) throw UsageError("cannot read " + path + ": " + std::strerror(errno));
     if (info.st_size == 0) throw UsageError(path + " is empty");
+    // The largest picture a projector takes is a JPEG at its byte limit.
+    if (info.st_size > lumeimaging::kJpegLimits.sizeLimit) {
+        throw UsageError(path + " holds " + std::to_string(info.st_size) + " bytes; projectors take at most " +
+                         std::to_string(lumeimaging::kJpegLimits.sizeLimit));
+    }
 }
 
 std::string Text(unsigned id) {
@@ -104,9 +118,12 @@ private:
 }  // namespace
 
 int RunSend(const std::vector<std::string>& arguments) {
-    const CommandLine args(
-        arguments,
-        {{"--to", true, true}, {"--slot", true}, {"--timeout", true}, {"--password-file", true}, {"--json"}});
+    const CommandLine args(arguments, {{"--to", true, true},
+                                       {"--slot", true},
+                                       {"--timeout", true},
+                                       {"--password-file", true},
+                                       {"--yes"},
+                                       {"--json"}});
     if (args.WantsHelp()) {
         std::printf("%s", kUsage);
         return 0;
@@ -115,6 +132,11 @@ int RunSend(const std::vector<std::string>& arguments) {
     const std::string file = args.Positional(0, "FILE");
     const std::vector<std::uint32_t> addresses = Targets(args);
     if (addresses.empty()) throw UsageError("missing --to ADDRESSES");
+    if (addresses.size() > kMaxUnconfirmedTargets && !args.Has("--yes")) {
+        throw UsageError("--to names " + std::to_string(addresses.size()) +
+                         " projectors; give --yes to send to more than " + std::to_string(kMaxUnconfirmedTargets) +
+                         " at once");
+    }
     const int slot = int(ParseNumber(args.Value("--slot").value_or("1"), 1, 4, "--slot"));
     lumepost::TransferTimings timings;
     if (const auto timeout = args.Value("--timeout")) {

@@ -7,6 +7,7 @@
 #include "lumeimaging/FileInfo.h"
 #include "lumeimaging/Picture.h"
 #include "lumeview/PictureWidget.h"
+#include "testsupport/Corpus.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ TEST_F(LumecastViewTest, OpenShowsTheFileInThePanelAndTitle) {
 
 TEST_F(LumecastViewTest, OrientationSixOpensUprightWithTheStoredSizeSwapped) {
     const auto photo = Corpus("photo-large-dragonfly-orient6.jpg");
+    if (photo.empty()) GTEST_SKIP() << lumeshot::test::kNoCorpus;
     lumeimaging::FileInfo info;
     ASSERT_EQ(lumeimaging::ReadFileInfo(photo, info), 0);
     ASSERT_EQ(info.orientation, 6);
@@ -125,7 +127,9 @@ TEST_F(LumecastViewTest, OptimizeIsOneUndoStepAndSaveAsEndsTheHistory) {
 }
 
 TEST_F(LumecastViewTest, CancelledOptimizeLeavesThePictureAsItWas) {
-    Open(Corpus("photo-large-nuthatch.jpg"));
+    const auto photo = Corpus("photo-large-nuthatch.jpg");
+    if (photo.empty()) GTEST_SKIP() << lumeshot::test::kNoCorpus;
+    Open(photo);
     QSignalSpy finished(&m_view, &CLumecastView::optimizeFinished);
     m_view.OptimizeForProjector(OutputMode::Pj1);
     auto* progress = m_view.findChild<QProgressDialog*>("optimizeProgress");
@@ -177,7 +181,9 @@ TEST_F(LumecastViewTest, SendMyImageAsksToSaveEditsAndRepeatsTheDialogForRedisco
 }
 
 TEST_F(LumecastViewTest, SendMyImageRefusesAFileOverTheLimit) {
-    Open(Corpus("photo-large-nuthatch.jpg"));
+    const auto photo = Corpus("photo-large-nuthatch.jpg");
+    if (photo.empty()) GTEST_SKIP() << lumeshot::test::kNoCorpus;
+    Open(photo);
     m_view.SendMyImage();
     EXPECT_EQ(m_boxes->Texts(), std::vector<std::string>{Text(7, 58)});
     EXPECT_TRUE(m_view.sendRequests.empty());

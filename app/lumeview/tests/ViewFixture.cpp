@@ -5,6 +5,7 @@
 
 #include "lumeimaging/Picture.h"
 #include "lumeview/ViewCatalog.h"
+#include "testsupport/Corpus.h"
 #include "testsupport/TestApplication.h"
 
 QString TestView::AskOpenPath() {
@@ -54,7 +55,7 @@ std::filesystem::path ViewFixture::MakePicture(const std::string& name, int widt
 }
 
 std::filesystem::path ViewFixture::Corpus(const std::string& name) {
-    return std::filesystem::path(LUMESHOT_CORPUS_DIR) / name;
+    return lumeshot::test::CorpusPicture(name);
 }
 
 std::string ViewFixture::Text(unsigned category, unsigned id) {

@@ -44,6 +44,7 @@ protected:
 
     // A solid picture file written by the kit: format 2 (GIF) or 10 (JPEG).
     std::filesystem::path MakePicture(const std::string& name, int width, int height, int format = 10) const;
+    // A picture of the shared corpus; empty when it is absent (then skip with lumeshot::test::kNoCorpus).
     static std::filesystem::path Corpus(const std::string& name);
     // The catalog text the view shows for (category, id) with one number inserted.
     static std::string Text(unsigned category, unsigned id);

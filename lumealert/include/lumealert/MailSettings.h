@@ -2,8 +2,10 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "lumealert/MailDestination.h"
@@ -28,6 +30,10 @@ public:
 
     // Loads every setting from the file anew; without a file, the defaults.
     void ReadMailIni();
+    // ReadMailIni, unless the file is the one the last ReadMailIni read and
+    // unchanged since (same device, inode, size and modification time), so
+    // a poller may call it at every poll.
+    void ReadMailIniIfChanged();
     // Writes every key of every section; false when the file could not be
     // written, which then is left as it was. Readers see the old file or the
     // new one, never one half written.
@@ -99,6 +105,9 @@ private:
     int SendNotice(int type, const std::function<int(ST_MAIL_INFO&, const std::tm&, int notice)>& send) const;
 
     std::filesystem::path m_iniPath;
+    // The version of the file the last ReadMailIni read: device, inode,
+    // size, modification seconds and nanoseconds; all 0 for a missing file.
+    std::optional<std::array<std::int64_t, 5>> m_readVersion;
     std::string m_lastSendError;
     std::string m_lastSendNote;
     std::chrono::milliseconds m_mailTimeLimit = kDefaultMailTimeLimit;

@@ -14,8 +14,11 @@ class DiscoveredProjectors {
 public:
     static constexpr std::size_t kMaxEntries = 256;
 
-    // True when the answer was added.
-    bool Accept(const DiscoveryAnswer& answer);
+    enum class Acceptance { Added, Known, Full };
+
+    // Full when the list already holds kMaxEntries: the owner says so, since
+    // the projector is left out.
+    Acceptance Accept(const DiscoveryAnswer& answer);
     const std::vector<DiscoveryAnswer>& Entries() const { return m_entries; }
 
 private:

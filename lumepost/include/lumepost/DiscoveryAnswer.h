@@ -19,7 +19,8 @@ inline constexpr std::size_t kAnswerNameSize = 64;
 
 // One projector that answered a search.
 struct DiscoveryAnswer {
-    std::uint32_t address = 0;  // from the record, never from the datagram's sender
+    // From the record; a search replaces it by the address the answer came from.
+    std::uint32_t address = 0;
     std::array<std::uint8_t, 6> mac{};
     std::string name;  // at most 64 characters
 

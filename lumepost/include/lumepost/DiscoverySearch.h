@@ -21,6 +21,9 @@ namespace lumepost {
 struct DiscoveryTimings {
     std::chrono::milliseconds receiveWait{1000};  // one time-out of an adapter's receive loop
     int timeoutsPerAdapter = 2;                   // an adapter is given up after this many
+    // However busy the network, an adapter is given up this many receive waits
+    // after its search request (time spent paused does not count).
+    int waitsUntilDeadline = 5;
     std::chrono::milliseconds pauseStep{100};
     std::chrono::milliseconds skipPause{100};  // after an adapter whose sockets failed
 };
@@ -36,7 +39,10 @@ struct DiscoveryEvent {
 // Searches for projectors through each local adapter in turn, on a thread of
 // its own: a search request from the adapter's address to the multicast group,
 // then the answers that arrive on port 4001 until two receive waits in a row
-// pass (counted per adapter) or the search is aborted. Events reach the owner
+// pass (counted per adapter), its deadline passes or the search is aborted.
+// An answer's address is the one its datagram came from: the address a
+// record carries is the sender's claim, which could name another projector.
+// Events reach the owner
 // through a thread-safe queue, so none is lost or torn however slowly the
 // owner takes them. The destructor aborts the search and waits for it.
 class DiscoverySearch {
@@ -61,6 +67,8 @@ private:
     // False when the search request could not be sent: that ends the whole search.
     bool SearchAdapter(std::size_t index);
     void ReceiveAnswers(int socket, std::size_t index);
+    // Waits while paused; returns how long.
+    std::chrono::steady_clock::duration WaitWhilePaused();
     void Push(DiscoveryEvent event);
 
     std::vector<LocalAdapter> m_adapters;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,7 +31,8 @@ struct SendTarget {
 // next item starting in the slot that a finished worker frees. Run() blocks
 // the owner's thread until every item has finished or a stop request has
 // ended the run, and reports each item's shown text through callbacks on that
-// thread, so a dialog only has to show them.
+// thread, so a dialog only has to show them. The file is read once, when the
+// scheduler is made, and every projector gets those bytes.
 class ImageSendScheduler {
 public:
     static constexpr std::size_t kMaxWorkers = 64;
@@ -66,7 +68,8 @@ private:
     void Stop();
 
     std::vector<std::unique_ptr<CImageSendDataMan>> m_items;
-    std::vector<std::thread> m_workers;  // per item; joinable while its worker has not been reaped
+    std::optional<std::string> m_picture;  // read once at construction, shared read-only by the workers
+    std::vector<std::thread> m_workers;    // per item; joinable while its worker has not been reaped
     std::vector<unsigned> m_shown;
     TransferTimings m_timings;
     Callbacks m_callbacks;

@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "lumepost/ImageSendDataMan.h"
 #include "lumepost/TransferTimings.h"
@@ -11,13 +13,15 @@ namespace lumepost {
 
 // The worker of one work item: one complete picture transfer (connect, digest
 // when greeted, PUT with the whole file, reply, STAT) that writes the item's
-// state as it goes. The file copy lives only until it has been sent.
+// state as it goes. The picture's bytes belong to the run (ReadPictureFile):
+// every worker sends the same copy, which must outlive the worker.
 class ImageSendWork {
 public:
+    // picture holds the item's file, nothing when it could not be read;
     // stopFd becomes readable when the run is asked to stop, so that no wait
     // outlasts a stop request; onStateChanged runs after every state write.
-    ImageSendWork(CImageSendDataMan& item, const TransferTimings& timings, int stopFd,
-                  std::function<void()> onStateChanged);
+    ImageSendWork(CImageSendDataMan& item, const std::optional<std::string>& picture, const TransferTimings& timings,
+                  int stopFd, std::function<void()> onStateChanged);
 
     // Runs the transfer on the calling thread. The item's state holds the outcome.
     void Run();
@@ -34,7 +38,8 @@ private:
     // Waits until end at most, and never beyond the exchange's time limit.
     Wait WaitFor(int fd, short events, Clock::time_point end) const;
     Wait Connect(int fd) const;
-    Wait SendWhole(int fd, const char* data, std::size_t size) const;
+    // flags go to every send call (MSG_MORE keeps a header with what follows).
+    Wait SendWhole(int fd, std::string_view data, int flags = 0) const;
     // Receives into reply until complete(reply) holds, the peer closes or
     // the reply is 1024 bytes long (Ready), or a wait ends first.
     Wait Gather(int fd, bool (*complete)(std::string_view), Clock::time_point end, std::string& reply) const;
@@ -42,6 +47,7 @@ private:
     void AwaitReplies(int fd);
 
     CImageSendDataMan& m_item;
+    const std::optional<std::string>& m_picture;
     TransferTimings m_timings;
     int m_stopFd;
     std::function<void()> m_onStateChanged;

@@ -13,8 +13,6 @@ namespace lumepost {
 inline constexpr std::uint16_t kTransferPort = 9716;
 // A reply is gathered up to this many bytes; anything longer is not a reply.
 inline constexpr std::size_t kReplyChunkSize = 1024;
-// Room reserved behind the file for the digest and the header.
-inline constexpr std::size_t kHeaderReserve = 1024;
 
 // The 32 upper-case hexadecimal digits sent before the PUT request: MD5 over
 // the greeting's first 8 characters (a zero byte ends them early) followed by

@@ -305,7 +305,9 @@ void CImageSendDlg::AddDiscovered(const lumepost::DiscoveryAnswer& answer) {
     const bool listed = std::any_of(Entries().begin(), Entries().end(),
                                     [&](const CPrjInfoSendFile& entry) { return entry.m_dwAddress == answer.address; });
     if (listed) return;
-    DataAdd(QString::fromStdString(answer.name), answer.address, 1, "", answer.MacText().c_str(), -1, -1);
+    if (!DataAdd(QString::fromStdString(answer.name), answer.address, 1, "", answer.MacText().c_str(), -1, -1)) {
+        m_statusLine->setText(SendDlgText(kTextListFull));
+    }
 }
 
 void CImageSendDlg::AppendRow(std::size_t index) {

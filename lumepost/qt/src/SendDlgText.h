@@ -47,6 +47,7 @@ enum SendDlgTextId : unsigned {
     kTextConnectInfo = 6119,
     kTextIpAddress = 6120,
     kTextBadAddress = 6121,
+    kTextListFull = 6140,
 };
 
 // The OK and Cancel buttons at the foot of the small send dialogs.

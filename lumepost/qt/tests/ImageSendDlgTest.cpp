@@ -160,6 +160,24 @@ TEST_F(ImageSendDlgTest, DiscoveredProjectorsAreListedInOrderOnceEach) {
     EXPECT_EQ(network.simulator->Discovery()->SearchesHeard(), 4u);
 }
 
+TEST_F(ImageSendDlgTest, AFullListSaysSoInTheStatusLine) {
+    DiscoveryNetwork network;
+    if (!network.space.Entered()) GTEST_SKIP() << kNoNamespace;
+    ASSERT_TRUE(network.Start(153, 1));
+
+    CImageSendDlg dialog(0);
+    dialog.m_discoveryTimings = QuickDiscovery();
+    dialog.m_dwLocalAddress = *lumepost::ParseIpv4("10.9.1.1");
+    for (unsigned i = 0; i < CImageSendNoDlg::kMaxEntries; ++i) {
+        dialog.DataAdd(QStringLiteral("Given"), *lumepost::ParseIpv4("10.20.0.0") + i, 0, "", " ", -1, -1);
+    }
+    dialog.show();
+    ASSERT_TRUE(WaitForFind(dialog));
+    EXPECT_EQ(List(&dialog)->topLevelItemCount(), int(CImageSendNoDlg::kMaxEntries));
+    EXPECT_EQ(Child<QLabel>(&dialog, "statusLine")->text(),
+              "The list holds 256 projectors, the most it can; projectors that answer later are not listed.");
+}
+
 TEST_F(ImageSendDlgTest, ClosingDuringDiscoveryEndsTheSearch) {
     DiscoveryNetwork network;
     if (!network.space.Entered()) GTEST_SKIP() << kNoNamespace;

@@ -6,6 +6,12 @@
 
 namespace lumeshot::test {
 
+// Moves the calling thread into a fresh network namespace and brings its
+// loopback up; threads and child processes it starts afterwards live there
+// too. False, leaving the thread where it was, when no namespace can be made
+// (not root).
+bool EnterNewNetworkNamespace();
+
 // Runs body on a thread of its own inside a fresh network namespace (loopback
 // up), so multicast and made-up adapter addresses stay inside the test.
 // Threads and child processes that body starts live in the namespace too.

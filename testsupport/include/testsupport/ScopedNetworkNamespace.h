@@ -4,9 +4,8 @@
 #include <sched.h>
 #include <unistd.h>
 
-#include <cstdlib>
-
 #include "common/UniqueFd.h"
+#include "testsupport/NetworkNamespace.h"
 
 namespace lumeshot::test {
 
@@ -17,11 +16,9 @@ namespace lumeshot::test {
 // namespace could be made (not root); the thread then stays where it was.
 class ScopedNetworkNamespace {
 public:
-    ScopedNetworkNamespace() : m_previous(::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC)) {
-        if (m_previous.Get() < 0 || ::unshare(CLONE_NEWNET) != 0) return;
-        m_entered = true;
-        if (std::system("ip link set lo up") != 0) m_entered = false;
-    }
+    ScopedNetworkNamespace()
+        : m_previous(::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC)),
+          m_entered(m_previous.Get() >= 0 && EnterNewNetworkNamespace()) {}
     ~ScopedNetworkNamespace() {
         if (m_previous.Get() >= 0) ::setns(m_previous.Get(), CLONE_NEWNET);
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ToolRunner.h"
+#include "testsupport/TransferSimulator.h"
 
 namespace {
 
@@ -85,12 +86,30 @@ TEST(LumeshotTool, HelpOnEveryLevel) {
     }
 }
 
-TEST(LumeshotTool, DemoConvertsAndSendsToSimulatedProjectors) {
-    const ToolResult result = RunLumeshot({"demo"});
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out.rfind("Lumeshot - projector fleet tools\nMessage catalog: loaded", 0), 0u) << result.out;
-    for (const char* line : {"127.0.1.1\t7\tCompleted\n", "127.0.1.2\t7\tCompleted\n", "127.0.1.3\t7\tCompleted\n"}) {
-        EXPECT_NE(result.out.find(line), std::string::npos) << result.out;
+TEST(LumeshotTool, DemoConvertsAndSendsToSimulatedProjectorsOnFreeAddresses) {
+    // A simulator left running on one of the demo's first addresses moves the
+    // demo to the next block instead of making it skip the sending.
+    const struct {
+        std::vector<std::uint32_t> taken;
+        std::string addresses;
+    } cases[] = {
+        {{}, "127.0.1"},
+        {{0x7F000102u}, "127.0.2"},
+    };
+    for (const auto& c : cases) {
+        projsim::SimulatorConfig config;
+        for (const std::uint32_t address : c.taken)
+            config.projectors.push_back(projsim::SimulatedProjector::At(address));
+        const auto squatter = c.taken.empty() ? nullptr : lumeshot::test::StartSimulator(config);
+        const ToolResult result = RunLumeshot({"demo"});
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.out.rfind("Lumeshot - projector fleet tools\nMessage catalog: loaded", 0), 0u) << result.out;
+        EXPECT_NE(result.out.find("three simulated projectors listen on " + c.addresses + ".1-3, port 9716\n"),
+                  std::string::npos)
+            << result.out;
+        for (const char* host : {".1", ".2", ".3"}) {
+            EXPECT_NE(result.out.find(c.addresses + host + "\t7\tCompleted\n"), std::string::npos) << result.out;
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include "lumeimaging/FileFormat.h"
 #include "lumeimaging/FileInfo.h"
 #include "lumeimaging/Picture.h"
+#include "testsupport/Corpus.h"
 #include "testsupport/ScopedEnvironment.h"
 #include "testsupport/SmallFilesystem.h"
 #include "testsupport/TempDir.h"
@@ -16,6 +17,8 @@
 namespace {
 
 using namespace lumeimaging;
+using lumeshot::test::CorpusPicture;
+using lumeshot::test::kNoCorpus;
 using lumeshot::test::ReadFileText;
 using lumeshot::test::ScopedEnvironment;
 using lumeshot::test::TempDir;
@@ -34,11 +37,6 @@ protected:
         return m_dir / name;
     }
 };
-
-std::filesystem::path Corpus(const char* name) {
-    const auto file = std::filesystem::path(LUMESHOT_CORPUS_DIR) / name;
-    return std::filesystem::exists(file) ? file : std::filesystem::path();
-}
 
 TEST_F(LumeshotImaging, OptimizeFitsALargePictureIntoPj1InOneStep) {
     const auto in = FlatJpeg("hall.jpg", 1600, 1200);
@@ -72,8 +70,8 @@ TEST_F(LumeshotImaging, OptimizeWritesToStandardOutputForADash) {
 }
 
 TEST_F(LumeshotImaging, OptimizeTurnsAnOrientationSixPhotoUprightIntoASendableJpeg) {
-    const auto photo = Corpus("photo-large-dragonfly-orient6.jpg");
-    if (photo.empty()) GTEST_SKIP() << "picture corpus not found";
+    const auto photo = CorpusPicture("photo-large-dragonfly-orient6.jpg");
+    if (photo.empty()) GTEST_SKIP() << kNoCorpus;
     const auto out = m_dir / "dragonfly.jpg";
     const ToolResult result = RunLumeshot({"optimize", photo.string(), "--jpeg", "-o", out.string()});
     EXPECT_EQ(result.exitCode, 0) << result.err;
@@ -101,23 +99,40 @@ TEST_F(LumeshotImaging, OptimizeTurnsAnOrientationSixPhotoUprightIntoASendableJp
 }
 
 TEST_F(LumeshotImaging, OptimizeExitsOneWhenTheResultIsNotSendable) {
+    // None of these has a sendable size in its own proportions; stderr says why.
     const struct {
         const char* name;
         int width, height;
         const char* kind;
+        bool written;  // a trial worked, so the unsendable result is kept
+        const char* says;
     } cases[] = {
-        {"tiny.jpg", 3, 3, "--pj1"},        // under the PJ1 minimum of 4 x 3
-        {"wide.jpg", 40000, 32, "--jpeg"},  // 10000 wide it would be 8 high, under the minimum of 16
+        {"tiny.png", 3, 3, "--pj1", true,
+         "as PJ1: its 3 x 3 pixels fit into 1400 x 1050 only as 3 x 3, and a PJ1 "
+         "picture needs at least 4 x 3\n"},
+        {"wide.png", 40000, 32, "--jpeg", true,
+         "as JPEG: its 40000 x 32 pixels fit into 10000 x 10000 only as "
+         "10000 x 8, and a JPEG picture needs at least 16 x 16\n"},
+        {"strip.png", 66000, 100, "--pj1", false,
+         "as PJ1: its 66000 x 100 pixels fit into 1400 x 1050 only as "
+         "1400 x 2, and a PJ1 picture needs at least 4 x 3\n"},
+        {"strip.png", 66000, 100, "--jpeg", false,
+         "as JPEG: its 66000 x 100 pixels fit into 10000 x 10000 only as "
+         "10000 x 15, and a JPEG picture needs at least 16 x 16\n"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto out = m_dir / (std::string(c.name) + ".out");
-        const ToolResult result =
-            RunLumeshot({"optimize", FlatJpeg(c.name, c.width, c.height).string(), c.kind, "-o", out.string()});
+        SCOPED_TRACE(std::string(c.name) + " " + c.kind);
+        const auto in = m_dir / c.name;
+        vips::VImage::black(c.width, c.height).write_to_file(in.c_str());
+        const auto out = m_dir / (std::string(c.name) + c.kind);
+        const ToolResult result = RunLumeshot({"optimize", in.string(), c.kind, "-o", out.string()});
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_TRUE(std::filesystem::exists(out));
-        EXPECT_EQ(result.out.rfind(std::to_string(c.width) + "x" + std::to_string(c.height) + " ", 0), 0u)
-            << result.out;
+        EXPECT_EQ(result.err, "lumeshot optimize: " + in.string() + " cannot be made sendable " + c.says);
+        EXPECT_EQ(std::filesystem::exists(out), c.written);
+        if (c.written) {
+            EXPECT_EQ(result.out.rfind(std::to_string(c.width) + "x" + std::to_string(c.height) + " ", 0), 0u)
+                << result.out;
+        }
     }
 }
 
@@ -202,8 +217,8 @@ TEST_F(LumeshotImaging, UsageErrors) {
 }
 
 TEST_F(LumeshotImaging, InfoPrintsTheStoredHeader) {
-    const auto photo = Corpus("photo-large-dragonfly-orient6.jpg");
-    if (photo.empty()) GTEST_SKIP() << "picture corpus not found";
+    const auto photo = CorpusPicture("photo-large-dragonfly-orient6.jpg");
+    if (photo.empty()) GTEST_SKIP() << kNoCorpus;
     const ToolResult text = RunLumeshot({"info", photo.string()});
     EXPECT_EQ(text.exitCode, 0);
     EXPECT_EQ(text.out, "format 10 (JPEG)\nbits 24\ncompression progressive\nwidth 3168\nheight 4224\norientation 6\n");
@@ -212,7 +227,7 @@ TEST_F(LumeshotImaging, InfoPrintsTheStoredHeader) {
               "{\"format\": 10, \"kind\": \"JPEG\", \"bits\": 24, \"compression\": \"progressive\", \"width\": 3168, "
               "\"height\": 4224, \"orientation\": 6}\n");
 
-    const auto screenshot = Corpus("graphic-screenshot-webmin.png");
+    const auto screenshot = CorpusPicture("graphic-screenshot-webmin.png");
     EXPECT_EQ(RunLumeshot({"info", screenshot.string()}).out.rfind("format 3 (PNG, not a projector format)\n", 0), 0u);
 }
 

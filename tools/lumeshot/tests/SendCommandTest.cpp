@@ -58,27 +58,60 @@ TEST(LumeshotSend, RefusesBadInputBeforeConnecting) {
     lumeshot::test::TempDir dir;
     const auto empty = dir.Write("empty.pj1", "").string();
     const auto file = dir.Write("slide.pj1", "x").string();
+    const auto large = dir.Write("large.jpg", std::string(256001, 'j')).string();
     auto simulator = StartSimulator({{SimulatedProjector::At(Loopback(52, 1))}, {}, {}});
     ASSERT_TRUE(simulator);
-    const std::vector<std::vector<std::string>> bad = {
-        {"send", empty, "--to", "127.3.52.1"},
-        {"send", (dir / "missing.pj1").string(), "--to", "127.3.52.1"},
-        {"send", dir.Path().string(), "--to", "127.3.52.1"},
-        {"send", file},
-        {"send", file, "--to", "127.3.52.1", "--slot", "5"},
-        {"send", file, "--to", "127.3.52.300"},
-        {"send", file, "--to", "127.3.52.9-127.3.52.1"},
-        {"send", file, file, "--to", "127.3.52.1"},
-        {"send", file, "--to", "127.3.52.1", "--timeout", "-1"},
-        {"send", file, "--to", "127.3.52.1", "--timeout", "2m"},
+    const struct {
+        std::vector<std::string> arguments;
+        std::string says;  // part of the message, where it matters
+    } bad[] = {
+        {{"send", empty, "--to", "127.3.52.1"}, "is empty"},
+        {{"send", large, "--to", "127.3.52.1"}, "holds 256001 bytes; projectors take at most 256000"},
+        {{"send", (dir / "missing.pj1").string(), "--to", "127.3.52.1"}, ""},
+        {{"send", dir.Path().string(), "--to", "127.3.52.1"}, ""},
+        {{"send", file}, ""},
+        {{"send", file, "--to", "127.3.52.1", "--slot", "5"}, ""},
+        {{"send", file, "--to", "127.3.52.300"}, ""},
+        {{"send", file, "--to", "127.3.52.9-127.3.52.1"}, ""},
+        {{"send", file, file, "--to", "127.3.52.1"}, ""},
+        {{"send", file, "--to", "127.3.52.1", "--timeout", "-1"}, ""},
+        {{"send", file, "--to", "127.3.52.1", "--timeout", "2m"}, ""},
+        {{"send", file, "--to", "127.3.52.1-127.3.53.1"}, "--to names 257 projectors; give --yes"},
+        {{"send", file, "--to", "127.3.52.0/23"}, "--to names 510 projectors; give --yes"},
+        {{"send", file, "--to", "127.3.52.0/15"}, "not a network of prefix /16 to /32"},
+        {{"send", file, "--to", "127.3.52.0/x"}, "not a network of prefix /16 to /32"},
     };
-    for (const auto& arguments : bad) {
-        const ToolResult result = RunLumeshot(arguments);
-        EXPECT_EQ(result.exitCode, 2) << arguments[1];
+    for (const auto& row : bad) {
+        const ToolResult result = RunLumeshot(row.arguments);
+        EXPECT_EQ(result.exitCode, 2) << row.arguments[1];
         EXPECT_TRUE(result.out.empty());
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_NE(result.err.find(row.says), std::string::npos) << result.err;
     }
     EXPECT_TRUE(simulator->Transfers().Records().empty());
+}
+
+TEST(LumeshotSend, NetworksLeaveOutTheirOwnAndBroadcastAddresses) {
+    lumeshot::test::TempDir dir;
+    const auto file = dir.Write("slide.pj1", "picture");
+    std::vector<SimulatedProjector> projectors;
+    for (unsigned host = 0; host <= 3; ++host) projectors.push_back(SimulatedProjector::At(Loopback(59, host)));
+    auto simulator = StartSimulator({projectors, {}, {}});
+    ASSERT_TRUE(simulator);
+
+    const ToolResult result = RunLumeshot({"send", file.string(), "--to", "127.3.59.2/30"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "127.3.59.1\t7\tCompleted\n127.3.59.2\t7\tCompleted\n");
+}
+
+TEST(LumeshotSend, YesConfirmsMoreThan256Projectors) {
+    lumeshot::test::TempDir dir;
+    const auto file = dir.Write("slide.pj1", "picture");
+    // Nobody listens there: every projector fails at once, which is all this needs.
+    const ToolResult result = RunLumeshot({"send", file.string(), "--to", "127.3.63.0/23", "--yes"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 510);
+    EXPECT_EQ(result.out.rfind("127.3.62.1\t103\t", 0), 0u) << result.out.substr(0, 100);
 }
 
 TEST(LumeshotSend, InterruptCancelsUnfinishedProjectors) {
@@ -188,6 +221,24 @@ TEST(LumeshotDiscover, NobodyAnsweringIsAFailureThatNamesTheAdapters) {
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.out.empty());
     EXPECT_EQ(result.err, "lumeshot discover: no projector answered on lsa (10.3.58.1), lsb (192.168.58.1)\n");
+}
+
+TEST(LumeshotDiscover, AFullListSaysSo) {
+    ToolResult result;
+    const bool ran = lumeshot::test::RunInNewNetworkNamespace([&] {
+        ASSERT_TRUE(lumeshot::test::AddAdapter("lsa", "10.3.66.1/24"));
+        projsim::SimulatorConfig config{{}, {}, {"lsa"}};
+        for (unsigned i = 1; i <= 257; ++i) config.projectors.push_back(SimulatedProjector::At(Loopback(66, 0) + i));
+        auto simulator = StartSimulator(config);
+        ASSERT_TRUE(simulator);
+        // The default waits, so that a slow machine still hears every answer in time.
+        result = RunLumeshot({"discover"});
+    });
+    if (!ran) GTEST_SKIP() << "cannot create a network namespace (needs root)";
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 256);
+    EXPECT_EQ(result.err,
+              "lumeshot discover: 256 projectors listed, the most a list holds; later answers are left out\n");
 }
 
 TEST(LumeshotDiscover, NamesCannotForgeLines) {

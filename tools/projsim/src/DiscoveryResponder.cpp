@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 namespace projsim {
 namespace {
@@ -21,15 +22,40 @@ constexpr std::uint16_t kSearchPort = 2363;
 constexpr std::uint16_t kAnswerPort = 4001;
 constexpr std::size_t kRecordSize = 88;
 constexpr std::size_t kExtendedSize = 186;
+constexpr std::size_t kAnswersPerBurst = 32;
+constexpr std::chrono::milliseconds kBurstPause{5};
 
 std::string Record(const SimulatedProjector& projector, std::size_t size) {
     std::string record(size, '\0');
     record[0] = '\x01';
     std::memcpy(record.data() + 2, "DeviceAnswer", 12);
-    for (int i = 0; i < 4; ++i) record[std::size_t(14 + i)] = char(projector.address >> (24 - 8 * i));
+    const std::uint32_t claimed = projector.claimedAddress.value_or(projector.address);
+    for (int i = 0; i < 4; ++i) record[std::size_t(14 + i)] = char(claimed >> (24 - 8 * i));
     std::memcpy(record.data() + 18, projector.mac.data(), projector.mac.size());
     std::memcpy(record.data() + 24, projector.name.data(), std::min<std::size_t>(projector.name.size(), 64));
     return record;
+}
+
+// Sends from the projector's own address, as a real projector's answer comes
+// from the projector: searchers take the answer's address from its sender.
+void SendFrom(int socket, const std::string& datagram, std::uint32_t source, const sockaddr_in& target) {
+    iovec part{const_cast<char*>(datagram.data()), datagram.size()};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+    msghdr message{};
+    message.msg_name = const_cast<sockaddr_in*>(&target);
+    message.msg_namelen = sizeof target;
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = IPPROTO_IP;
+    header->cmsg_type = IP_PKTINFO;
+    header->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
+    in_pktinfo info{};
+    info.ipi_spec_dst.s_addr = htonl(source);
+    std::memcpy(CMSG_DATA(header), &info, sizeof info);
+    ::sendmsg(socket, &message, 0);
 }
 
 }  // namespace
@@ -113,10 +139,14 @@ void DiscoveryResponder::Answer(std::uint32_t searcher) {
     target.sin_family = AF_INET;
     target.sin_port = htons(kAnswerPort);
     target.sin_addr.s_addr = htonl(searcher);
+    std::size_t sent = 0;
     for (const SimulatedProjector& projector : m_projectors) {
         for (const std::string& datagram : AnswerDatagrams(projector)) {
-            ::sendto(m_socket.Get(), datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&target),
-                     sizeof target);
+            SendFrom(m_socket.Get(), datagram, projector.address, target);
+            // Projectors of a real network do not answer in the same instant:
+            // a pause now and then keeps hundreds of answers within the
+            // searcher's receive buffer however slowly it is scheduled.
+            if (++sent % kAnswersPerBurst == 0) std::this_thread::sleep_for(kBurstPause);
         }
     }
 }

@@ -62,6 +62,9 @@ struct SimulatedProjector {
     std::size_t maxFileSize = 256000;  // larger files get "PUT 3"
     AnswerForm answerForm = AnswerForm::Whole;
     std::string extendedCode = "RN";
+    // Discovery answers carry this address instead of the projector's own, as
+    // a device that poses as another projector would send them.
+    std::optional<std::uint32_t> claimedAddress;
     // With a port the projector also answers the command frame there, on its
     // own address (0: any free port); the password above is then also the
     // command side's challenge password.
