@@ -12,6 +12,7 @@
 #include "lumeimaging/FileInfo.h"
 #include "lumeimaging/HugePages.h"
 #include "lumeimaging/KitError.h"
+#include "lumeimaging/LoadUpright.h"
 #include "lumeimaging/Picture.h"
 #include "lumeimaging/ProjectorOptimizer.h"
 #include "lumeimaging/SaveAsChoice.h"
@@ -108,9 +109,7 @@ int RunOptimize(const std::vector<std::string>& arguments) {
     // Opened as the picture view opens it: a photo stored turned or mirrored is shown upright.
     FileInfo info;
     Picture picture;
-    if (const int code = ReadFileInfo(in, info)) return CannotRead(in, code);
-    if (const int code = picture.LoadFile(in)) return CannotRead(in, code);
-    if (const int code = picture.TurnUpright(info.orientation)) return CannotRead(in, code);
+    if (const int code = LoadUpright(in, picture, info)) return CannotRead(in, code);
 
     OptimizeResult result;
     try {

@@ -90,10 +90,8 @@ void CMainFrame::CreateActions() {
     // Save has only its shortcut, and does nothing.
     addAction(Action(kSave));
     connect(Action(kOpen), &QAction::triggered, m_view, &CLumecastView::OpenPicture);
-    connect(Action(kSaveAs), &QAction::triggered, m_view, [this] {
-        m_view->SetOutputMode(lumeimaging::OutputMode::ByName);
-        m_view->SaveAsForProjector();
-    });
+    connect(Action(kSaveAs), &QAction::triggered, m_view,
+            [this] { m_view->SaveAsForProjector(lumeimaging::OutputMode::ByName); });
     connect(Action(kUserEdit), &QAction::triggered, this, &CMainFrame::OnUserEdit);
     connect(Action(kExit), &QAction::triggered, this, &QWidget::close);
     connect(Action(kUndo), &QAction::triggered, m_view, &CLumecastView::UndoLastEdit);
@@ -200,10 +198,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     if (m_view->HasUnsavedChanges()) {
         const int answer = ShowCastMessage(CastText(9, 60), MB_YESNOCANCEL | MB_ICONQUESTION);
         if (answer == IDCANCEL) return;
-        if (answer == IDYES) {
-            m_view->SetOutputMode(lumeimaging::OutputMode::ByName);
-            m_view->SaveAsForProjector();
-        }
+        if (answer == IDYES) m_view->SaveAsForProjector(lumeimaging::OutputMode::ByName);
     }
     if (ShowCastMessage(CastText(9, 59), MB_OKCANCEL | MB_ICONQUESTION) == IDOK) event->accept();
 }

@@ -12,7 +12,6 @@
 
 #include "LocalAddress.h"
 #include "common/MessageBoxService.h"
-#include "lumeimaging/FileInfo.h"
 #include "lumeimaging/SaveAsChoice.h"
 #include "lumepostqt/ImageSendDlg.h"
 #include "lumeview/FrameState.h"
@@ -46,10 +45,6 @@ std::int64_t FileLength(const QString& path) {
     return info.exists() ? info.size() : -1;
 }
 
-std::filesystem::path ToPath(const QString& path) {
-    return std::filesystem::path(path.toStdString());
-}
-
 }  // namespace
 
 CLumecastView::CLumecastView(CLumecastDoc& doc, FrameState& state, QWidget* parent)
@@ -57,7 +52,6 @@ CLumecastView::CLumecastView(CLumecastDoc& doc, FrameState& state, QWidget* pare
       m_doc(doc),
       m_state(state),
       m_pictureWidget(new PictureWidget(this)),
-      m_trialFolder(QDir::tempPath() + "/lumecast-XXXXXX"),
       m_optimizer(new OptimizeRunner(TrialFolder(), this)) {
     setObjectName("lumecastView");
     setAcceptDrops(true);
@@ -65,6 +59,7 @@ CLumecastView::CLumecastView(CLumecastDoc& doc, FrameState& state, QWidget* pare
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pictureWidget);
     m_pictureWidget->hide();
+    connect(&m_doc, &CLumecastDoc::changed, this, &CLumecastView::ShowDocument);
     connect(m_optimizer, &OptimizeRunner::finished, this, &CLumecastView::OnOptimizeFinished);
     connect(m_pictureWidget, &PictureWidget::mousePressed, this, &CLumecastView::OnPictureMouseDown);
     connect(m_pictureWidget, &PictureWidget::mouseMoved, this, &CLumecastView::OnPictureMouseMove);
@@ -72,10 +67,6 @@ CLumecastView::CLumecastView(CLumecastDoc& doc, FrameState& state, QWidget* pare
 }
 
 CLumecastView::~CLumecastView() = default;
-
-std::filesystem::path CLumecastView::TrialFolder() const {
-    return ToPath(m_trialFolder.path());
-}
 
 bool CLumecastView::IsOptimizing() const {
     return m_optimizer->IsRunning();
@@ -109,8 +100,7 @@ bool CLumecastView::event(QEvent* event) {
             OptimizeForProjector(message->m_wParam == 1 ? OutputMode::Jpeg : OutputMode::Pj1);
             break;
         case kMsgSaveAs:
-            m_nOutputMode = OutputMode::ByName;
-            SaveAsForProjector();
+            SaveAsForProjector(OutputMode::ByName);
             break;
         case kMsgSendMyImage:
             SendMyImage();
@@ -136,12 +126,60 @@ bool CLumecastView::event(QEvent* event) {
     return true;
 }
 
-// --- Open, drop and what follows a load -----------------------------------
+// --- The document on screen ---------------------------------------------------
+
+// Mirrors the document into the state the control panel shows.
+void CLumecastView::ShowDocument() {
+    const lumecast::PictureDocument& doc = Doc();
+    const lumecast::PictureState& shown = doc.State();
+    const lumecast::EditSession& session = doc.Session();
+    m_state.m_bPictureLoaded = doc.IsLoaded();
+    m_state.m_bSendable = shown.sendable;
+    m_state.m_bCropRegion = session.cropRegion;
+    m_state.m_bTextEntry = session.textEntry;
+    m_state.m_bCropDrawing = session.cropDrawing;
+    m_state.m_nPictureWidth = int(shown.picture.PictureWidth());
+    m_state.m_nPictureHeight = int(shown.picture.PictureHeight());
+    m_state.m_nLastEnable[FrameState::kUndo] = doc.UndoDepth() >= 1 && !session.textEntry;
+    m_state.SetCurrentPicturePath(QString::fromStdString(doc.PicturePath().string()),
+                                  doc.PicturePath().empty() ? 0 : 1);
+    if (!doc.Opened().name.empty()) {
+        const lumecast::OpenedFile& opened = doc.Opened();
+        m_state.SetPanelText(kOpenedName, QString::fromStdString(opened.name));
+        m_state.SetPanelText(kOpenedDimensions, Dimensions(opened.width, opened.height));
+        m_state.SetPanelText(kOpenedSize, FileSize(opened.bytes));
+    }
+    if (doc.IsLoaded()) {
+        m_state.SetPanelText(kCurrentName, QString::fromStdString(shown.name));
+        m_state.SetPanelText(kCurrentDimensions, Dimensions(m_state.m_nPictureWidth, m_state.m_nPictureHeight));
+        m_state.SetPanelText(kCurrentSize, shown.optimizedBytes < 0 ? "  " : FileSize(shown.optimizedBytes));
+        m_state.SetFileNameTooltips(QFileInfo(QString::fromStdString(doc.Opened().file.string())).absoluteFilePath(),
+                                    QFileInfo(QString::fromStdString(shown.workingFile.string())).absoluteFilePath());
+    }
+    m_cropRegion.SetBounds(shown.picture.PictureWidth(), shown.picture.PictureHeight());
+    m_state.Changed();
+}
+
+void CLumecastView::SetSessionFlag(bool lumecast::EditSession::*flag, bool value) {
+    lumecast::EditSession session = Doc().Session();
+    session.*flag = value;
+    Doc().SetSession(session);
+}
+
+void CLumecastView::ShowMainPicture() {
+    m_pictureWidget->ShowPicture(&Doc().Picture());
+    m_pictureWidget->show();
+}
+
+void CLumecastView::SetTitle() {
+    window()->setWindowTitle(QString("%1 - %2").arg(m_doc.GetTitle(), QApplication::applicationDisplayName()));
+}
+
+// --- Open, drop and undo ----------------------------------------------------------
 
 bool CLumecastView::AskToSaveEdits() {
-    if (ShowCastMessage(CastText(9, 60), MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
-    m_nOutputMode = OutputMode::ByName;
-    return SaveAsForProjector();
+    if (ShowCastMessage(CastText(9, 60), MB_YESNO | MB_ICONQUESTION) != IDYES) return true;
+    return SaveAsForProjector(OutputMode::ByName);
 }
 
 QString CLumecastView::AskOpenPath() {
@@ -149,20 +187,12 @@ QString CLumecastView::AskOpenPath() {
 }
 
 void CLumecastView::OpenPicture() {
-    if (m_state.m_bTextEntry || IsOptimizing()) return;
-    if (m_slots.EditCount() != 0) AskToSaveEdits();
+    if (Doc().Session().textEntry || IsOptimizing()) return;
+    if (Doc().EditCount() != 0) AskToSaveEdits();
     QString path = std::exchange(m_strFileToOpen, QString());
     if (path.isEmpty()) path = AskOpenPath();
     if (path.isEmpty()) return;
-    bool turned = false;
-    int storedWidth = 0, storedHeight = 0;
-    const int error = LoadUpright(path, turned, storedWidth, storedHeight);
-    if (error != lumeimaging::kKitOk) {
-        // The picture on screen stays: a file that cannot be read takes nothing away.
-        ShowCastMessage(CastText(9, 61, error), MB_OK | MB_ICONERROR);
-        return;
-    }
-    AfterLoad(path, turned, storedWidth, storedHeight);
+    if (const int error = Load(path)) ShowCastMessage(CastText(9, 61, error), MB_OK | MB_ICONERROR);
 }
 
 void CLumecastView::DropPicture(const QStringList& files) {
@@ -170,16 +200,24 @@ void CLumecastView::DropPicture(const QStringList& files) {
         ShowCastMessage(CastText(9, 228), MB_OK | MB_ICONERROR);
         return;
     }
-    if (m_state.m_bTextEntry || IsOptimizing()) return;
-    while (m_slots.EditCount() != 0 && AskToSaveEdits()) {
+    if (Doc().Session().textEntry || IsOptimizing()) return;
+    // Edits go only when saved or given up: a cancelled Save As asks again.
+    while (Doc().EditCount() != 0 && !AskToSaveEdits()) {
     }
-    bool turned = false;
-    int storedWidth = 0, storedHeight = 0;
-    if (LoadUpright(files.front(), turned, storedWidth, storedHeight) != lumeimaging::kKitOk) {
-        ShowCastMessage(CastText(9, 229), MB_OK | MB_ICONERROR);
-        return;
+    if (Load(files.front()) != lumeimaging::kKitOk) ShowCastMessage(CastText(9, 229), MB_OK | MB_ICONERROR);
+}
+
+// A file that cannot be read takes nothing away: the picture on screen stays.
+int CLumecastView::Load(const QString& path) {
+    if (const int error = Doc().Open(path.toStdString())) return error;
+    RemoveCropRegion();
+    // The greyed crop fields start again from nothing.
+    if (m_state.SetCropEditValue) {
+        for (int side = 0; side < 4; ++side) m_state.SetCropEditValue(side, 0);
     }
-    AfterLoad(files.front(), turned, storedWidth, storedHeight);
+    ShowMainPicture();
+    SetTitle();
+    return lumeimaging::kKitOk;
 }
 
 void CLumecastView::dragEnterEvent(QDragEnterEvent* event) {
@@ -193,120 +231,32 @@ void CLumecastView::dropEvent(QDropEvent* event) {
     DropPicture(files);
 }
 
-// Loads into a picture of its own first, so a failure leaves the shown one alone.
-int CLumecastView::LoadUpright(const QString& path, bool& turned, int& storedWidth, int& storedHeight) {
-    lumeimaging::FileInfo info;
-    if (const int error = lumeimaging::ReadFileInfo(ToPath(path), info)) return error;
-    lumeimaging::Picture loaded;
-    if (const int error = loaded.LoadFile(ToPath(path))) return error;
-    turned = info.SwapsSides();
-    if (const int error = loaded.TurnUpright(info.orientation)) return error;
-    storedWidth = info.width;
-    storedHeight = info.height;
-    m_slots.Main() = loaded;
-    m_pictureKind = lumeimaging::KindOfFormat(info.format);
-    return lumeimaging::kKitOk;
-}
-
-void CLumecastView::AfterLoad(const QString& path, bool turned, int storedWidth, int storedHeight) {
-    m_bLoaded = true;
-    m_slots.ResetHistory();
-    m_bCanvas = {};
-    RemoveCropRegion();
-    m_strOpenedName = QFileInfo(path).fileName();
-    m_state.SetPanelText(kOpenedName, m_strOpenedName);
-    m_state.SetPanelText(kOpenedSize, FileSize(FileLength(path)));
-    m_state.SetPanelText(kOpenedDimensions,
-                         turned ? Dimensions(storedHeight, storedWidth) : Dimensions(storedWidth, storedHeight));
-    m_state.m_bCropRegion = false;
-    m_state.m_bTextEntry = false;
-    m_state.m_bCropDrawing = false;
-    m_state.SetCurrentPicturePath(path, 1);
-    m_doc.SetPathName(path);
-    m_strWorkingFile = path;
-    ShowMainPicture();
-    SetTitle();
-    m_state.SetFileNameTooltips(QFileInfo(path).absoluteFilePath(), QString());
-    CheckFitness(m_doc.GetTitle());
-    m_state.m_bPictureLoaded = true;
-    StoreSize();
-}
-
-void CLumecastView::ShowMainPicture() {
-    m_pictureWidget->ShowPicture(&m_slots.Main());
-    m_pictureWidget->show();
-}
-
-void CLumecastView::StoreSize() {
-    m_state.m_nPictureWidth = int(m_slots.Main().PictureWidth());
-    m_state.m_nPictureHeight = int(m_slots.Main().PictureHeight());
-    m_cropRegion.SetBounds(m_slots.Main().PictureWidth(), m_slots.Main().PictureHeight());
-    m_state.m_nLastEnable[FrameState::kUndo] = m_slots.UndoDepth() >= 1 && !m_state.m_bTextEntry;
-    m_state.Changed();
-}
-
-void CLumecastView::SetTitle() {
-    window()->setWindowTitle(QString("%1 - %2").arg(m_doc.GetTitle(), QApplication::applicationDisplayName()));
-}
-
-void CLumecastView::TakePictureKind(const QString& path) {
-    lumeimaging::FileInfo info;
-    m_pictureKind = lumeimaging::ReadFileInfo(ToPath(path), info) == lumeimaging::kKitOk
-                        ? lumeimaging::KindOfFormat(info.format)
-                        : lumeimaging::TargetKind::Other;
-}
-
-void CLumecastView::CheckFitness(const QString& name) {
-    m_state.SetPanelText(kCurrentName, name);
-    m_state.SetFileNameTooltips(QString(), QFileInfo(m_strWorkingFile).absoluteFilePath());
-    const std::int64_t length = FileLength(m_strWorkingFile);
-    if (length < 0) return;
-    const lumeimaging::Picture& picture = m_slots.Main();
-    m_state.m_bSendable =
-        lumeimaging::IsSendable(m_pictureKind, length, picture.PictureWidth(), picture.PictureHeight());
-    m_state.SetPanelText(kCurrentDimensions, Dimensions(int(picture.PictureWidth()), int(picture.PictureHeight())));
-}
-
-// --- Undo -------------------------------------------------------------------
-
 void CLumecastView::UndoLastEdit() {
-    if (m_state.m_bTextEntry || IsOptimizing()) return;
-    if (!m_slots.PopUndo()) return;
+    if (IsOptimizing() || !Doc().Undo()) return;
     RemoveCropRegion();
     ShowMainPicture();
-    CheckFitness(m_state.PanelText(kCurrentName));
-    StoreSize();
 }
 
 // --- Optimize, Save As ----------------------------------------------------------
 
 void CLumecastView::OptimizeForProjector(OutputMode mode) {
-    if (!m_bLoaded || IsOptimizing()) return;
-    m_nOutputMode = mode;
+    if (!Doc().IsLoaded() || IsOptimizing()) return;
     m_optimizeMode = mode;
-    m_optimizer->Start(m_slots.Main(), mode);
+    m_optimizer->Start(Doc().Picture(), mode);
+    SetSessionFlag(&lumecast::EditSession::optimizing, true);
 }
 
 void CLumecastView::OnOptimizeFinished(bool cancelled) {
+    SetSessionFlag(&lumecast::EditSession::optimizing, false);
     if (!cancelled) {
         const lumeimaging::OptimizeResult& result = m_optimizer->Result();
         if (result.error != lumeimaging::kKitOk) {
             // A trial that could not be written or read back says nothing true about the size.
             ShowCastMessage(CastText(9, 367, result.error), MB_OK | MB_ICONERROR);
         } else {
-            m_slots.PushUndo();
-            m_slots.Main() = m_optimizer->Picture();
+            Doc().ApplyOptimizeResult(m_optimizer->Picture(), result, m_optimizeMode);
             ShowMainPicture();
-            const lumeimaging::Picture& picture = m_slots.Main();
-            if (result.shrunk) {
-                m_state.SetPanelText(kCurrentSize, FileSize(result.bytes));
-                m_state.m_bSendable = result.sendable;
-            }
-            m_state.SetPanelText(kCurrentDimensions,
-                                 Dimensions(int(picture.PictureWidth()), int(picture.PictureHeight())));
-            StoreSize();
-            m_nOutputMode = m_optimizeMode;
-            SaveAsForProjector();
+            SaveAsForProjector(m_optimizeMode);
         }
     }
     emit optimizeFinished(cancelled);
@@ -329,34 +279,22 @@ QString CLumecastView::AskSavePath(const QString& defaultName, const QStringList
     return path;
 }
 
-bool CLumecastView::SaveAsForProjector() {
-    QString current;
-    if (m_state.GetCurrentPicturePath(current) == 0) return false;
-    const auto defaultName = QString::fromStdString(lumeimaging::DefaultSaveName(current.toStdString(), m_nOutputMode));
+bool CLumecastView::SaveAsForProjector(OutputMode mode) {
+    if (Doc().PicturePath().empty()) return false;
+    const auto defaultName = QString::fromStdString(lumeimaging::DefaultSaveName(Doc().PicturePath().string(), mode));
     QStringList filters;
-    for (const auto& filter :
-         lumeimaging::SaveAsFilters(m_nOutputMode, m_state.PanelText(kCurrentName).toStdString())) {
+    for (const auto& filter : lumeimaging::SaveAsFilters(mode, Doc().State().name)) {
         filters << QString::fromStdString(filter.description);
     }
     const QString chosen = AskSavePath(defaultName, filters);
     if (chosen.isEmpty()) return false;
-    const auto [format, bits, quality] = lumeimaging::SaveAsFormat(m_nOutputMode, chosen.toStdString());
-    lumeimaging::Picture saved = m_slots.Main();
-    if (const int error = saved.SaveAndReload(ToPath(chosen), format, bits, quality)) {
+    if (const int error = Doc().SaveAs(chosen.toStdString(), mode)) {
         // The picture and its edits stay, so the user can save elsewhere.
         ShowCastMessage(CastText(9, 203) + "\n" + chosen + "\n" + CastText(9, 61, error), MB_OK | MB_ICONERROR);
         return false;
     }
-    m_slots.Main() = saved;
-    m_state.SetCurrentPicturePath(chosen, 1);
-    m_doc.SetPathName(chosen);
-    m_strWorkingFile = chosen;
-    TakePictureKind(chosen);
     SetTitle();
     ShowMainPicture();
-    CheckFitness(m_doc.GetTitle());
-    m_slots.ResetHistory();
-    StoreSize();
     return true;
 }
 
@@ -364,27 +302,20 @@ bool CLumecastView::SaveAsForProjector() {
 
 void CLumecastView::SendMyImage() {
     if (IsOptimizing()) return;
-    if (m_slots.EditCount() != 0) {
+    if (Doc().EditCount() != 0) {
         ShowCastMessage(CastText(9, 65), MB_OK | MB_ICONINFORMATION);
-        SaveAsForProjector();
-        if (m_slots.EditCount() != 0) return;
+        SaveAsForProjector(Doc().OutputMode());
+        if (Doc().EditCount() != 0) return;
     }
-    QString path;
-    m_state.GetCurrentPicturePath(path);
-    const std::int64_t length = FileLength(path);
-    lumeimaging::Picture loaded;
-    if (const int error = loaded.LoadFile(ToPath(path))) {
+    const std::int64_t length = FileLength(QString::fromStdString(Doc().PicturePath().string()));
+    if (const int error = Doc().ReloadForSending()) {
         // The picture on screen stays; only its file went missing or bad.
         ShowCastMessage(CastText(9, 61, error), MB_OK | MB_ICONERROR);
         return;
     }
-    m_slots.Main() = loaded;
     ShowMainPicture();
-    TakePictureKind(path);
-    const bool jpeg = m_pictureKind == lumeimaging::TargetKind::Jpeg;
-    m_nSizeLimit = lumeimaging::LimitsOf(jpeg ? lumeimaging::TargetKind::Jpeg : lumeimaging::TargetKind::Pj1).sizeLimit;
-    m_nJpegMark = jpeg ? 1 : 0;
-    if (!lumeimaging::AcceptsForSending(m_pictureKind, length)) {
+    m_nJpegMark = Doc().State().kind == lumeimaging::TargetKind::Jpeg ? 1 : 0;
+    if (!lumeimaging::AcceptsForSending(Doc().State().kind, length)) {
         ShowCastMessage(CastText(7, 58), MB_OK | MB_ICONINFORMATION);
         return;
     }
@@ -398,15 +329,11 @@ void CLumecastView::OpenSendDialog() {
     m_bSendAgain = false;
     SendRequest request;
     request.localAddress = FirstLocalAddress();
-    const int flag = m_state.GetCurrentPicturePath(request.filePath);
-    if (flag == 0) {
+    if (Doc().PicturePath().empty()) {
         ShowCastMessage(CastText(9, 64), MB_OK | MB_ICONINFORMATION);
         return;
     }
-    if (flag == 2) {
-        ShowCastMessage(CastText(9, 65), MB_OK | MB_ICONINFORMATION);
-        return;
-    }
+    request.filePath = QString::fromStdString(Doc().PicturePath().string());
     request.extendedAnswer = m_nJpegMark;
     const SendOutcome outcome = RunSendDialog(request);
     m_bSendAgain = !outcome.accepted && outcome.rediscover == 1;

@@ -5,6 +5,7 @@
 #include "ViewFixture.h"
 #include "common/MessageBoxService.h"
 #include "lumeimaging/FileInfo.h"
+#include "lumeimaging/LoadUpright.h"
 #include "lumeimaging/Picture.h"
 #include "lumeview/PictureWidget.h"
 
@@ -58,9 +59,9 @@ TEST_F(LumecastViewTest, APictureThatCannotBeReadKeepsTheOneShown) {
     Open(good);
     for (const auto& c : cases) {
         Open(c.file);
+        lumeimaging::Picture picture;
         lumeimaging::FileInfo info;
-        int code = lumeimaging::ReadFileInfo(c.file, info);
-        if (code == 0) code = lumeimaging::Picture().LoadFile(c.file);
+        const int code = lumeimaging::LoadUpright(c.file, picture, info);
         ASSERT_NE(code, 0) << c.file;
         ASSERT_FALSE(m_boxes->Boxes().empty());
         EXPECT_EQ(m_boxes->Boxes().back().text, Text(9, 61, code)) << c.file;
@@ -93,8 +94,7 @@ TEST_F(LumecastViewTest, SaveAsOffersTheNameAndFiltersOfEachOutputMode) {
         {OutputMode::ByName, "photo", {"jpg (*.jpg)"}},  // the name shown ends in jpg
     };
     for (const auto& c : cases) {
-        m_view.SetOutputMode(c.mode);
-        EXPECT_FALSE(m_view.SaveAsForProjector());  // the dialog is cancelled
+        EXPECT_FALSE(m_view.SaveAsForProjector(c.mode));  // the dialog is cancelled
         EXPECT_EQ(m_view.offeredName, Q(m_dir / c.name));
         EXPECT_EQ(m_view.offeredFilters, c.filters);
     }
@@ -148,7 +148,7 @@ TEST_F(LumecastViewTest, ATrialFileThatCannotBeWrittenEndsOptimizeWithAMessage) 
     ASSERT_EQ(m_boxes->Boxes().size(), 1u);
     EXPECT_EQ(m_boxes->Boxes().front().text.substr(0, 20), Text(9, 367).substr(0, 20));
     EXPECT_EQ(m_view.EditCount(), 0);
-    EXPECT_TRUE(m_state.PanelText(1206).isEmpty());
+    EXPECT_TRUE(m_state.PanelText(1206).trimmed().isEmpty());  // no size shown
 }
 
 TEST_F(LumecastViewTest, SaveAsIntoAFolderThatCannotBeWrittenKeepsTheEdits) {
@@ -156,8 +156,7 @@ TEST_F(LumecastViewTest, SaveAsIntoAFolderThatCannotBeWrittenKeepsTheEdits) {
     ASSERT_TRUE(Optimize(OutputMode::Pj1));
     m_dir.Write("file", "");
     m_view.saveAnswers = {Q(m_dir / "file" / "out.pj1")};  // a file is no folder
-    m_view.SetOutputMode(OutputMode::Pj1);
-    EXPECT_FALSE(m_view.SaveAsForProjector());
+    EXPECT_FALSE(m_view.SaveAsForProjector(OutputMode::Pj1));
     ASSERT_EQ(m_boxes->Boxes().size(), 1u);
     EXPECT_EQ(m_boxes->Boxes().front().text.substr(0, Text(9, 203).size()), Text(9, 203));
     EXPECT_EQ(m_view.EditCount(), 1);
