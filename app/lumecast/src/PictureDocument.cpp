@@ -184,8 +184,8 @@ void PictureDocument::CheckFitness() {
     PictureState& state = m_steps.Current();
     const std::int64_t length = FileLength(state.workingFile);
     if (length < 0) return;
-    state.sendable = lumeimaging::IsSendable(state.kind, length, state.picture.PictureWidth(),
-                                             state.picture.PictureHeight());
+    state.sendable =
+        lumeimaging::IsSendable(state.kind, length, state.picture.PictureWidth(), state.picture.PictureHeight());
 }
 
 }  // namespace lumecast

@@ -17,7 +17,9 @@ constexpr int kJpeg = 10, kGif = 2, kBmp = 6;
 // A document over a sandbox folder that counts its change notices.
 class PictureDocumentTest : public ::testing::Test {
 protected:
-    PictureDocumentTest() { m_doc.Watch([this] { ++m_notices; }); }
+    PictureDocumentTest() {
+        m_doc.Watch([this] { ++m_notices; });
+    }
 
     // A solid picture (small files) or one of random pixels (a JPEG far
     // over the projector's byte limit until it is cut small).
@@ -53,8 +55,7 @@ TEST_F(PictureDocumentTest, OpenTakesTheFilesKindAndFitness) {
         TargetKind kind;
         bool sendable;
     } cases[] = {
-        {"small.jpg", 640, 480, kJpeg, TargetKind::Jpeg, true},
-        {"slide.pj1", 640, 480, kGif, TargetKind::Pj1, true},
+        {"small.jpg", 640, 480, kJpeg, TargetKind::Jpeg, true},  {"slide.pj1", 640, 480, kGif, TargetKind::Pj1, true},
         {"wide.pj1", 1500, 480, kGif, TargetKind::Pj1, false},  // wider than a projector shows
         {"tiny.jpg", 12, 12, kJpeg, TargetKind::Jpeg, false},   // narrower than a JPEG may be
         {"photo.bmp", 640, 480, kBmp, TargetKind::Other, false},
@@ -215,8 +216,8 @@ TEST_F(PictureDocumentTest, UndoWaitsForATextEntryOrOptimizeToEnd) {
     ASSERT_EQ(m_doc.Open(MakePicture("hall.jpg", 640, 480, kJpeg)), 0);
     ASSERT_EQ(m_doc.Crop({0, 0, 320, 240}), 0);
     TakeNotices();
-    for (const lumecast::EditSession busy : {lumecast::EditSession{false, false, true, false},
-                                             lumecast::EditSession{false, false, false, true}}) {
+    for (const lumecast::EditSession busy :
+         {lumecast::EditSession{false, false, true, false}, lumecast::EditSession{false, false, false, true}}) {
         m_doc.SetSession(busy);
         EXPECT_EQ(TakeNotices(), 1);
         m_doc.SetSession(busy);

@@ -53,8 +53,7 @@ protected:
 
     int CropField(const char* name) { return m_frame.findChild<QSpinBox*>(name)->value(); }
 
-    CMainFrame m_frame{m_dir.Path(),
-                       [](CLumecastDoc& doc, lumeview::FrameState& state) { return new QuietView(doc, state); }};
+    CMainFrame m_frame{m_dir.Path(), [](CLumecastDoc& doc) { return new QuietView(doc); }};
 };
 
 TEST_F(MainFrameTest, ClosingWithoutEditsAsksOnlyWhetherToExit) {

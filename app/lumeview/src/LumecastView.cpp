@@ -5,7 +5,6 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMenu>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QVBoxLayout>
@@ -14,31 +13,17 @@
 #include "common/MessageBoxService.h"
 #include "lumeimaging/SaveAsChoice.h"
 #include "lumepostqt/ImageSendDlg.h"
-#include "lumeview/FrameState.h"
 #include "lumeview/LumecastDoc.h"
 #include "lumeview/OpenFilter.h"
 #include "lumeview/OptimizeRunner.h"
 #include "lumeview/PictureWidget.h"
 #include "lumeview/ViewCatalog.h"
-#include "lumeview/ViewMessage.h"
 
 using namespace lumeshot;
 using namespace lumeview;
 using lumeimaging::OutputMode;
 
 namespace {
-
-// Control panel fields (ids of the panel template).
-constexpr int kOpenedName = 1176, kOpenedDimensions = 1177, kOpenedSize = 1178;
-constexpr int kCurrentName = 1204, kCurrentDimensions = 1205, kCurrentSize = 1206;
-
-QString Dimensions(int width, int height) {
-    return QString("%1 x %2").arg(width).arg(height);
-}
-
-QString FileSize(std::int64_t bytes) {
-    return QString("%1 ").arg(bytes) + CastText(9, 357);
-}
 
 std::int64_t FileLength(const QString& path) {
     QFileInfo info(path);
@@ -47,10 +32,9 @@ std::int64_t FileLength(const QString& path) {
 
 }  // namespace
 
-CLumecastView::CLumecastView(CLumecastDoc& doc, FrameState& state, QWidget* parent)
+CLumecastView::CLumecastView(CLumecastDoc& doc, QWidget* parent)
     : QWidget(parent),
       m_doc(doc),
-      m_state(state),
       m_pictureWidget(new PictureWidget(this)),
       m_optimizer(new OptimizeRunner(TrialFolder(), this)) {
     setObjectName("lumecastView");
@@ -59,7 +43,6 @@ CLumecastView::CLumecastView(CLumecastDoc& doc, FrameState& state, QWidget* pare
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pictureWidget);
     m_pictureWidget->hide();
-    connect(&m_doc, &CLumecastDoc::changed, this, &CLumecastView::ShowDocument);
     connect(m_optimizer, &OptimizeRunner::finished, this, &CLumecastView::OnOptimizeFinished);
     connect(m_pictureWidget, &PictureWidget::mousePressed, this, &CLumecastView::OnPictureMouseDown);
     connect(m_pictureWidget, &PictureWidget::mouseMoved, this, &CLumecastView::OnPictureMouseMove);
@@ -72,94 +55,6 @@ bool CLumecastView::IsOptimizing() const {
     return m_optimizer->IsRunning();
 }
 
-bool CLumecastView::event(QEvent* event) {
-    if (event->type() < QEvent::Type(kMsgCropLeft) || event->type() > QEvent::Type(kMsgCropBottomEmpty)) {
-        return QWidget::event(event);
-    }
-    const auto* message = static_cast<ViewMessage*>(event);
-    switch (message->Id()) {
-        case kMsgCropLeft:
-        case kMsgCropRight:
-        case kMsgCropTop:
-        case kMsgCropBottom:
-            OnCropEditChanged(message->Id());
-            break;
-        case kMsgCropLeftEmpty:
-        case kMsgCropTopEmpty:
-        case kMsgCropRightEmpty:
-        case kMsgCropBottomEmpty:
-            OnCropEditEmpty(message->Id());
-            break;
-        case kMsgAddText:
-            OnAddText();
-            break;
-        case kMsgBackGroundColor:
-            OnBackGroundColor();
-            break;
-        case kMsgOptimize:
-            OptimizeForProjector(message->m_wParam == 1 ? OutputMode::Jpeg : OutputMode::Pj1);
-            break;
-        case kMsgSaveAs:
-            SaveAsForProjector(OutputMode::ByName);
-            break;
-        case kMsgSendMyImage:
-            SendMyImage();
-            break;
-        case kMsgCrop:
-            OnCrop();
-            break;
-        case kMsgAspectChanged:
-            OnAspectChanged();
-            break;
-        case kMsgTextSettings:
-            OnTextSettingsChanged(message->m_wParam == 1);
-            break;
-        case kMsgTextOk:
-            OnTextOk();
-            break;
-        case kMsgTextCancel:
-            OnTextCancel();
-            break;
-        default:
-            break;
-    }
-    return true;
-}
-
-// --- The document on screen ---------------------------------------------------
-
-// Mirrors the document into the state the control panel shows.
-void CLumecastView::ShowDocument() {
-    const lumecast::PictureDocument& doc = Doc();
-    const lumecast::PictureState& shown = doc.State();
-    const lumecast::EditSession& session = doc.Session();
-    m_state.m_bPictureLoaded = doc.IsLoaded();
-    m_state.m_bSendable = shown.sendable;
-    m_state.m_bCropRegion = session.cropRegion;
-    m_state.m_bTextEntry = session.textEntry;
-    m_state.m_bCropDrawing = session.cropDrawing;
-    m_state.m_nPictureWidth = int(shown.picture.PictureWidth());
-    m_state.m_nPictureHeight = int(shown.picture.PictureHeight());
-    m_state.m_nLastEnable[FrameState::kUndo] = doc.UndoDepth() >= 1 && !session.textEntry;
-    m_state.SetCurrentPicturePath(QString::fromStdString(doc.PicturePath().string()),
-                                  doc.PicturePath().empty() ? 0 : 1);
-    if (!doc.Opened().name.empty()) {
-        const lumecast::OpenedFile& opened = doc.Opened();
-        m_state.SetPanelText(kOpenedName, QString::fromStdString(opened.name));
-        m_state.SetPanelText(kOpenedDimensions, Dimensions(opened.width, opened.height));
-        m_state.SetPanelText(kOpenedSize, FileSize(opened.bytes));
-    }
-    if (doc.IsLoaded()) {
-        m_state.SetPanelText(kCurrentName, QString::fromStdString(shown.name));
-        m_state.SetPanelText(kCurrentDimensions, Dimensions(m_state.m_nPictureWidth, m_state.m_nPictureHeight));
-        m_state.SetPanelText(kCurrentSize, shown.optimizedBytes < 0 ? "  " : FileSize(shown.optimizedBytes));
-        m_state.SetFileNameTooltips(QFileInfo(QString::fromStdString(doc.Opened().file.string())).absoluteFilePath(),
-                                    QFileInfo(QString::fromStdString(shown.workingFile.string())).absoluteFilePath());
-    }
-    m_cropRegion.SetBounds(shown.picture.PictureWidth(), shown.picture.PictureHeight());
-    m_state.Changed();
-}
-
 void CLumecastView::SetSessionFlag(bool lumecast::EditSession::*flag, bool value) {
     lumecast::EditSession session = Doc().Session();
     session.*flag = value;
@@ -167,6 +62,7 @@ void CLumecastView::SetSessionFlag(bool lumecast::EditSession::*flag, bool value
 }
 
 void CLumecastView::ShowMainPicture() {
+    m_cropRegion.SetBounds(MainPicture().PictureWidth(), MainPicture().PictureHeight());
     m_pictureWidget->ShowPicture(&Doc().Picture());
     m_pictureWidget->show();
 }
@@ -178,7 +74,7 @@ void CLumecastView::SetTitle() {
 // --- Open, drop and undo ----------------------------------------------------------
 
 bool CLumecastView::AskToSaveEdits() {
-    if (ShowCastMessage(CastText(9, 60), MB_YESNO | MB_ICONQUESTION) != IDYES) return true;
+    if (ShowCastMessage(CastText(9, kTextSaveChanges), MB_YESNO | MB_ICONQUESTION) != IDYES) return true;
     return SaveAsForProjector(OutputMode::ByName);
 }
 
@@ -192,7 +88,7 @@ void CLumecastView::OpenPicture() {
     QString path = std::exchange(m_strFileToOpen, QString());
     if (path.isEmpty()) path = AskOpenPath();
     if (path.isEmpty()) return;
-    if (const int error = Load(path)) ShowCastMessage(CastText(9, 61, error), MB_OK | MB_ICONERROR);
+    if (const int error = Load(path)) ShowCastMessage(CastText(9, kTextLoadFailed, error), MB_OK | MB_ICONERROR);
 }
 
 void CLumecastView::DropPicture(const QStringList& files) {
@@ -212,9 +108,7 @@ int CLumecastView::Load(const QString& path) {
     if (const int error = Doc().Open(path.toStdString())) return error;
     RemoveCropRegion();
     // The greyed crop fields start again from nothing.
-    if (m_state.SetCropEditValue) {
-        for (int side = 0; side < 4; ++side) m_state.SetCropEditValue(side, 0);
-    }
+    for (int side = 0; side < 4; ++side) ShowCropField(side, 0);
     ShowMainPicture();
     SetTitle();
     return lumeimaging::kKitOk;
@@ -290,7 +184,8 @@ bool CLumecastView::SaveAsForProjector(OutputMode mode) {
     if (chosen.isEmpty()) return false;
     if (const int error = Doc().SaveAs(chosen.toStdString(), mode)) {
         // The picture and its edits stay, so the user can save elsewhere.
-        ShowCastMessage(CastText(9, 203) + "\n" + chosen + "\n" + CastText(9, 61, error), MB_OK | MB_ICONERROR);
+        ShowCastMessage(CastText(9, kTextNotSaved) + "\n" + chosen + "\n" + CastText(9, kTextLoadFailed, error),
+                        MB_OK | MB_ICONERROR);
         return false;
     }
     SetTitle();
@@ -310,7 +205,7 @@ void CLumecastView::SendMyImage() {
     const std::int64_t length = FileLength(QString::fromStdString(Doc().PicturePath().string()));
     if (const int error = Doc().ReloadForSending()) {
         // The picture on screen stays; only its file went missing or bad.
-        ShowCastMessage(CastText(9, 61, error), MB_OK | MB_ICONERROR);
+        ShowCastMessage(CastText(9, kTextLoadFailed, error), MB_OK | MB_ICONERROR);
         return;
     }
     ShowMainPicture();
@@ -349,32 +244,9 @@ CLumecastView::SendOutcome CLumecastView::RunSendDialog(const SendRequest& reque
     return {accepted, dialog.m_nRediscover};
 }
 
-// --- Context menu and the edits' entry points ---------------------------------
-
-QMenu* CLumecastView::CreateContextMenu() {
-    auto* menu = new QMenu(this);
-    menu->setObjectName("pictureContextMenu");
-    const auto add = [&](QMenu* into, unsigned id, int enableIndex, auto handler) {
-        QAction* action = into->addAction(CastText(53, id), this, handler);
-        if (enableIndex >= 0) action->setEnabled(m_state.m_nLastEnable[enableIndex] != 0);
-        return action;
-    };
-    add(menu, 26, FrameState::kUndo, [this] { UndoLastEdit(); })->setObjectName("contextUndo");
-    add(menu, 27, FrameState::kCrop, [this] { OnCrop(); })->setObjectName("contextTrim");
-    add(menu, 28, FrameState::kAddText, [this] { OnAddText(); })->setObjectName("contextAddText");
-    add(menu, 29, FrameState::kBackGround, [this] { OnBackGroundColor(); })->setObjectName("contextBackGround");
-    QMenu* optimize = menu->addMenu(CastText(53, 30));
-    optimize->setObjectName("contextOptimize");
-    optimize->setEnabled(m_state.m_nLastEnable[FrameState::kOptimize] != 0);
-    add(optimize, 31, -1, [this] { OptimizeForProjector(OutputMode::Pj1); });
-    add(optimize, 32, -1, [this] { OptimizeForProjector(OutputMode::Jpeg); });
-    return menu;
-}
-
+// The shell shows the context menu with its commands.
 void CLumecastView::ShowContextMenu(const QPoint& globalPosition) {
-    QMenu* menu = CreateContextMenu();
     m_nMouseState = 2;
-    menu->exec(globalPosition);
+    emit contextMenuRequested(globalPosition);
     m_nMouseState = 0;
-    menu->deleteLater();
 }

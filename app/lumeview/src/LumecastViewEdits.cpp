@@ -10,13 +10,11 @@
 #include "common/MessageBoxService.h"
 #include "lumeimaging/FileInfo.h"
 #include "lumeimaging/RefreshThrottle.h"
-#include "lumeview/FrameState.h"
 #include "lumeview/KeyText.h"
 #include "lumeview/LumecastView.h"
 #include "lumeview/PictureWidget.h"
 #include "lumeview/TextOverlay.h"
 #include "lumeview/ViewCatalog.h"
-#include "lumeview/ViewMessage.h"
 
 using namespace lumeshot;
 using namespace lumeview;
@@ -29,22 +27,6 @@ namespace {
 
 // The panel's crop sides (left, top, right, bottom) and the edge each edits.
 constexpr CropEdge kSideEdges[] = {CropEdge::Left, CropEdge::Top, CropEdge::Right, CropEdge::Bottom};
-
-CropEdge EdgeOfMessage(int message) {
-    switch (message) {
-        case kMsgCropLeft:
-        case kMsgCropLeftEmpty:
-            return CropEdge::Left;
-        case kMsgCropRight:
-        case kMsgCropRightEmpty:
-            return CropEdge::Right;
-        case kMsgCropTop:
-        case kMsgCropTopEmpty:
-            return CropEdge::Top;
-        default:
-            return CropEdge::Bottom;
-    }
-}
 
 Qt::CursorShape CursorShape(int cursor) {
     switch (cursor) {
@@ -72,10 +54,9 @@ QRectF ToQRect(const CropRect& rect) {
 // --- Shared helpers -------------------------------------------------------------
 
 bool CLumecastView::ReadCropEdits(CropEditValues& values) const {
-    if (!m_state.CropEditText) return false;
     for (int side = 0; side < 4; ++side) {
         bool number = false;
-        values[kSideEdges[side]] = m_state.CropEditText(side).toInt(&number);
+        values[kSideEdges[side]] = m_cropFields[side].toInt(&number);
         if (!number) return false;
     }
     return true;
@@ -83,14 +64,19 @@ bool CLumecastView::ReadCropEdits(CropEditValues& values) const {
 
 // The edits show the region, and the spins reach no further than its limits.
 void CLumecastView::ShowCropEdits() {
-    if (!m_cropRegion.Region() || !m_state.SetCropEditValue) return;
+    if (!m_cropRegion.Region()) return;
     const CropEditValues values = CropEditValues::Of(*m_cropRegion.Region());
     m_cropEdits.Accept(values, m_cropRegion.Bounds());
     for (int side = 0; side < 4; ++side) {
-        m_state.SetCropEditValue(side, values[kSideEdges[side]]);
+        ShowCropField(side, values[kSideEdges[side]]);
         const lumeimaging::CropRange range = m_cropEdits.SpinRange(kSideEdges[side]);
-        m_state.SetCropSpinRange(side, range.lower, range.upper);
+        emit cropRangeShown(side, range.lower, range.upper);
     }
+}
+
+void CLumecastView::ShowCropField(int side, int value) {
+    m_cropFields[side] = QString::number(value);
+    emit cropFieldShown(side, value);
 }
 
 void CLumecastView::ShowCropFrame() {
@@ -139,7 +125,7 @@ void CLumecastView::ShowTextPreview() {
 // the picture's fitness is not known.
 void CLumecastView::ShowWorkingCopyError(int error) {
     if (error != lumeimaging::kKitOk) {
-        ShowCastMessage(CastText(9, 203) + "\n" + CastText(9, 61, error), MB_OK | MB_ICONERROR);
+        ShowCastMessage(CastText(9, kTextNotSaved) + "\n" + CastText(9, kTextLoadFailed, error), MB_OK | MB_ICONERROR);
     }
 }
 
@@ -168,7 +154,7 @@ void CLumecastView::OnPictureMouseMove(QPointF picturePixel, Qt::MouseButtons bu
     if (m_nMouseState == 1 && (buttons & Qt::LeftButton)) {
         const bool shift = QApplication::keyboardModifiers() & Qt::ShiftModifier;
         const bool hadRegion = m_cropRegion.Region().has_value();
-        if (!m_cropRegion.Move(x, y, shift, AspectChoice(m_state.m_nAspectChoice),
+        if (!m_cropRegion.Move(x, y, shift, AspectChoice(m_aspectChoice),
                                !Doc().Session().textEntry || m_hover.OnFrame()))
             return;
         ShowCropFrame();
@@ -205,13 +191,14 @@ void CLumecastView::OnPictureMouseUp(QPointF, Qt::MouseButton button) {
 
 // --- Crop edits and aspect ---------------------------------------------------------
 
-void CLumecastView::OnCropEditChanged(int message) {
+void CLumecastView::OnCropEdited(int side, const CropFieldTexts& fields) {
+    m_cropFields = fields;
     CropEditValues typed;
     if (!m_cropRegion.Region() || !ReadCropEdits(typed)) return;
     const lumeimaging::CropEdits::Outcome outcome =
-        m_cropEdits.Change(EdgeOfMessage(message), typed, m_cropRegion, AspectChoice(m_state.m_nAspectChoice));
+        m_cropEdits.Change(kSideEdges[side], typed, m_cropRegion, AspectChoice(m_aspectChoice));
     if (outcome.putBack) {
-        for (int side = 0; side < 4; ++side) m_state.SetCropEditValue(side, outcome.edits[kSideEdges[side]]);
+        for (int each = 0; each < 4; ++each) ShowCropField(each, outcome.edits[kSideEdges[each]]);
         return;
     }
     ShowCropEdits();
@@ -219,18 +206,16 @@ void CLumecastView::OnCropEditChanged(int message) {
     ShowTextPreview();
 }
 
-void CLumecastView::OnCropEditEmpty(int message) {
-    if (!m_cropRegion.Region() || !m_state.SetCropEditValue) return;
-    const CropEdge edge = EdgeOfMessage(message);
-    const CropEditValues values = CropEditValues::Of(*m_cropRegion.Region());
-    for (int side = 0; side < 4; ++side) {
-        if (kSideEdges[side] == edge) m_state.SetCropEditValue(side, values[edge]);
-    }
+// An emptied field gets the region's edge back.
+void CLumecastView::OnCropFieldEmpty(int side) {
+    if (!m_cropRegion.Region()) return;
+    ShowCropField(side, CropEditValues::Of(*m_cropRegion.Region())[kSideEdges[side]]);
 }
 
-void CLumecastView::OnAspectChanged() {
-    if (m_state.m_nAspectChoice == 0 || !m_cropRegion.Region()) return;
-    m_cropRegion.ApplyAspectChoice(AspectChoice(m_state.m_nAspectChoice));
+void CLumecastView::SetAspectChoice(int choice) {
+    m_aspectChoice = choice;
+    if (choice == 0 || !m_cropRegion.Region()) return;
+    m_cropRegion.ApplyAspectChoice(AspectChoice(choice));
     ShowCropEdits();
     ShowCropFrame();
     ShowTextPreview();
@@ -242,7 +227,7 @@ void CLumecastView::OnCrop() {
     if (!IsLoaded() || !m_cropRegion.Region() || Doc().Session().textEntry || IsOptimizing()) return;
     CropEditValues values;
     if (!ReadCropEdits(values)) {
-        ShowCastMessage(CastText(9, 355), MB_OK | MB_ICONERROR);
+        ShowCastMessage(CastText(9, kTextCropFieldsEmpty), MB_OK | MB_ICONERROR);
         return;
     }
     if (values.left == values.right || values.top == values.bottom) return;
@@ -306,23 +291,21 @@ void CLumecastView::OnAddText() {
     SetSessionFlag(&lumecast::EditSession::textEntry, true);
     m_keyText = new CKeyText(this, LumecastCatalog(), interval);
     m_keyText->setAttribute(Qt::WA_DeleteOnClose);
-    // The editor's notices reach the view as the frame passes them on.
-    connect(m_keyText, &CKeyText::SettingsChanged, this, [this](bool fontChanged) {
-        QCoreApplication::postEvent(this, new ViewMessage(kMsgTextSettings, fontChanged));
-    });
-    connect(m_keyText, &CKeyText::TextAccepted, this, [this] {
-        SetSessionFlag(&lumecast::EditSession::textEntry, false);
-        QCoreApplication::postEvent(this, new ViewMessage(kMsgTextOk));
-    });
-    connect(m_keyText, &CKeyText::TextCancelled, this, [this] {
-        SetSessionFlag(&lumecast::EditSession::textEntry, false);
-        QCoreApplication::postEvent(this, new ViewMessage(kMsgTextCancel));
-    });
+    // The editor's notices arrive after its own handler has ended, as posted messages would.
+    connect(m_keyText, &CKeyText::SettingsChanged, this, &CLumecastView::OnTextSettingsChanged, Qt::QueuedConnection);
+    connect(m_keyText, &CKeyText::TextAccepted, this,
+            [this] { SetSessionFlag(&lumecast::EditSession::textEntry, false); });
+    connect(m_keyText, &CKeyText::TextAccepted, this, &CLumecastView::OnTextOk, Qt::QueuedConnection);
+    connect(m_keyText, &CKeyText::TextCancelled, this,
+            [this] { SetSessionFlag(&lumecast::EditSession::textEntry, false); });
+    connect(m_keyText, &CKeyText::TextCancelled, this, &CLumecastView::OnTextCancel, Qt::QueuedConnection);
     m_keyText->adjustSize();
     const QPoint bottomLeft = mapToGlobal(rect().bottomLeft());
     m_keyText->move(bottomLeft.x(), bottomLeft.y() - m_keyText->frameGeometry().height() + 1);
     m_keyText->show();
-    QCoreApplication::postEvent(this, new ViewMessage(kMsgCropLeft));
+    // The Left field is applied once the editor shows.
+    QMetaObject::invokeMethod(
+        this, [this] { OnCropEdited(0, m_cropFields); }, Qt::QueuedConnection);
 }
 
 void CLumecastView::OnTextSettingsChanged(bool) {
@@ -330,7 +313,7 @@ void CLumecastView::OnTextSettingsChanged(bool) {
     if (!m_cropRegion.Region()) return;
     CropEditValues values;
     if (!ReadCropEdits(values)) {
-        ShowCastMessage(CastText(9, 355), MB_OK | MB_ICONERROR);
+        ShowCastMessage(CastText(9, kTextCropFieldsEmpty), MB_OK | MB_ICONERROR);
         return;
     }
     ShowTextPreview();

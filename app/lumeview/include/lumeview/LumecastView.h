@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 
@@ -16,18 +17,14 @@
 #include "lumeview/LumecastDoc.h"
 #include "lumeview/TextSettings.h"
 
-class QMenu;
-
 namespace lumeview {
-class FrameState;
 class OptimizeRunner;
 class PictureWidget;
 }  // namespace lumeview
 
 // The picture view over the document: shows the picture, turns the mouse
-// into crop regions, asks for files, colours and answers, and receives the
-// control panel's messages (lumeview::ViewMessage events). It mirrors the
-// document's state into the shared FrameState, which the control panel shows.
+// and the control panel's crop fields into crop regions, and asks for files,
+// colours and answers before the document acts.
 class CLumecastView : public QWidget {
     Q_OBJECT
 public:
@@ -42,7 +39,10 @@ public:
         int rediscover = 0;
     };
 
-    CLumecastView(CLumecastDoc& doc, lumeview::FrameState& state, QWidget* parent = nullptr);
+    // The four crop fields as typed, in the order left, top, right, bottom.
+    using CropFieldTexts = std::array<QString, 4>;
+
+    explicit CLumecastView(CLumecastDoc& doc, QWidget* parent = nullptr);
     ~CLumecastView() override;
 
     // The Open command: asks about unsaved edits, then opens the file named
@@ -68,10 +68,12 @@ public:
     const std::filesystem::path& TrialFolder() const { return Doc().TrialFolder(); }
 
     // The crop, canvas and text edits (LumecastViewEdits.cpp).
-    void OnCropEditChanged(int message);
-    void OnCropEditEmpty(int message);
+    // The panel's crop fields: side's field was edited or stepped; an emptied field.
+    void OnCropEdited(int side, const CropFieldTexts& fields);
+    void OnCropFieldEmpty(int side);
+    // 0 free, 1 = 4:3, 2 = 16:9.
+    void SetAspectChoice(int choice);
     void OnCrop();
-    void OnAspectChanged();
     void OnBackGroundColor();
     void OnAddText();
     void OnPictureMouseDown(QPointF picturePixel, Qt::MouseButton button);
@@ -89,9 +91,13 @@ public:
 signals:
     // An Optimize run ended, done or cancelled.
     void optimizeFinished(bool cancelled);
+    // The crop fields to show: a field's value, and the range its spin may step in.
+    void cropFieldShown(int side, int value);
+    void cropRangeShown(int side, int minimum, int maximum);
+    // A right click on the picture asks for the picture commands' menu.
+    void contextMenuRequested(const QPoint& globalPosition);
 
 protected:
-    bool event(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -108,18 +114,17 @@ private:
     bool AskToSaveEdits();
     // Opens path and shows it; a kit code, 0 on success.
     int Load(const QString& path);
-    void ShowDocument();
     void ShowMainPicture();
     void SetTitle();
     void SetSessionFlag(bool lumecast::EditSession::*flag, bool value);
     void ShowWorkingCopyError(int error);
     void OnOptimizeFinished(bool cancelled);
     void OpenSendDialog();
-    QMenu* CreateContextMenu();
 
     // The edits' helpers (LumecastViewEdits.cpp).
     bool ReadCropEdits(lumeimaging::CropEditValues& values) const;
     void ShowCropEdits();
+    void ShowCropField(int side, int value);
     void ShowCropFrame();
     void ShowTextPreview();
     bool TextBox(lumeimaging::CropRect& box) const;
@@ -127,7 +132,6 @@ private:
     void SetPictureCursor(int cursor);
 
     CLumecastDoc& m_doc;
-    lumeview::FrameState& m_state;
     lumeview::PictureWidget* m_pictureWidget;
     lumeview::OptimizeRunner* m_optimizer;
     QString m_strFileToOpen;
@@ -140,6 +144,8 @@ private:
     lumeimaging::CropRegion m_cropRegion;
     lumeimaging::CropEdits m_cropEdits;
     lumeimaging::CropHit m_hover;
+    CropFieldTexts m_cropFields = {"0", "0", "0", "0"};
+    int m_aspectChoice = 0;
     lumeview::TextSettings m_textSettings;
     QPointer<CKeyText> m_keyText;
     QColor m_backgroundColour;
