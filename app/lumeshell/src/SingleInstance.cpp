@@ -38,7 +38,7 @@ QString SingleInstance::SocketPath() const {
 
 bool SingleInstance::Acquire() {
     std::string refusal;
-    if (RuntimeDirectory(&refusal).empty()) {
+    if (lumeshot::RuntimeDirectory(&refusal).empty()) {
         // No private folder for the lock and the socket: this start runs on its own.
         std::fprintf(stderr, "Lumecast: %s\n", refusal.c_str());
         return true;

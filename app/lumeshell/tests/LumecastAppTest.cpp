@@ -122,11 +122,11 @@ TEST_F(LumecastAppTest, EachDisplayHasItsOwnInstance) {
         const char* display;
         bool first;
     } starts[] = {{":7", true}, {":8", true}, {":7", false}};
-    std::vector<std::unique_ptr<lumeshot::SingleInstance>> instances;
+    std::vector<std::unique_ptr<lumeshell::SingleInstance>> instances;
     for (const auto& start : starts) {
         const lumeshot::test::ScopedEnvironment display{"DISPLAY", start.display};
         const lumeshot::test::ScopedEnvironment wayland{"WAYLAND_DISPLAY", std::nullopt};
-        instances.push_back(std::make_unique<lumeshot::SingleInstance>());
+        instances.push_back(std::make_unique<lumeshell::SingleInstance>());
         EXPECT_EQ(instances.back()->Acquire(), start.first) << start.display;
     }
     EXPECT_NE(instances[0]->SocketPath(), instances[1]->SocketPath());
