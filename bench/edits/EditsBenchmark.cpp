@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 
-#include "lumeview/FrameState.h"
 #include "lumeview/LumecastDoc.h"
 #include "lumeview/LumecastView.h"
 #include "lumeview/PictureWidget.h"
@@ -14,13 +13,9 @@
 
 namespace {
 
-// A view of 1000 x 750 pixels showing the photo, with the control panel's
-// crop edits stood in for by four texts.
+// A view of 1000 x 750 pixels showing the photo.
 struct PhotoView {
     PhotoView() {
-        state.CropEditText = [this](int side) { return edits[side]; };
-        state.SetCropEditValue = [this](int side, int value) { edits[side] = QString::number(value); };
-        state.SetCropSpinRange = [](int, int, int) {};
         view.resize(1000, 750);
         view.show();
         view.SetFileToOpen(LUMESHOT_CORPUS_DIR "/photo-large-nuthatch.jpg");
@@ -29,10 +24,8 @@ struct PhotoView {
         view.PictureView()->repaint();
     }
 
-    QString edits[4] = {"0", "0", "0", "0"};
     CLumecastDoc doc;
-    lumeview::FrameState state;
-    CLumecastView view{doc, state};
+    CLumecastView view{doc};
 };
 
 void TextPreviewTick(benchmark::State& state) {

@@ -21,7 +21,6 @@
 #include "lumeimaging/FileInfo.h"
 #include "lumeimaging/Picture.h"
 #include "lumeimaging/ProjectorOptimizer.h"
-#include "lumeview/FrameState.h"
 #include "lumeview/LumecastDoc.h"
 #include "lumeview/LumecastView.h"
 #include "lumeview/PictureWidget.h"
@@ -63,8 +62,7 @@ double FloorOpen(const std::filesystem::path& photo) {
 // A fresh window each time, so nothing is cached in the view.
 double OpenToFirstPaint(const QString& photo) {
     CLumecastDoc doc;
-    lumeview::FrameState state;
-    BenchView view(doc, state);
+    BenchView view(doc);
     view.resize(760, 650);  // the view's share of a 1000 x 750 main window
     view.show();
     QCoreApplication::processEvents();
@@ -107,8 +105,7 @@ struct WindowOptimize {
 
 WindowOptimize OptimizeInWindow(const QString& photo) {
     CLumecastDoc doc;
-    lumeview::FrameState state;
-    BenchView view(doc, state);
+    BenchView view(doc);
     view.resize(760, 650);
     view.show();
     view.SetFileToOpen(photo);

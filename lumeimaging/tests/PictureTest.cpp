@@ -12,6 +12,7 @@
 #include "lumeimaging/FileFormat.h"
 #include "lumeimaging/FileInfo.h"
 #include "lumeimaging/KitError.h"
+#include "lumeimaging/LoadUpright.h"
 #include "lumeimaging/Picture.h"
 #include "lumeimaging/ProjectorTarget.h"
 #include "testsupport/TempDir.h"
@@ -503,13 +504,11 @@ TEST(Picture, EveryOrientationTurnsUpright) {
             image.write_to_file(file.c_str(), vips::VImage::option()->set("Q", 100));
 
             FileInfo info;
-            ASSERT_EQ(ReadFileInfo(file, info), kKitOk);
+            Picture picture;
+            ASSERT_EQ(LoadUpright(file, picture, info), kKitOk);
             EXPECT_EQ(info.orientation, orientation);
             EXPECT_EQ(info.width, storedWidth);
             EXPECT_EQ(info.SwapsSides(), orientation >= 5);
-            Picture picture;
-            ASSERT_EQ(picture.LoadFile(file), kKitOk);
-            ASSERT_EQ(picture.TurnUpright(info.orientation), kKitOk);
             ASSERT_EQ(picture.PictureWidth(), kBlock * kBlocksWide);
             ASSERT_EQ(picture.PictureHeight(), kBlock * kBlocksHigh);
 

@@ -1,6 +1,6 @@
-#!/usr/bin/env bash
-# Draws the toolbar's fallback icons (used where the desktop's icon theme has
-# none) with ImageMagick; run again after changing a drawing.
+#!/ usr / bin / env bash
+#Draws the toolbar 's fallback icons (used where the desktop' s icon theme has
+#none) with ImageMagick; run again after changing a drawing.
 set -euo pipefail
 cd "$(dirname "$0")"
 draw() {  # name, drawing commands

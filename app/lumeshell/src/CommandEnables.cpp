@@ -1,34 +1,39 @@
 #include "lumeshell/CommandEnables.h"
 
+#include "lumecast/PictureDocument.h"
 #include "lumeimaging/ProjectorTarget.h"
-#include "lumeview/FrameState.h"
 
 namespace lumeshell {
 
-using lumeview::FrameState;
+CommandState CommandState::Of(const lumecast::PictureDocument& document) {
+    const lumecast::EditSession& session = document.Session();
+    return {document.IsLoaded(),
+            session.cropRegion,
+            session.cropDrawing,
+            session.textEntry,
+            document.State().sendable,
+            int(document.Picture().PictureWidth()),
+            int(document.Picture().PictureHeight()),
+            document.UndoDepth()};
+}
 
-CommandEnables EvaluateEnables(lumeview::FrameState& state) {
-    const bool loaded = state.m_bPictureLoaded;
-    const bool editing = state.m_bTextEntry;
+CommandEnables EvaluateEnables(const CommandState& state) {
+    const bool loaded = state.loaded;
+    const bool editing = state.textEntry;
     CommandEnables enables;
     enables.open = !editing;
-    enables.undo = state.m_nLastEnable[FrameState::kUndo] != 0;  // the view keeps it
-    enables.crop = loaded && state.m_bCropRegion && !editing;
-    enables.cropEdits = loaded && state.m_bCropRegion;
-    enables.aspect = !state.m_bCropDrawing;
+    enables.save = loaded;
+    enables.undo = state.undoDepth >= 1 && !editing;
+    enables.crop = loaded && state.cropRegion && !editing;
+    enables.cropEdits = loaded && state.cropRegion;
+    enables.aspect = !state.cropDrawing;
     enables.addText = loaded && !editing;
     enables.backGround = !editing;
-    const bool mayOptimize = loaded && !editing && !state.m_bSendable;
     // Smaller than a PJ1 file may be, a picture cannot be shrunk into one.
-    enables.optimize = mayOptimize && state.m_nPictureWidth >= lumeimaging::kPj1Limits.minWidth &&
-                       state.m_nPictureHeight >= lumeimaging::kPj1Limits.minHeight;
+    enables.optimize = loaded && !editing && !state.sendable && state.width >= lumeimaging::kPj1Limits.minWidth &&
+                       state.height >= lumeimaging::kPj1Limits.minHeight;
     enables.saveAs = loaded && !editing;
-    enables.send = loaded && !editing && state.m_bSendable;
-
-    state.m_nLastEnable[FrameState::kCrop] = enables.crop;
-    state.m_nLastEnable[FrameState::kAddText] = enables.addText;
-    state.m_nLastEnable[FrameState::kBackGround] = enables.backGround;
-    state.m_nLastEnable[FrameState::kOptimize] = mayOptimize;
+    enables.send = loaded && !editing && state.sendable;
     return enables;
 }
 

@@ -11,6 +11,7 @@ QString CropSpinBox::EditText() const {
 void CropSpinBox::stepBy(int steps) {
     if (Stepping) steps = Stepping(steps);
     if (steps != 0) QSpinBox::stepBy(steps);
+    emit stepped();
 }
 
 }  // namespace lumeshell

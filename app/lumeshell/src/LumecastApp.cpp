@@ -31,7 +31,7 @@ bool CLumecastApp::InitInstance(const QString& fileToOpen) {
     m_strFileToOpen = fileToOpen;
     LumecastCatalog().LoadMessageCatalog();  // without one the texts read "No Message Catalog"
     InstallQtTranslations(m_qtTranslator);   // standard buttons and dialogs in the catalog's language
-    m_strTitle = CastText(9, 58);
+    m_strTitle = CastText(9, kTextAppName);
     QApplication::setApplicationDisplayName(m_strTitle);
     InstallMessageBoxService(std::make_shared<QtMessageBoxService>());
 

@@ -14,6 +14,7 @@
 #include "lumegateqt/UserCfgDialog.h"
 #include "lumeshell/CommandEnables.h"
 #include "lumeshell/ControlPanel.h"
+#include "lumeshell/PanelFields.h"
 #include "lumeview/LumecastView.h"
 #include "lumeview/ViewCatalog.h"
 
@@ -59,10 +60,9 @@ QString Tooltip(const QString& text) {
 }  // namespace
 
 CMainFrame::CMainFrame(std::filesystem::path programDirectory, const ViewFactory& makeView)
-    : m_programDirectory(std::move(programDirectory)),
-      m_view(makeView ? makeView(m_doc, m_state) : new CLumecastView(m_doc, m_state)) {
+    : m_programDirectory(std::move(programDirectory)), m_view(makeView ? makeView(m_doc) : new CLumecastView(m_doc)) {
     setObjectName("mainFrame");
-    setWindowTitle(CastText(9, 58));
+    setWindowTitle(CastText(9, kTextAppName));
     resize(1000, 750);
     setCentralWidget(m_view);
     CreateActions();
@@ -70,7 +70,8 @@ CMainFrame::CMainFrame(std::filesystem::path programDirectory, const ViewFactory
     CreateToolBar();
     CreateControlPanel();
     statusBar()->showMessage(CastText(53, 52));
-    connect(&m_state, &FrameState::changed, this, &CMainFrame::RefreshCommands);
+    connect(&m_doc, &CLumecastDoc::changed, this, &CMainFrame::RefreshCommands);
+    connect(m_view, &CLumecastView::contextMenuRequested, this, &CMainFrame::ShowContextMenu);
     RefreshCommands();
 }
 
@@ -90,10 +91,8 @@ void CMainFrame::CreateActions() {
     // Save has only its shortcut, and does nothing.
     addAction(Action(kSave));
     connect(Action(kOpen), &QAction::triggered, m_view, &CLumecastView::OpenPicture);
-    connect(Action(kSaveAs), &QAction::triggered, m_view, [this] {
-        m_view->SetOutputMode(lumeimaging::OutputMode::ByName);
-        m_view->SaveAsForProjector();
-    });
+    connect(Action(kSaveAs), &QAction::triggered, m_view,
+            [this] { m_view->SaveAsForProjector(lumeimaging::OutputMode::ByName); });
     connect(Action(kUserEdit), &QAction::triggered, this, &CMainFrame::OnUserEdit);
     connect(Action(kExit), &QAction::triggered, this, &QWidget::close);
     connect(Action(kUndo), &QAction::triggered, m_view, &CLumecastView::UndoLastEdit);
@@ -154,18 +153,30 @@ void CMainFrame::CreateControlPanel() {
     auto* dock = new QDockWidget(this);
     dock->setObjectName("controlPanelDock");
     dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
-    m_panel = new CControlPanel(m_state, dock);
+    m_panel = new CControlPanel({Action(kTrim), Action(kAddText), Action(kBackGround), Action(kOptimizePj1),
+                                 Action(kOptimizeJpeg), Action(kSaveAs), Action(kTrans)},
+                                dock);
     // Wide enough for a usual file name before the first picture sets the texts.
     m_panel->setMinimumWidth(260);
-    m_panel->SetView(m_view);
+    ConnectPanel();
     dock->setWidget(m_panel);
     addDockWidget(Qt::RightDockWidgetArea, dock);
 }
 
+// The crop fields travel between the panel and the view as values.
+void CMainFrame::ConnectPanel() {
+    connect(m_panel, &CControlPanel::cropEdited, m_view, &CLumecastView::OnCropEdited);
+    connect(m_panel, &CControlPanel::cropFieldEmpty, m_view, &CLumecastView::OnCropFieldEmpty);
+    connect(m_panel, &CControlPanel::aspectChosen, m_view, &CLumecastView::SetAspectChoice);
+    connect(m_view, &CLumecastView::cropFieldShown, m_panel, &CControlPanel::ShowCropField);
+    connect(m_view, &CLumecastView::cropRangeShown, m_panel, &CControlPanel::SetCropSpinRange);
+}
+
 void CMainFrame::RefreshCommands() {
-    const CommandEnables enables = EvaluateEnables(m_state);
+    const CommandEnables enables = EvaluateEnables(CommandState::Of(m_doc.Document()));
+    m_panel->Show(PanelFields::Of(m_doc.Document()), enables);
     Action(kOpen)->setEnabled(enables.open);
-    Action(kSave)->setEnabled(m_state.m_bPictureLoaded);
+    Action(kSave)->setEnabled(enables.save);
     Action(kSaveAs)->setEnabled(enables.saveAs);
     Action(kUndo)->setEnabled(enables.undo);
     Action(kTrim)->setEnabled(enables.crop);
@@ -176,6 +187,13 @@ void CMainFrame::RefreshCommands() {
     Action(kOptimizeJpeg)->setEnabled(enables.optimize);
     Action(kTrans)->setEnabled(enables.send);
     Action(kUserEdit)->setEnabled(std::filesystem::exists(m_programDirectory / "Acctwarden"));
+}
+
+void CMainFrame::ShowContextMenu(const QPoint& globalPosition) {
+    QMenu menu(this);
+    menu.setObjectName("pictureContextMenu");
+    menu.addActions({Action(kUndo), Action(kTrim), Action(kAddText), Action(kBackGround), Action(kAutoResize)});
+    menu.exec(globalPosition);
 }
 
 void CMainFrame::OnUserEdit() {
@@ -198,12 +216,9 @@ void CMainFrame::BringToFront() {
 void CMainFrame::closeEvent(QCloseEvent* event) {
     event->ignore();
     if (m_view->HasUnsavedChanges()) {
-        const int answer = ShowCastMessage(CastText(9, 60), MB_YESNOCANCEL | MB_ICONQUESTION);
+        const int answer = ShowCastMessage(CastText(9, kTextSaveChanges), MB_YESNOCANCEL | MB_ICONQUESTION);
         if (answer == IDCANCEL) return;
-        if (answer == IDYES) {
-            m_view->SetOutputMode(lumeimaging::OutputMode::ByName);
-            m_view->SaveAsForProjector();
-        }
+        if (answer == IDYES) m_view->SaveAsForProjector(lumeimaging::OutputMode::ByName);
     }
     if (ShowCastMessage(CastText(9, 59), MB_OKCANCEL | MB_ICONQUESTION) == IDOK) event->accept();
 }

@@ -1,145 +1,170 @@
+#include <QAction>
 #include <QComboBox>
-#include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <vector>
 
 #include "ShellFixture.h"
+#include "lumecast/PictureDocument.h"
+#include "lumeshell/CommandEnables.h"
 #include "lumeshell/ControlPanel.h"
 #include "lumeshell/CropSpinBox.h"
-#include "lumeview/FrameState.h"
+#include "lumeshell/PanelFields.h"
 
 namespace {
 
 using lumeshell::CControlPanel;
-using lumeview::FrameState;
+using lumeshell::CommandEnables;
+using lumeshell::CommandState;
 
-// Stands in for the view: records the messages the panel posts.
-class MessageLog : public QObject {
-public:
-    std::vector<int> messages;
-    std::vector<int> Take() {
-        QCoreApplication::sendPostedEvents(this);
-        return std::exchange(messages, {});
+TEST(CommandEnablesTest, CommandsFollowThePictureState) {
+    const struct {
+        const char* what;
+        CommandState state;
+        // open, undo, crop, crop fields, aspect, add text, background, optimize, save as, send
+        bool expected[10];
+    } cases[] = {
+        {"nothing loaded", {false, false, true, false, false, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 1, 0, 0, 0}},
+        {"a picture to optimise", {true, false, false, false, false, 640, 480, 0}, {1, 0, 0, 0, 1, 1, 1, 1, 1, 0}},
+        {"a sendable picture", {true, false, false, false, true, 640, 480, 0}, {1, 0, 0, 0, 1, 1, 1, 0, 1, 1}},
+        {"a region being drawn", {true, false, true, false, false, 640, 480, 0}, {1, 0, 0, 0, 0, 1, 1, 1, 1, 0}},
+        {"a crop region", {true, true, false, false, false, 640, 480, 1}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 0}},
+        {"a text entry open", {true, true, false, true, false, 640, 480, 1}, {0, 0, 0, 1, 1, 0, 0, 0, 0, 0}},
+        {"too small for a PJ1", {true, false, false, false, false, 3, 3, 0}, {1, 0, 0, 0, 1, 1, 1, 0, 1, 0}},
+    };
+    for (const auto& c : cases) {
+        const CommandEnables e = lumeshell::EvaluateEnables(c.state);
+        const bool actual[10] = {e.open,    e.undo,       e.crop,     e.cropEdits, e.aspect,
+                                 e.addText, e.backGround, e.optimize, e.saveAs,    e.send};
+        for (int i = 0; i < 10; ++i) EXPECT_EQ(actual[i], c.expected[i]) << c.what << ": command " << i;
+        EXPECT_EQ(e.save, c.state.loaded) << c.what;
     }
-
-protected:
-    bool event(QEvent* event) override {
-        if (event->type() >= QEvent::Type(0x600)) messages.push_back(int(event->type()));
-        return true;
-    }
-};
+}
 
 class ControlPanelTest : public ShellFixture {
 protected:
-    ControlPanelTest() { m_panel.SetView(&m_log); }
+    QAction* Action(const char* name) {
+        auto* action = new QAction(name, &m_owner);
+        action->setEnabled(false);
+        return action;
+    }
 
     bool Enabled(const char* name) {
-        auto* button = m_panel.findChild<QWidget*>(name);
-        EXPECT_NE(button, nullptr) << name;
-        return button && button->isEnabled();
+        auto* widget = m_panel.findChild<QWidget*>(name);
+        EXPECT_NE(widget, nullptr) << name;
+        return widget && widget->isEnabled();
     }
 
-    FrameState m_state;
-    CControlPanel m_panel{m_state};
-    MessageLog m_log;
+    lumeshell::CropSpinBox* Spin(CControlPanel::Side side) { return m_panel.CropSpin(side); }
+
+    QObject m_owner;
+    lumeshell::PanelActions m_actions{Action("crop"),        Action("addText"),      Action("backGround"),
+                                      Action("optimizePj1"), Action("optimizeJpeg"), Action("saveAs"),
+                                      Action("send")};
+    CControlPanel m_panel{m_actions};
+    QSignalSpy m_edited{&m_panel, &CControlPanel::cropEdited};
+    QSignalSpy m_empty{&m_panel, &CControlPanel::cropFieldEmpty};
 };
 
-TEST_F(ControlPanelTest, ControlsFollowThePictureState) {
+TEST_F(ControlPanelTest, ButtonsRunTheSharedCommandsAndFollowTheirEnableStates) {
     const struct {
-        const char* what;
-        bool loaded, cropRegion, textEntry, sendable, cropDrawing;
-        int width, height;
-        // crop, crop edits, aspect, add text, background, optimize, save as, send
-        bool expected[8];
-        int lastOptimize;
+        const char* button;
+        QAction* action;
     } cases[] = {
-        {"nothing loaded", false, false, false, false, true, 0, 0, {0, 0, 0, 0, 1, 0, 0, 0}, 0},
-        {"a picture to optimise", true, false, false, false, true, 640, 480, {0, 0, 0, 1, 1, 1, 1, 0}, 1},
-        {"a sendable picture", true, false, false, true, true, 640, 480, {0, 0, 0, 1, 1, 0, 1, 1}, 0},
-        {"a crop region", true, true, false, false, false, 640, 480, {1, 1, 1, 1, 1, 1, 1, 0}, 1},
-        {"a text entry open", true, true, true, false, false, 640, 480, {0, 1, 1, 0, 0, 0, 0, 0}, 0},
-        {"too small for a PJ1", true, false, false, false, true, 3, 3, {0, 0, 0, 1, 1, 0, 1, 0}, 1},
+        {"cropButton", m_actions.crop},
+        {"addTextButton", m_actions.addText},
+        {"backGroundButton", m_actions.backGround},
+        {"optimizeButton", m_actions.optimizePj1},
+        {"optimizeJpegButton", m_actions.optimizeJpeg},
+        {"saveAsButton", m_actions.saveAs},
+        {"sendButton", m_actions.send},
     };
-    const char* names[] = {"cropButton",       "cropLeftSpin",   "aspectCombo",  "addTextButton",
-                           "backGroundButton", "optimizeButton", "saveAsButton", "sendButton"};
     for (const auto& c : cases) {
-        m_state.m_bPictureLoaded = c.loaded;
-        m_state.m_bCropRegion = c.cropRegion;
-        m_state.m_bTextEntry = c.textEntry;
-        m_state.m_bSendable = c.sendable;
-        m_state.m_bCropDrawing = c.cropDrawing;
-        m_state.m_nPictureWidth = c.width;
-        m_state.m_nPictureHeight = c.height;
-        m_state.Changed();
-        for (int i = 0; i < 8; ++i) EXPECT_EQ(Enabled(names[i]), c.expected[i]) << c.what << ": " << names[i];
-        EXPECT_EQ(Enabled("optimizeJpegButton"), c.expected[5]) << c.what;
-        EXPECT_EQ(m_state.m_nLastEnable[FrameState::kOptimize], c.lastOptimize) << c.what;
+        EXPECT_FALSE(Enabled(c.button));
+        c.action->setEnabled(true);
+        EXPECT_TRUE(Enabled(c.button));
+        QSignalSpy triggered(c.action, &QAction::triggered);
+        m_panel.findChild<QPushButton*>(c.button)->click();
+        EXPECT_EQ(triggered.size(), 1) << c.button;
     }
+}
+
+TEST_F(ControlPanelTest, ShowsTheDocumentsFieldsWithFullPathsAsTooltips) {
+    QTemporaryDir trials;
+    lumecast::PictureDocument document(trials.path().toStdString(), "text.pj1");
+    const std::string folder = std::string(150, 'b') + "/" + std::string(150, 'c');
+    std::filesystem::create_directories(m_dir / folder);
+    const auto photo = MakePicture(folder + "/photo.jpg", 640, 480, 10);
+    ASSERT_EQ(document.Open(photo), 0);
+    ASSERT_EQ(document.Crop({0, 0, 320, 200}), 0);
+    CommandEnables enables;
+    enables.cropEdits = true;
+    m_panel.Show(lumeshell::PanelFields::Of(document), enables);
+    const auto text = [this](const char* name) { return m_panel.findChild<QLabel*>(name)->text(); };
+    EXPECT_EQ(text("originalName"), "photo.jpg");
+    EXPECT_EQ(text("originalDimensions"), "640 x 480");
+    EXPECT_EQ(text("currentDimensions"), "320 x 200");
+    EXPECT_EQ(m_panel.findChild<QWidget*>("originalName")->toolTip(), "...");  // too long for a tooltip
+    EXPECT_EQ(m_panel.findChild<QWidget*>("currentName")->toolTip(),
+              QString::fromStdString((trials.path().toStdString() + "/tmp.jpg")));
+    EXPECT_TRUE(Enabled("cropLeftSpin"));
+    EXPECT_FALSE(Enabled("aspectCombo"));
 }
 
 TEST_F(ControlPanelTest, WithAnAspectChosenAShrinkingStepStopsAtATopOfZero) {
-    lumeshell::CropSpinBox* left = m_panel.CropSpin(CControlPanel::kLeft);
-    left->setValue(5);
+    Spin(CControlPanel::kLeft)->setValue(5);
     m_panel.findChild<QComboBox*>("aspectCombo")->setCurrentIndex(1);
-    m_log.Take();
 
-    left->stepBy(-1);
-    EXPECT_EQ(left->value(), 5);
-    EXPECT_EQ(m_state.m_nCropSpinDelta[CControlPanel::kLeft], -1);
-    EXPECT_EQ(m_log.Take(), std::vector<int>{0x607});
+    Spin(CControlPanel::kLeft)->stepBy(-1);
+    EXPECT_EQ(Spin(CControlPanel::kLeft)->value(), 5);
+    EXPECT_EQ(m_panel.CropSpinDelta(CControlPanel::kLeft), -1);
+    ASSERT_EQ(m_edited.size(), 1);  // the view is still told
+    EXPECT_EQ(m_edited.front().front().toInt(), CControlPanel::kLeft);
 
-    m_panel.CropSpin(CControlPanel::kTop)->setValue(2);
-    left->stepBy(-1);
-    EXPECT_EQ(left->value(), 4);
+    Spin(CControlPanel::kTop)->setValue(2);
+    Spin(CControlPanel::kLeft)->stepBy(-1);
+    EXPECT_EQ(Spin(CControlPanel::kLeft)->value(), 4);
+    // The fields travel as they are after the step.
+    EXPECT_EQ(m_edited.back().back().value<CControlPanel::CropFieldTexts>()[CControlPanel::kLeft], "4");
 
     m_panel.findChild<QComboBox*>("aspectCombo")->setCurrentIndex(0);
-    m_panel.CropSpin(CControlPanel::kTop)->setValue(0);
-    left->stepBy(-1);
-    EXPECT_EQ(left->value(), 3);
+    Spin(CControlPanel::kTop)->setValue(0);
+    Spin(CControlPanel::kLeft)->stepBy(-1);
+    EXPECT_EQ(Spin(CControlPanel::kLeft)->value(), 3);
 }
 
 TEST_F(ControlPanelTest, AnAcceleratedStepSetsTheFastSpinFlagAndASingleStepClearsIt) {
-    lumeshell::CropSpinBox* right = m_panel.CropSpin(CControlPanel::kRight);
-    right->stepBy(10);
-    EXPECT_TRUE(m_state.m_bFastSpin);
-    EXPECT_EQ(m_state.m_nCropSpinDelta[CControlPanel::kRight], 10);
-    m_panel.CropSpin(CControlPanel::kBottom)->stepBy(1);
-    EXPECT_FALSE(m_state.m_bFastSpin);
-    EXPECT_EQ(m_state.m_nCropSpinDelta[CControlPanel::kRight], 0);
-    EXPECT_EQ(m_state.m_nCropSpinDelta[CControlPanel::kBottom], 1);
-    EXPECT_EQ(m_log.Take(), (std::vector<int>{0x608, 0x60A}));
+    Spin(CControlPanel::kRight)->stepBy(10);
+    EXPECT_TRUE(m_panel.FastSpin());
+    EXPECT_EQ(m_panel.CropSpinDelta(CControlPanel::kRight), 10);
+    Spin(CControlPanel::kBottom)->stepBy(1);
+    EXPECT_FALSE(m_panel.FastSpin());
+    EXPECT_EQ(m_panel.CropSpinDelta(CControlPanel::kRight), 0);
+    EXPECT_EQ(m_panel.CropSpinDelta(CControlPanel::kBottom), 1);
+    ASSERT_EQ(m_edited.size(), 2);
+    EXPECT_EQ(m_edited[0][0].toInt(), CControlPanel::kRight);
+    EXPECT_EQ(m_edited[1][0].toInt(), CControlPanel::kBottom);
 }
 
-TEST_F(ControlPanelTest, EmptyCropEditsAreReportedBeforeTheEditsOwnMessage) {
-    m_panel.CropSpin(CControlPanel::kTop)->findChild<QLineEdit*>()->clear();
-    m_panel.CropSpin(CControlPanel::kRight)->findChild<QLineEdit*>()->clear();
-    m_log.Take();
-    m_panel.CropSpin(CControlPanel::kLeft)->stepBy(1);
-    EXPECT_EQ(m_log.Take(), (std::vector<int>{0x61F, 0x620, 0x607}));
+TEST_F(ControlPanelTest, EmptyCropFieldsAreReportedBeforeTheStep) {
+    Spin(CControlPanel::kTop)->findChild<QLineEdit*>()->clear();
+    Spin(CControlPanel::kRight)->findChild<QLineEdit*>()->clear();
+    QSignalSpy order(&m_panel, &CControlPanel::cropEdited);
+    QObject::connect(&m_panel, &CControlPanel::cropFieldEmpty, [&order](int) { EXPECT_TRUE(order.isEmpty()); });
+    Spin(CControlPanel::kLeft)->stepBy(1);
+    ASSERT_EQ(m_empty.size(), 2);
+    EXPECT_EQ(m_empty[0][0].toInt(), CControlPanel::kTop);
+    EXPECT_EQ(m_empty[1][0].toInt(), CControlPanel::kRight);
+    EXPECT_EQ(order.size(), 1);
 }
 
-TEST_F(ControlPanelTest, ButtonsPostTheirMessages) {
-    const struct {
-        const char* name;
-        int message;
-    } cases[] = {
-        {"cropButton", 0x613},         {"addTextButton", 0x60D}, {"backGroundButton", 0x60F}, {"optimizeButton", 0x610},
-        {"optimizeJpegButton", 0x610}, {"saveAsButton", 0x611},  {"sendButton", 0x612},
-    };
-    for (const auto& c : cases) {
-        auto* button = m_panel.findChild<QPushButton*>(c.name);
-        button->setEnabled(true);  // each is enabled in some state; here only the message counts
-        button->click();
-        EXPECT_EQ(m_log.Take(), std::vector<int>{c.message}) << c.name;
-    }
-}
-
-TEST_F(ControlPanelTest, FileNameFieldsCarryTheFullPathAsTooltip) {
-    m_state.SetPanelText(1176, "a.jpg");
-    m_state.SetFileNameTooltips("/pictures/a.jpg", "/pictures/" + QString(300, 'b') + ".pj1");
-    EXPECT_EQ(m_panel.findChild<QWidget*>("originalName")->toolTip(), "/pictures/a.jpg");
-    EXPECT_EQ(m_panel.findChild<QWidget*>("currentName")->toolTip(), "...");
+TEST_F(ControlPanelTest, AFieldTheViewShowsWidensItsRangeFirst) {
+    m_panel.SetCropSpinRange(CControlPanel::kRight, 101, 800);
+    m_panel.ShowCropField(CControlPanel::kRight, 0);
+    EXPECT_EQ(Spin(CControlPanel::kRight)->value(), 0);
 }
 
 }  // namespace

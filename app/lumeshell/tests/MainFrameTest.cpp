@@ -1,6 +1,8 @@
 #include <QAction>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QToolBar>
+#include <random>
 
 #include "ShellFixture.h"
 #include "common/MessageBoxService.h"
@@ -29,8 +31,29 @@ protected:
         ASSERT_TRUE(finished.wait(60000));
     }
 
-    CMainFrame m_frame{m_dir.Path(),
-                       [](CLumecastDoc& doc, lumeview::FrameState& state) { return new QuietView(doc, state); }};
+    // A JPEG of random pixels: far over the JPEG byte limit until it is cut small.
+    std::filesystem::path MakeNoise(const std::string& name, int width, int height) const {
+        lumeimaging::RgbaPixels noise{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4)};
+        std::mt19937 random(7);
+        for (std::uint8_t& byte : noise.bytes) byte = std::uint8_t(random());
+        lumeimaging::Picture picture;
+        EXPECT_EQ(picture.CreatePicture(float(width), float(height), 24), 0);
+        EXPECT_EQ(picture.DrawOverlay(noise, 0, 0), 0);
+        const auto file = m_dir / name;
+        EXPECT_EQ(picture.SaveFile(file, 10, 24, 12), 0);
+        return file;
+    }
+
+    void Crop(QPointF from, QPointF to) {
+        View()->OnPictureMouseDown(from, Qt::LeftButton);
+        View()->OnPictureMouseMove(to, Qt::LeftButton);
+        View()->OnPictureMouseUp(to, Qt::LeftButton);
+        m_frame.Action(CMainFrame::kTrim)->trigger();
+    }
+
+    int CropField(const char* name) { return m_frame.findChild<QSpinBox*>(name)->value(); }
+
+    CMainFrame m_frame{m_dir.Path(), [](CLumecastDoc& doc) { return new QuietView(doc); }};
 };
 
 TEST_F(MainFrameTest, ClosingWithoutEditsAsksOnlyWhetherToExit) {
@@ -80,6 +103,54 @@ TEST_F(MainFrameTest, OptimizeIsOfferedUntilThePictureIsSendableAndSendOnlyThen)
     EXPECT_FALSE(m_frame.findChild<QWidget*>("optimizeButton")->isEnabled());
     EXPECT_TRUE(m_frame.findChild<QWidget*>("sendButton")->isEnabled());
     EXPECT_EQ(m_frame.windowTitle(), "wide.pj1 - Lumeshot");
+}
+
+TEST_F(MainFrameTest, UndoBringsBackWhetherThePictureMayBeSent) {
+    const auto optimize = [this] { return m_frame.Action(CMainFrame::kAutoResize)->isEnabled(); };
+    const auto send = [this] { return m_frame.Action(CMainFrame::kTrans)->isEnabled(); };
+    Open(MakeNoise("noise.jpg", 2000, 2000));
+    ASSERT_TRUE(optimize());
+    ASSERT_FALSE(send());
+    for (const int side : {1900, 1800, 1700}) Crop({0, 0}, {double(side), double(side)});
+    EXPECT_TRUE(optimize());
+    Crop({0, 0}, {100, 100});  // small enough to send
+    ASSERT_FALSE(optimize());
+    ASSERT_TRUE(send());
+
+    m_frame.Action(CMainFrame::kUndo)->trigger();
+    m_frame.Action(CMainFrame::kUndo)->trigger();
+    EXPECT_EQ(int(View()->MainPicture().PictureWidth()), 1800);
+    EXPECT_TRUE(optimize());
+    EXPECT_FALSE(send());
+    EXPECT_FALSE(m_frame.findChild<QWidget*>("sendButton")->isEnabled());
+}
+
+TEST_F(MainFrameTest, OpeningAnotherPictureClearsTheCropFields) {
+    Open(MakePicture("first.jpg", 800, 600, 10));
+    View()->OnPictureMouseDown({100, 100}, Qt::LeftButton);
+    View()->OnPictureMouseMove({500, 400}, Qt::LeftButton);
+    View()->OnPictureMouseUp({500, 400}, Qt::LeftButton);
+    ASSERT_EQ(CropField("cropRightSpin"), 500);
+
+    Open(MakePicture("second.jpg", 640, 480, 10));
+    for (const char* name : {"cropLeftSpin", "cropTopSpin", "cropRightSpin", "cropBottomSpin"}) {
+        EXPECT_EQ(CropField(name), 0) << name;
+        EXPECT_FALSE(m_frame.findChild<QSpinBox*>(name)->isEnabled()) << name;
+    }
+}
+
+TEST_F(MainFrameTest, ADropOntoEditsAsksAgainWhileSaveAsIsCancelled) {
+    Open(MakePicture("first.jpg", 800, 600, 10));
+    Crop({100, 100}, {500, 400});
+    ASSERT_TRUE(View()->HasUnsavedChanges());
+    const QString dropped = QString::fromStdString(MakePicture("dropped.jpg", 640, 480, 10).string());
+
+    m_boxes->QueueAnswer(IDYES);  // Save As cancelled
+    m_boxes->QueueAnswer(IDYES);  // cancelled again
+    m_boxes->QueueAnswer(IDNO);
+    View()->DropPicture({dropped});
+    EXPECT_EQ(m_boxes->Texts(), (std::vector<std::string>{Text(9, 60), Text(9, 60), Text(9, 60)}));
+    EXPECT_EQ(m_frame.windowTitle(), "dropped.jpg - Lumeshot");
 }
 
 TEST_F(MainFrameTest, ToolbarHoldsTheCommandsInOrderWithCatalogTooltips) {

@@ -1,12 +1,28 @@
 #include "lumeview/LumecastDoc.h"
 
-#include <QFileInfo>
+#include <QCoreApplication>
+#include <QDir>
 
-CLumecastDoc::CLumecastDoc() {
-    SetPathName("None");
+namespace {
+
+// A canvas made where there was no picture is named text.pj1 in the program's folder.
+std::filesystem::path CanvasFile() {
+    return std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "text.pj1";
 }
 
-void CLumecastDoc::SetPathName(const QString& path) {
-    m_strPathName = path;
-    m_strTitle = QFileInfo(path).fileName();
+}  // namespace
+
+CLumecastDoc::CLumecastDoc(QObject* parent)
+    : QObject(parent),
+      m_trialFolder(QDir::tempPath() + "/lumecast-XXXXXX"),
+      m_document(m_trialFolder.path().toStdString(), CanvasFile()) {
+    m_document.Watch([this] { emit changed(); });
+}
+
+QString CLumecastDoc::GetPathName() const {
+    return QString::fromStdString(m_document.PicturePath().string());
+}
+
+QString CLumecastDoc::GetTitle() const {
+    return QString::fromStdString(m_document.Title());
 }

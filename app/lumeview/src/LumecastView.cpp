@@ -5,23 +5,19 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMenu>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "LocalAddress.h"
 #include "common/MessageBoxService.h"
-#include "lumeimaging/FileInfo.h"
 #include "lumeimaging/SaveAsChoice.h"
 #include "lumepostqt/ImageSendDlg.h"
-#include "lumeview/FrameState.h"
 #include "lumeview/LumecastDoc.h"
 #include "lumeview/OpenFilter.h"
 #include "lumeview/OptimizeRunner.h"
 #include "lumeview/PictureWidget.h"
 #include "lumeview/ViewCatalog.h"
-#include "lumeview/ViewMessage.h"
 
 using namespace lumeshot;
 using namespace lumeview;
@@ -29,35 +25,17 @@ using lumeimaging::OutputMode;
 
 namespace {
 
-// Control panel fields (ids of the panel template).
-constexpr int kOpenedName = 1176, kOpenedDimensions = 1177, kOpenedSize = 1178;
-constexpr int kCurrentName = 1204, kCurrentDimensions = 1205, kCurrentSize = 1206;
-
-QString Dimensions(int width, int height) {
-    return QString("%1 x %2").arg(width).arg(height);
-}
-
-QString FileSize(std::int64_t bytes) {
-    return QString("%1 ").arg(bytes) + CastText(9, 357);
-}
-
 std::int64_t FileLength(const QString& path) {
     QFileInfo info(path);
     return info.exists() ? info.size() : -1;
 }
 
-std::filesystem::path ToPath(const QString& path) {
-    return std::filesystem::path(path.toStdString());
-}
-
 }  // namespace
 
-CLumecastView::CLumecastView(CLumecastDoc& doc, FrameState& state, QWidget* parent)
+CLumecastView::CLumecastView(CLumecastDoc& doc, QWidget* parent)
     : QWidget(parent),
       m_doc(doc),
-      m_state(state),
       m_pictureWidget(new PictureWidget(this)),
-      m_trialFolder(QDir::tempPath() + "/lumecast-XXXXXX"),
       m_optimizer(new OptimizeRunner(TrialFolder(), this)) {
     setObjectName("lumecastView");
     setAcceptDrops(true);
@@ -73,75 +51,31 @@ CLumecastView::CLumecastView(CLumecastDoc& doc, FrameState& state, QWidget* pare
 
 CLumecastView::~CLumecastView() = default;
 
-std::filesystem::path CLumecastView::TrialFolder() const {
-    return ToPath(m_trialFolder.path());
-}
-
 bool CLumecastView::IsOptimizing() const {
     return m_optimizer->IsRunning();
 }
 
-bool CLumecastView::event(QEvent* event) {
-    if (event->type() < QEvent::Type(kMsgCropLeft) || event->type() > QEvent::Type(kMsgCropBottomEmpty)) {
-        return QWidget::event(event);
-    }
-    const auto* message = static_cast<ViewMessage*>(event);
-    switch (message->Id()) {
-        case kMsgCropLeft:
-        case kMsgCropRight:
-        case kMsgCropTop:
-        case kMsgCropBottom:
-            OnCropEditChanged(message->Id());
-            break;
-        case kMsgCropLeftEmpty:
-        case kMsgCropTopEmpty:
-        case kMsgCropRightEmpty:
-        case kMsgCropBottomEmpty:
-            OnCropEditEmpty(message->Id());
-            break;
-        case kMsgAddText:
-            OnAddText();
-            break;
-        case kMsgBackGroundColor:
-            OnBackGroundColor();
-            break;
-        case kMsgOptimize:
-            OptimizeForProjector(message->m_wParam == 1 ? OutputMode::Jpeg : OutputMode::Pj1);
-            break;
-        case kMsgSaveAs:
-            m_nOutputMode = OutputMode::ByName;
-            SaveAsForProjector();
-            break;
-        case kMsgSendMyImage:
-            SendMyImage();
-            break;
-        case kMsgCrop:
-            OnCrop();
-            break;
-        case kMsgAspectChanged:
-            OnAspectChanged();
-            break;
-        case kMsgTextSettings:
-            OnTextSettingsChanged(message->m_wParam == 1);
-            break;
-        case kMsgTextOk:
-            OnTextOk();
-            break;
-        case kMsgTextCancel:
-            OnTextCancel();
-            break;
-        default:
-            break;
-    }
-    return true;
+void CLumecastView::SetSessionFlag(bool lumecast::EditSession::*flag, bool value) {
+    lumecast::EditSession session = Doc().Session();
+    session.*flag = value;
+    Doc().SetSession(session);
 }
 
-// --- Open, drop and what follows a load -----------------------------------
+void CLumecastView::ShowMainPicture() {
+    m_cropRegion.SetBounds(MainPicture().PictureWidth(), MainPicture().PictureHeight());
+    m_pictureWidget->ShowPicture(&Doc().Picture());
+    m_pictureWidget->show();
+}
+
+void CLumecastView::SetTitle() {
+    window()->setWindowTitle(QString("%1 - %2").arg(m_doc.GetTitle(), QApplication::applicationDisplayName()));
+}
+
+// --- Open, drop and undo ----------------------------------------------------------
 
 bool CLumecastView::AskToSaveEdits() {
-    if (ShowCastMessage(CastText(9, 60), MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
-    m_nOutputMode = OutputMode::ByName;
-    return SaveAsForProjector();
+    if (ShowCastMessage(CastText(9, kTextSaveChanges), MB_YESNO | MB_ICONQUESTION) != IDYES) return true;
+    return SaveAsForProjector(OutputMode::ByName);
 }
 
 QString CLumecastView::AskOpenPath() {
@@ -149,20 +83,12 @@ QString CLumecastView::AskOpenPath() {
 }
 
 void CLumecastView::OpenPicture() {
-    if (m_state.m_bTextEntry || IsOptimizing()) return;
-    if (m_slots.EditCount() != 0) AskToSaveEdits();
+    if (Doc().Session().textEntry || IsOptimizing()) return;
+    if (Doc().EditCount() != 0) AskToSaveEdits();
     QString path = std::exchange(m_strFileToOpen, QString());
     if (path.isEmpty()) path = AskOpenPath();
     if (path.isEmpty()) return;
-    bool turned = false;
-    int storedWidth = 0, storedHeight = 0;
-    const int error = LoadUpright(path, turned, storedWidth, storedHeight);
-    if (error != lumeimaging::kKitOk) {
-        // The picture on screen stays: a file that cannot be read takes nothing away.
-        ShowCastMessage(CastText(9, 61, error), MB_OK | MB_ICONERROR);
-        return;
-    }
-    AfterLoad(path, turned, storedWidth, storedHeight);
+    if (const int error = Load(path)) ShowCastMessage(CastText(9, kTextLoadFailed, error), MB_OK | MB_ICONERROR);
 }
 
 void CLumecastView::DropPicture(const QStringList& files) {
@@ -170,16 +96,22 @@ void CLumecastView::DropPicture(const QStringList& files) {
         ShowCastMessage(CastText(9, 228), MB_OK | MB_ICONERROR);
         return;
     }
-    if (m_state.m_bTextEntry || IsOptimizing()) return;
-    while (m_slots.EditCount() != 0 && AskToSaveEdits()) {
+    if (Doc().Session().textEntry || IsOptimizing()) return;
+    // Edits go only when saved or given up: a cancelled Save As asks again.
+    while (Doc().EditCount() != 0 && !AskToSaveEdits()) {
     }
-    bool turned = false;
-    int storedWidth = 0, storedHeight = 0;
-    if (LoadUpright(files.front(), turned, storedWidth, storedHeight) != lumeimaging::kKitOk) {
-        ShowCastMessage(CastText(9, 229), MB_OK | MB_ICONERROR);
-        return;
-    }
-    AfterLoad(files.front(), turned, storedWidth, storedHeight);
+    if (Load(files.front()) != lumeimaging::kKitOk) ShowCastMessage(CastText(9, 229), MB_OK | MB_ICONERROR);
+}
+
+// A file that cannot be read takes nothing away: the picture on screen stays.
+int CLumecastView::Load(const QString& path) {
+    if (const int error = Doc().Open(path.toStdString())) return error;
+    RemoveCropRegion();
+    // The greyed crop fields start again from nothing.
+    for (int side = 0; side < 4; ++side) ShowCropField(side, 0);
+    ShowMainPicture();
+    SetTitle();
+    return lumeimaging::kKitOk;
 }
 
 void CLumecastView::dragEnterEvent(QDragEnterEvent* event) {
@@ -193,120 +125,32 @@ void CLumecastView::dropEvent(QDropEvent* event) {
     DropPicture(files);
 }
 
-// Loads into a picture of its own first, so a failure leaves the shown one alone.
-int CLumecastView::LoadUpright(const QString& path, bool& turned, int& storedWidth, int& storedHeight) {
-    lumeimaging::FileInfo info;
-    if (const int error = lumeimaging::ReadFileInfo(ToPath(path), info)) return error;
-    lumeimaging::Picture loaded;
-    if (const int error = loaded.LoadFile(ToPath(path))) return error;
-    turned = info.SwapsSides();
-    if (const int error = loaded.TurnUpright(info.orientation)) return error;
-    storedWidth = info.width;
-    storedHeight = info.height;
-    m_slots.Main() = loaded;
-    m_pictureKind = lumeimaging::KindOfFormat(info.format);
-    return lumeimaging::kKitOk;
-}
-
-void CLumecastView::AfterLoad(const QString& path, bool turned, int storedWidth, int storedHeight) {
-    m_bLoaded = true;
-    m_slots.ResetHistory();
-    m_bCanvas = {};
-    RemoveCropRegion();
-    m_strOpenedName = QFileInfo(path).fileName();
-    m_state.SetPanelText(kOpenedName, m_strOpenedName);
-    m_state.SetPanelText(kOpenedSize, FileSize(FileLength(path)));
-    m_state.SetPanelText(kOpenedDimensions,
-                         turned ? Dimensions(storedHeight, storedWidth) : Dimensions(storedWidth, storedHeight));
-    m_state.m_bCropRegion = false;
-    m_state.m_bTextEntry = false;
-    m_state.m_bCropDrawing = false;
-    m_state.SetCurrentPicturePath(path, 1);
-    m_doc.SetPathName(path);
-    m_strWorkingFile = path;
-    ShowMainPicture();
-    SetTitle();
-    m_state.SetFileNameTooltips(QFileInfo(path).absoluteFilePath(), QString());
-    CheckFitness(m_doc.GetTitle());
-    m_state.m_bPictureLoaded = true;
-    StoreSize();
-}
-
-void CLumecastView::ShowMainPicture() {
-    m_pictureWidget->ShowPicture(&m_slots.Main());
-    m_pictureWidget->show();
-}
-
-void CLumecastView::StoreSize() {
-    m_state.m_nPictureWidth = int(m_slots.Main().PictureWidth());
-    m_state.m_nPictureHeight = int(m_slots.Main().PictureHeight());
-    m_cropRegion.SetBounds(m_slots.Main().PictureWidth(), m_slots.Main().PictureHeight());
-    m_state.m_nLastEnable[FrameState::kUndo] = m_slots.UndoDepth() >= 1 && !m_state.m_bTextEntry;
-    m_state.Changed();
-}
-
-void CLumecastView::SetTitle() {
-    window()->setWindowTitle(QString("%1 - %2").arg(m_doc.GetTitle(), QApplication::applicationDisplayName()));
-}
-
-void CLumecastView::TakePictureKind(const QString& path) {
-    lumeimaging::FileInfo info;
-    m_pictureKind = lumeimaging::ReadFileInfo(ToPath(path), info) == lumeimaging::kKitOk
-                        ? lumeimaging::KindOfFormat(info.format)
-                        : lumeimaging::TargetKind::Other;
-}
-
-void CLumecastView::CheckFitness(const QString& name) {
-    m_state.SetPanelText(kCurrentName, name);
-    m_state.SetFileNameTooltips(QString(), QFileInfo(m_strWorkingFile).absoluteFilePath());
-    const std::int64_t length = FileLength(m_strWorkingFile);
-    if (length < 0) return;
-    const lumeimaging::Picture& picture = m_slots.Main();
-    m_state.m_bSendable =
-        lumeimaging::IsSendable(m_pictureKind, length, picture.PictureWidth(), picture.PictureHeight());
-    m_state.SetPanelText(kCurrentDimensions, Dimensions(int(picture.PictureWidth()), int(picture.PictureHeight())));
-}
-
-// --- Undo -------------------------------------------------------------------
-
 void CLumecastView::UndoLastEdit() {
-    if (m_state.m_bTextEntry || IsOptimizing()) return;
-    if (!m_slots.PopUndo()) return;
+    if (IsOptimizing() || !Doc().Undo()) return;
     RemoveCropRegion();
     ShowMainPicture();
-    CheckFitness(m_state.PanelText(kCurrentName));
-    StoreSize();
 }
 
 // --- Optimize, Save As ----------------------------------------------------------
 
 void CLumecastView::OptimizeForProjector(OutputMode mode) {
-    if (!m_bLoaded || IsOptimizing()) return;
-    m_nOutputMode = mode;
+    if (!Doc().IsLoaded() || IsOptimizing()) return;
     m_optimizeMode = mode;
-    m_optimizer->Start(m_slots.Main(), mode);
+    m_optimizer->Start(Doc().Picture(), mode);
+    SetSessionFlag(&lumecast::EditSession::optimizing, true);
 }
 
 void CLumecastView::OnOptimizeFinished(bool cancelled) {
+    SetSessionFlag(&lumecast::EditSession::optimizing, false);
     if (!cancelled) {
         const lumeimaging::OptimizeResult& result = m_optimizer->Result();
         if (result.error != lumeimaging::kKitOk) {
             // A trial that could not be written or read back says nothing true about the size.
             ShowCastMessage(CastText(9, 367, result.error), MB_OK | MB_ICONERROR);
         } else {
-            m_slots.PushUndo();
-            m_slots.Main() = m_optimizer->Picture();
+            Doc().ApplyOptimizeResult(m_optimizer->Picture(), result, m_optimizeMode);
             ShowMainPicture();
-            const lumeimaging::Picture& picture = m_slots.Main();
-            if (result.shrunk) {
-                m_state.SetPanelText(kCurrentSize, FileSize(result.bytes));
-                m_state.m_bSendable = result.sendable;
-            }
-            m_state.SetPanelText(kCurrentDimensions,
-                                 Dimensions(int(picture.PictureWidth()), int(picture.PictureHeight())));
-            StoreSize();
-            m_nOutputMode = m_optimizeMode;
-            SaveAsForProjector();
+            SaveAsForProjector(m_optimizeMode);
         }
     }
     emit optimizeFinished(cancelled);
@@ -329,34 +173,23 @@ QString CLumecastView::AskSavePath(const QString& defaultName, const QStringList
     return path;
 }
 
-bool CLumecastView::SaveAsForProjector() {
-    QString current;
-    if (m_state.GetCurrentPicturePath(current) == 0) return false;
-    const auto defaultName = QString::fromStdString(lumeimaging::DefaultSaveName(current.toStdString(), m_nOutputMode));
+bool CLumecastView::SaveAsForProjector(OutputMode mode) {
+    if (Doc().PicturePath().empty()) return false;
+    const auto defaultName = QString::fromStdString(lumeimaging::DefaultSaveName(Doc().PicturePath().string(), mode));
     QStringList filters;
-    for (const auto& filter :
-         lumeimaging::SaveAsFilters(m_nOutputMode, m_state.PanelText(kCurrentName).toStdString())) {
+    for (const auto& filter : lumeimaging::SaveAsFilters(mode, Doc().State().name)) {
         filters << QString::fromStdString(filter.description);
     }
     const QString chosen = AskSavePath(defaultName, filters);
     if (chosen.isEmpty()) return false;
-    const auto [format, bits, quality] = lumeimaging::SaveAsFormat(m_nOutputMode, chosen.toStdString());
-    lumeimaging::Picture saved = m_slots.Main();
-    if (const int error = saved.SaveAndReload(ToPath(chosen), format, bits, quality)) {
+    if (const int error = Doc().SaveAs(chosen.toStdString(), mode)) {
         // The picture and its edits stay, so the user can save elsewhere.
-        ShowCastMessage(CastText(9, 203) + "\n" + chosen + "\n" + CastText(9, 61, error), MB_OK | MB_ICONERROR);
+        ShowCastMessage(CastText(9, kTextNotSaved) + "\n" + chosen + "\n" + CastText(9, kTextLoadFailed, error),
+                        MB_OK | MB_ICONERROR);
         return false;
     }
-    m_slots.Main() = saved;
-    m_state.SetCurrentPicturePath(chosen, 1);
-    m_doc.SetPathName(chosen);
-    m_strWorkingFile = chosen;
-    TakePictureKind(chosen);
     SetTitle();
     ShowMainPicture();
-    CheckFitness(m_doc.GetTitle());
-    m_slots.ResetHistory();
-    StoreSize();
     return true;
 }
 
@@ -364,27 +197,20 @@ bool CLumecastView::SaveAsForProjector() {
 
 void CLumecastView::SendMyImage() {
     if (IsOptimizing()) return;
-    if (m_slots.EditCount() != 0) {
+    if (Doc().EditCount() != 0) {
         ShowCastMessage(CastText(9, 65), MB_OK | MB_ICONINFORMATION);
-        SaveAsForProjector();
-        if (m_slots.EditCount() != 0) return;
+        SaveAsForProjector(Doc().OutputMode());
+        if (Doc().EditCount() != 0) return;
     }
-    QString path;
-    m_state.GetCurrentPicturePath(path);
-    const std::int64_t length = FileLength(path);
-    lumeimaging::Picture loaded;
-    if (const int error = loaded.LoadFile(ToPath(path))) {
+    const std::int64_t length = FileLength(QString::fromStdString(Doc().PicturePath().string()));
+    if (const int error = Doc().ReloadForSending()) {
         // The picture on screen stays; only its file went missing or bad.
-        ShowCastMessage(CastText(9, 61, error), MB_OK | MB_ICONERROR);
+        ShowCastMessage(CastText(9, kTextLoadFailed, error), MB_OK | MB_ICONERROR);
         return;
     }
-    m_slots.Main() = loaded;
     ShowMainPicture();
-    TakePictureKind(path);
-    const bool jpeg = m_pictureKind == lumeimaging::TargetKind::Jpeg;
-    m_nSizeLimit = lumeimaging::LimitsOf(jpeg ? lumeimaging::TargetKind::Jpeg : lumeimaging::TargetKind::Pj1).sizeLimit;
-    m_nJpegMark = jpeg ? 1 : 0;
-    if (!lumeimaging::AcceptsForSending(m_pictureKind, length)) {
+    m_nJpegMark = Doc().State().kind == lumeimaging::TargetKind::Jpeg ? 1 : 0;
+    if (!lumeimaging::AcceptsForSending(Doc().State().kind, length)) {
         ShowCastMessage(CastText(7, 58), MB_OK | MB_ICONINFORMATION);
         return;
     }
@@ -398,15 +224,11 @@ void CLumecastView::OpenSendDialog() {
     m_bSendAgain = false;
     SendRequest request;
     request.localAddress = FirstLocalAddress();
-    const int flag = m_state.GetCurrentPicturePath(request.filePath);
-    if (flag == 0) {
+    if (Doc().PicturePath().empty()) {
         ShowCastMessage(CastText(9, 64), MB_OK | MB_ICONINFORMATION);
         return;
     }
-    if (flag == 2) {
-        ShowCastMessage(CastText(9, 65), MB_OK | MB_ICONINFORMATION);
-        return;
-    }
+    request.filePath = QString::fromStdString(Doc().PicturePath().string());
     request.extendedAnswer = m_nJpegMark;
     const SendOutcome outcome = RunSendDialog(request);
     m_bSendAgain = !outcome.accepted && outcome.rediscover == 1;
@@ -422,32 +244,9 @@ CLumecastView::SendOutcome CLumecastView::RunSendDialog(const SendRequest& reque
     return {accepted, dialog.m_nRediscover};
 }
 
-// --- Context menu and the edits' entry points ---------------------------------
-
-QMenu* CLumecastView::CreateContextMenu() {
-    auto* menu = new QMenu(this);
-    menu->setObjectName("pictureContextMenu");
-    const auto add = [&](QMenu* into, unsigned id, int enableIndex, auto handler) {
-        QAction* action = into->addAction(CastText(53, id), this, handler);
-        if (enableIndex >= 0) action->setEnabled(m_state.m_nLastEnable[enableIndex] != 0);
-        return action;
-    };
-    add(menu, 26, FrameState::kUndo, [this] { UndoLastEdit(); })->setObjectName("contextUndo");
-    add(menu, 27, FrameState::kCrop, [this] { OnCrop(); })->setObjectName("contextTrim");
-    add(menu, 28, FrameState::kAddText, [this] { OnAddText(); })->setObjectName("contextAddText");
-    add(menu, 29, FrameState::kBackGround, [this] { OnBackGroundColor(); })->setObjectName("contextBackGround");
-    QMenu* optimize = menu->addMenu(CastText(53, 30));
-    optimize->setObjectName("contextOptimize");
-    optimize->setEnabled(m_state.m_nLastEnable[FrameState::kOptimize] != 0);
-    add(optimize, 31, -1, [this] { OptimizeForProjector(OutputMode::Pj1); });
-    add(optimize, 32, -1, [this] { OptimizeForProjector(OutputMode::Jpeg); });
-    return menu;
-}
-
+// The shell shows the context menu with its commands.
 void CLumecastView::ShowContextMenu(const QPoint& globalPosition) {
-    QMenu* menu = CreateContextMenu();
     m_nMouseState = 2;
-    menu->exec(globalPosition);
+    emit contextMenuRequested(globalPosition);
     m_nMouseState = 0;
-    menu->deleteLater();
 }

@@ -5,6 +5,7 @@
 #include "ViewFixture.h"
 #include "common/MessageBoxService.h"
 #include "lumeimaging/FileInfo.h"
+#include "lumeimaging/LoadUpright.h"
 #include "lumeimaging/Picture.h"
 #include "lumeview/PictureWidget.h"
 #include "testsupport/Corpus.h"
@@ -22,16 +23,12 @@ class LumecastViewTest : public ViewFixture {};
 TEST_F(LumecastViewTest, OpenShowsTheFileInThePanelAndTitle) {
     Open(MakePicture("photo.jpg", 640, 480));
     EXPECT_TRUE(m_view.IsLoaded());
-    EXPECT_TRUE(m_state.m_bPictureLoaded);
-    EXPECT_EQ(m_state.PanelText(1176), "photo.jpg");
-    EXPECT_EQ(m_state.PanelText(1177), "640 x 480");
-    EXPECT_EQ(m_state.PanelText(1204), "photo.jpg");
-    EXPECT_EQ(m_state.PanelText(1205), "640 x 480");
+    EXPECT_EQ(m_document.Opened().name, "photo.jpg");
+    EXPECT_EQ(m_document.State().name, "photo.jpg");
+    EXPECT_EQ(int(m_view.MainPicture().PictureWidth()), 640);
     EXPECT_EQ(m_view.windowTitle(), "photo.jpg - Lumeshot");
-    QString path;
-    EXPECT_EQ(m_state.GetCurrentPicturePath(path), 1);
-    EXPECT_EQ(path, Q(m_dir / "photo.jpg"));
-    EXPECT_TRUE(m_state.m_bSendable);  // a small JPEG goes to a projector as it is
+    EXPECT_EQ(m_document.PicturePath(), m_dir / "photo.jpg");
+    EXPECT_TRUE(m_document.State().sendable);  // a small JPEG goes to a projector as it is
     EXPECT_TRUE(m_boxes->Boxes().empty());
 }
 
@@ -42,7 +39,8 @@ TEST_F(LumecastViewTest, OrientationSixOpensUprightWithTheStoredSizeSwapped) {
     ASSERT_EQ(lumeimaging::ReadFileInfo(photo, info), 0);
     ASSERT_EQ(info.orientation, 6);
     Open(photo);
-    EXPECT_EQ(m_state.PanelText(1177), QString("%1 x %2").arg(info.height).arg(info.width));
+    EXPECT_EQ(m_document.Opened().width, info.height);
+    EXPECT_EQ(m_document.Opened().height, info.width);
     EXPECT_EQ(int(m_view.MainPicture().PictureWidth()), info.height);
     EXPECT_EQ(int(m_view.MainPicture().PictureHeight()), info.width);
 }
@@ -60,14 +58,14 @@ TEST_F(LumecastViewTest, APictureThatCannotBeReadKeepsTheOneShown) {
     Open(good);
     for (const auto& c : cases) {
         Open(c.file);
+        lumeimaging::Picture picture;
         lumeimaging::FileInfo info;
-        int code = lumeimaging::ReadFileInfo(c.file, info);
-        if (code == 0) code = lumeimaging::Picture().LoadFile(c.file);
+        const int code = lumeimaging::LoadUpright(c.file, picture, info);
         ASSERT_NE(code, 0) << c.file;
         ASSERT_FALSE(m_boxes->Boxes().empty());
         EXPECT_EQ(m_boxes->Boxes().back().text, Text(9, 61, code)) << c.file;
         EXPECT_TRUE(m_view.IsLoaded());
-        EXPECT_EQ(m_state.PanelText(1176), "good.jpg");
+        EXPECT_EQ(m_document.Opened().name, "good.jpg");
         EXPECT_EQ(int(m_view.MainPicture().PictureWidth()), 64);
     }
 }
@@ -77,10 +75,10 @@ TEST_F(LumecastViewTest, TwoDroppedFilesChangeNothing) {
     m_view.DropPicture({Q(MakePicture("a.jpg", 32, 32)), Q(MakePicture("b.jpg", 32, 32))});
     ASSERT_EQ(m_boxes->Texts(), std::vector<std::string>{Text(9, 228)});
     EXPECT_EQ(m_boxes->Boxes().front().type, lumeshot::MB_OK | lumeshot::MB_ICONERROR);
-    EXPECT_EQ(m_state.PanelText(1176), "first.jpg");
+    EXPECT_EQ(m_document.Opened().name, "first.jpg");
 
     m_view.DropPicture({Q(m_dir / "a.jpg")});
-    EXPECT_EQ(m_state.PanelText(1176), "a.jpg");
+    EXPECT_EQ(m_document.Opened().name, "a.jpg");
 }
 
 TEST_F(LumecastViewTest, SaveAsOffersTheNameAndFiltersOfEachOutputMode) {
@@ -95,8 +93,7 @@ TEST_F(LumecastViewTest, SaveAsOffersTheNameAndFiltersOfEachOutputMode) {
         {OutputMode::ByName, "photo", {"jpg (*.jpg)"}},  // the name shown ends in jpg
     };
     for (const auto& c : cases) {
-        m_view.SetOutputMode(c.mode);
-        EXPECT_FALSE(m_view.SaveAsForProjector());  // the dialog is cancelled
+        EXPECT_FALSE(m_view.SaveAsForProjector(c.mode));  // the dialog is cancelled
         EXPECT_EQ(m_view.offeredName, Q(m_dir / c.name));
         EXPECT_EQ(m_view.offeredFilters, c.filters);
     }
@@ -107,8 +104,8 @@ TEST_F(LumecastViewTest, OptimizeIsOneUndoStepAndSaveAsEndsTheHistory) {
     ASSERT_TRUE(Optimize(OutputMode::Pj1));  // Save As cancelled: the result stays unsaved
     EXPECT_EQ(int(m_view.MainPicture().PictureWidth()), 1400);
     EXPECT_EQ(m_view.EditCount(), 1);
-    EXPECT_TRUE(m_state.m_bSendable);
-    EXPECT_FALSE(m_state.PanelText(1206).isEmpty());
+    EXPECT_TRUE(m_document.State().sendable);
+    EXPECT_GT(m_document.State().optimizedBytes, 0);
     m_view.UndoLastEdit();
     EXPECT_EQ(int(m_view.MainPicture().PictureWidth()), 2000);
     EXPECT_EQ(m_view.EditCount(), 0);
@@ -117,11 +114,9 @@ TEST_F(LumecastViewTest, OptimizeIsOneUndoStepAndSaveAsEndsTheHistory) {
     ASSERT_TRUE(Optimize(OutputMode::Pj1));
     EXPECT_EQ(m_view.EditCount(), 0);
     EXPECT_EQ(m_view.UndoDepth(), 0);
-    QString path;
-    m_state.GetCurrentPicturePath(path);
-    EXPECT_EQ(path, Q(m_dir / "wide.pj1"));
+    EXPECT_EQ(m_document.PicturePath(), m_dir / "wide.pj1");
     EXPECT_EQ(m_view.windowTitle(), "wide.pj1 - Lumeshot");
-    EXPECT_TRUE(m_state.m_bSendable);
+    EXPECT_TRUE(m_document.State().sendable);
     m_view.UndoLastEdit();
     EXPECT_EQ(int(m_view.MainPicture().PictureWidth()), 1400);
 }
@@ -152,7 +147,7 @@ TEST_F(LumecastViewTest, ATrialFileThatCannotBeWrittenEndsOptimizeWithAMessage) 
     ASSERT_EQ(m_boxes->Boxes().size(), 1u);
     EXPECT_EQ(m_boxes->Boxes().front().text.substr(0, 20), Text(9, 367).substr(0, 20));
     EXPECT_EQ(m_view.EditCount(), 0);
-    EXPECT_TRUE(m_state.PanelText(1206).isEmpty());
+    EXPECT_EQ(m_document.State().optimizedBytes, -1);  // no size shown
 }
 
 TEST_F(LumecastViewTest, SaveAsIntoAFolderThatCannotBeWrittenKeepsTheEdits) {
@@ -160,8 +155,7 @@ TEST_F(LumecastViewTest, SaveAsIntoAFolderThatCannotBeWrittenKeepsTheEdits) {
     ASSERT_TRUE(Optimize(OutputMode::Pj1));
     m_dir.Write("file", "");
     m_view.saveAnswers = {Q(m_dir / "file" / "out.pj1")};  // a file is no folder
-    m_view.SetOutputMode(OutputMode::Pj1);
-    EXPECT_FALSE(m_view.SaveAsForProjector());
+    EXPECT_FALSE(m_view.SaveAsForProjector(OutputMode::Pj1));
     ASSERT_EQ(m_boxes->Boxes().size(), 1u);
     EXPECT_EQ(m_boxes->Boxes().front().text.substr(0, Text(9, 203).size()), Text(9, 203));
     EXPECT_EQ(m_view.EditCount(), 1);

@@ -6,22 +6,23 @@
 #include "ViewFixture.h"
 #include "lumeimaging/FileInfo.h"
 #include "lumeview/PictureWidget.h"
-#include "lumeview/ViewMessage.h"
 
 using lumeimaging::CropRect;
 
 namespace {
 
-// The picture view with the control panel's four crop edits stood in for by
+// The picture view with the control panel's four crop fields stood in for by
 // texts the test reads and types.
 class ViewEditsTest : public ViewFixture {
 protected:
     enum Side { kLeft, kTop, kRight, kBottom };
 
     ViewEditsTest() {
-        m_state.CropEditText = [this](int side) { return edits[side]; };
-        m_state.SetCropEditValue = [this](int side, int value) { edits[side] = QString::number(value); };
-        m_state.SetCropSpinRange = [this](int side, int minimum, int maximum) { ranges[side] = {minimum, maximum}; };
+        QObject::connect(&m_view, &CLumecastView::cropFieldShown,
+                         [this](int side, int value) { edits[side] = QString::number(value); });
+        QObject::connect(&m_view, &CLumecastView::cropRangeShown, [this](int side, int minimum, int maximum) {
+            ranges[side] = {minimum, maximum};
+        });
         m_view.resize(1000, 750);
         m_view.show();
     }
@@ -33,7 +34,10 @@ protected:
         m_view.OnPictureMouseUp(to, Qt::LeftButton);
     }
 
-    // Delivers the messages the view posted to itself.
+    // The panel tells the view that side's field changed.
+    void Edited(Side side) { m_view.OnCropEdited(side, {edits[0], edits[1], edits[2], edits[3]}); }
+
+    // Delivers the calls the view queued to itself.
     static void Deliver() { QCoreApplication::processEvents(); }
 
     QSizeF PictureSize() const { return {m_view.MainPicture().PictureWidth(), m_view.MainPicture().PictureHeight()}; }
@@ -50,12 +54,12 @@ protected:
 
 TEST_F(ViewEditsTest, SixteenByNineRegionIsDrawnAndCropped) {
     Open(MakePicture("hall.jpg", 800, 600));
-    m_state.m_nAspectChoice = 2;
+    m_view.SetAspectChoice(2);
     Drag({100, 100}, {500, 120});
     ASSERT_TRUE(m_view.CropRegion().Region());
     EXPECT_EQ(*m_view.CropRegion().Region(), (CropRect{100, 100, 400, 225}));
-    EXPECT_TRUE(m_state.m_bCropRegion);
-    EXPECT_FALSE(m_state.m_bCropDrawing);
+    EXPECT_TRUE(m_document.Session().cropRegion);
+    EXPECT_FALSE(m_document.Session().cropDrawing);
     EXPECT_EQ(edits[kLeft], "100");
     EXPECT_EQ(edits[kRight], "500");
     EXPECT_EQ(edits[kBottom], "325");
@@ -64,11 +68,10 @@ TEST_F(ViewEditsTest, SixteenByNineRegionIsDrawnAndCropped) {
     m_view.OnCrop();
     EXPECT_EQ(PictureSize(), QSizeF(400, 225));
     EXPECT_FALSE(m_view.CropRegion().Region());
-    EXPECT_FALSE(m_state.m_bCropRegion);
+    EXPECT_FALSE(m_document.Session().cropRegion);
     EXPECT_EQ(m_view.UndoDepth(), 1);
     EXPECT_TRUE(std::filesystem::exists(m_view.TrialFolder() / "tmp.jpg"));
-    EXPECT_EQ(m_state.PanelText(1205), "400 x 225");
-    EXPECT_TRUE(m_state.m_bSendable);
+    EXPECT_TRUE(m_document.State().sendable);
 
     m_view.UndoLastEdit();
     EXPECT_EQ(PictureSize(), QSizeF(800, 600));
@@ -78,19 +81,18 @@ TEST_F(ViewEditsTest, AspectChoiceAndTypedEditsMoveTheRegion) {
     Open(MakePicture("hall.jpg", 800, 600));
     Drag({100, 100}, {500, 200});
     EXPECT_EQ(*m_view.CropRegion().Region(), (CropRect{100, 100, 400, 100}));
-    m_state.m_nAspectChoice = 1;
-    m_view.OnAspectChanged();
+    m_view.SetAspectChoice(1);
     EXPECT_EQ(*m_view.CropRegion().Region(), (CropRect{100, 100, 400, 300}));
     EXPECT_EQ(edits[kBottom], "400");
     // Typing a Right past the picture fits the region against the bottom in whole numbers.
     edits[kRight] = "800";
-    m_view.OnCropEditChanged(lumeview::kMsgCropRight);
+    Edited(kRight);
     EXPECT_EQ(edits[kRight], "764");
     EXPECT_EQ(edits[kBottom], "598");
     // An empty edit gets the region's value back.
     edits[kTop] = "";
-    m_view.OnCropEditChanged(lumeview::kMsgCropTop);
-    m_view.OnCropEditEmpty(lumeview::kMsgCropTopEmpty);
+    Edited(kTop);
+    m_view.OnCropFieldEmpty(kTop);
     EXPECT_EQ(edits[kTop], "100");
 }
 
@@ -100,8 +102,8 @@ TEST_F(ViewEditsTest, ZeroSizeClickRemovesTheRegionAndClearsTheFlags) {
     ASSERT_TRUE(m_view.CropRegion().Region());
     Drag({600, 500}, {600, 500});
     EXPECT_FALSE(m_view.CropRegion().Region());
-    EXPECT_FALSE(m_state.m_bCropRegion);
-    EXPECT_FALSE(m_state.m_bCropDrawing);
+    EXPECT_FALSE(m_document.Session().cropRegion);
+    EXPECT_FALSE(m_document.Session().cropDrawing);
 }
 
 TEST_F(ViewEditsTest, HoverShowsTheSizeCursors) {
@@ -124,6 +126,7 @@ TEST_F(ViewEditsTest, CropWithAnEmptyEditCutsNothing) {
     Open(MakePicture("hall.jpg", 800, 600));
     Drag({100, 100}, {300, 200});
     edits[kLeft] = "";
+    Edited(kLeft);
     m_view.OnCrop();
     EXPECT_EQ(m_boxes->Texts(), std::vector<std::string>{Text(9, 355)});
     EXPECT_EQ(m_boxes->Boxes().front().type, lumeshot::MB_OK | lumeshot::MB_ICONERROR);
@@ -135,7 +138,7 @@ TEST_F(ViewEditsTest, AddTextOnAnEightBitPictureIsRefused) {
     Open(MakePicture("slide.pj1", 320, 240, 2));
     m_view.OnAddText();
     EXPECT_EQ(m_boxes->Texts(), std::vector<std::string>{Text(9, 360)});
-    EXPECT_FALSE(m_state.m_bTextEntry);
+    EXPECT_FALSE(m_document.Session().textEntry);
     EXPECT_EQ(m_view.TextEditor(), nullptr);
 }
 
@@ -144,23 +147,21 @@ TEST_F(ViewEditsTest, BackgroundColourWithoutAPictureMakesATextCanvas) {
     m_view.OnBackGroundColor();
     EXPECT_TRUE(m_boxes->Boxes().empty());
     EXPECT_EQ(PictureSize(), QSizeF(800, 600));
-    QString path;
-    EXPECT_EQ(m_state.GetCurrentPicturePath(path), 1);
-    EXPECT_TRUE(path.endsWith("/text.pj1"));
+    EXPECT_EQ(m_document.PicturePath().filename(), "text.pj1");
     EXPECT_TRUE(m_view.IsCanvas());
-    EXPECT_TRUE(m_state.m_bPictureLoaded);
+    EXPECT_TRUE(m_view.IsLoaded());
     EXPECT_EQ(m_view.EditCount(), 1);
-    EXPECT_EQ(m_state.PanelText(1204), "text.pj1");
+    EXPECT_EQ(m_document.State().name, "text.pj1");
 
     // The canvas is 8 bits, yet takes text.
     m_view.OnAddText();
     ASSERT_NE(m_view.TextEditor(), nullptr);
-    EXPECT_TRUE(m_state.m_bTextEntry);
+    EXPECT_TRUE(m_document.Session().textEntry);
     EXPECT_EQ(*m_view.CropRegion().Region(), (CropRect{380, 280, 380, 280}));
     QTest::keyClicks(m_view.TextEditor()->findChild<QPlainTextEdit*>("text"), "Hall A");
     m_view.TextEditor()->findChild<QPushButton*>("ok")->click();
     Deliver();
-    EXPECT_FALSE(m_state.m_bTextEntry);
+    EXPECT_FALSE(m_document.Session().textEntry);
     EXPECT_EQ(m_view.TextSettingsShown().text, "Hall A");
     EXPECT_EQ(m_view.UndoDepth(), 1);
     EXPECT_TRUE(std::filesystem::exists(m_view.TrialFolder() / "tmp.pj1"));
@@ -211,7 +212,7 @@ TEST_F(ViewEditsTest, CancelledTextLeavesThePictureAsItWas) {
     QTest::keyClicks(m_view.TextEditor()->findChild<QPlainTextEdit*>("text"), "Hall");
     m_view.TextEditor()->findChild<QPushButton*>("cancel")->click();
     Deliver();
-    EXPECT_FALSE(m_state.m_bTextEntry);
+    EXPECT_FALSE(m_document.Session().textEntry);
     EXPECT_FALSE(m_view.CropRegion().Region());
     EXPECT_EQ(m_view.UndoDepth(), 0);
     EXPECT_EQ(m_view.EditCount(), 0);

@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "lumeview/FrameState.h"
 #include "lumeview/LumecastDoc.h"
 #include "lumeview/LumecastView.h"
 #include "testsupport/RecordingMessageBoxService.h"
@@ -36,7 +35,7 @@ protected:
     QColor AskColour(const QColor& initial) override;
 };
 
-// A view over its own document and state in a sandbox folder, with English
+// A view over its own document in a sandbox folder, with English
 // texts and recorded message boxes.
 class ViewFixture : public ::testing::Test {
 protected:
@@ -62,6 +61,6 @@ protected:
     std::shared_ptr<lumeshot::test::RecordingMessageBoxService> m_boxes =
         lumeshot::test::RecordingMessageBoxService::Install();
     CLumecastDoc m_doc;
-    lumeview::FrameState m_state;
-    TestView m_view{m_doc, m_state};
+    const lumecast::PictureDocument& m_document = m_doc.Document();
+    TestView m_view{m_doc};
 };

@@ -50,7 +50,6 @@ TargetKind KindOfMode(OutputMode mode);         // Pj1 or Jpeg mode
 // this size may go to a projector. Other kinds never may.
 bool IsSendable(TargetKind kind, std::int64_t length, float width, float height);
 
-
 // Send MyImage's test of the file about to be sent: JPEG files against the
 // JPEG limit, every other file against the PJ1 limit, the limit included.
 // (The fitness check wants the length below the limit, so a file of exactly

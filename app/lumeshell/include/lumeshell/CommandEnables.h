@@ -1,18 +1,33 @@
 #pragma once
 
-namespace lumeview {
-class FrameState;
+namespace lumecast {
+class PictureDocument;
 }
 
 namespace lumeshell {
 
-// Which picture commands may run, from the shared state: one place for the
-// control panel, the menus and the toolbar.
+// What the picture commands' enable states depend on.
+struct CommandState {
+    bool loaded = false;
+    bool cropRegion = false;
+    bool cropDrawing = true;
+    bool textEntry = false;
+    bool sendable = false;
+    int width = 0;  // whole pixels of the picture shown
+    int height = 0;
+    int undoDepth = 0;
+
+    static CommandState Of(const lumecast::PictureDocument& document);
+};
+
+// Which picture commands may run: one place for the menus, the toolbar, the
+// control panel and the picture's context menu.
 struct CommandEnables {
     bool open = false;
+    bool save = false;  // the Save shortcut, which does nothing
     bool undo = false;
     bool crop = false;
-    bool cropEdits = false;  // the four crop edits and their spins
+    bool cropEdits = false;  // the four crop fields and their spins
     bool aspect = false;
     bool addText = false;  // Add Text and font
     bool backGround = false;
@@ -21,8 +36,6 @@ struct CommandEnables {
     bool send = false;
 };
 
-// Also records the last enable states of Crop, Add Text, BackGroundColor and
-// Optimize in state, which the picture's context menu follows.
-CommandEnables EvaluateEnables(lumeview::FrameState& state);
+CommandEnables EvaluateEnables(const CommandState& state);
 
 }  // namespace lumeshell

@@ -1,71 +1,84 @@
 #pragma once
 
-#include <QPointer>
+#include <QString>
 #include <QWidget>
-#include <map>
+#include <array>
 
+class QAction;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
 
-namespace lumeview {
-class FrameState;
-}
-
 namespace lumeshell {
 
 class CropSpinBox;
+struct CommandEnables;
+struct PanelFields;
 
-// The control panel docked on the right of the main window. Its controls
-// act on nothing themselves: each posts its message (a ViewMessage) to the
-// view, and the panel only shows the shared state and enables its controls
-// from it.
+// The picture commands the panel's buttons run; the buttons follow their
+// enable states.
+struct PanelActions {
+    QAction* crop;
+    QAction* addText;
+    QAction* backGround;
+    QAction* optimizePj1;
+    QAction* optimizeJpeg;
+    QAction* saveAs;
+    QAction* send;
+};
+
+// The control panel docked on the right of the main window. Its buttons run
+// the shell's picture commands; its crop fields tell their edits through
+// signals and show what the view sends back.
 class CControlPanel : public QWidget {
     Q_OBJECT
 public:
-    // The four crop sides, in the order of the crop spin deltas.
+    // The four crop sides, in the order of the view's crop fields.
     enum Side { kLeft, kTop, kRight, kBottom };
+    using CropFieldTexts = std::array<QString, 4>;
 
-    CControlPanel(lumeview::FrameState& state, QWidget* parent = nullptr);
+    explicit CControlPanel(const PanelActions& actions, QWidget* parent = nullptr);
 
-    // Where the controls post their messages; the panel posts nothing before.
-    void SetView(QObject* view);
-    // Reads the shared state: the texts, tooltips and enable states.
-    void Refresh();
+    void Show(const PanelFields& fields, const CommandEnables& enables);
+    // The view shows a crop field's value and narrows its spin to the picture.
+    void ShowCropField(int side, int value);
+    void SetCropSpinRange(int side, int minimum, int maximum);
 
     CropSpinBox* CropSpin(Side side) const { return m_cropSpins[side]; }
-    // The crop spins narrowed to the picture by the view.
-    void SetCropSpinRange(Side side, int minimum, int maximum);
+    // The last step of each crop spin, and whether it was an accelerated one.
+    int CropSpinDelta(Side side) const { return m_cropSpinDelta[side]; }
+    bool FastSpin() const { return m_fastSpin; }
+
+signals:
+    // A field was edited or stepped; fields holds all four as typed.
+    void cropEdited(int side, const CropFieldTexts& fields);
+    // A field was found empty before an edit or a step.
+    void cropFieldEmpty(int side);
+    void aspectChosen(int choice);
 
 private:
-    QPushButton* AddButton(const char* name, unsigned category, unsigned id, int message, long wParam = 0);
-    QLabel* AddField(int controlId, const char* name);
-    QGroupBox* CreatePictureGroup(const char* name, unsigned title, int nameField, int sizeField, int bytesField);
+    QLabel* AddField(const char* name, const QString& blank);
+    QGroupBox* CreatePictureGroup(bool opened);
     QGroupBox* CreateCropGroup();
     QGroupBox* CreateResizeGroup();
-    QGroupBox* CreateTextGroup();
-    void Post(int message, long wParam = 0);
-    void PostEmptyEdits();
+    QGroupBox* CreateTextGroup(const PanelActions& actions);
+    CropFieldTexts CropFields() const;
+    void ReportEmptyFields();
     int CropStep(Side side, int step);
-    void CropEditFinished(Side side);
 
-    lumeview::FrameState& m_state;
-    QPointer<QObject> m_view;
-    std::map<int, QLabel*> m_fields;
+    QLabel* m_openedName = nullptr;
+    QLabel* m_openedDimensions = nullptr;
+    QLabel* m_openedSize = nullptr;
+    QLabel* m_currentName = nullptr;
+    QLabel* m_currentDimensions = nullptr;
+    QLabel* m_currentSize = nullptr;
     CropSpinBox* m_cropSpins[4] = {};
-    QSpinBox* m_horizontalSize = nullptr;
-    QSpinBox* m_verticalSize = nullptr;
+    int m_cropSpinDelta[4] = {};
+    bool m_fastSpin = false;
     QComboBox* m_aspect = nullptr;
-    QPushButton* m_crop = nullptr;
-    QPushButton* m_addText = nullptr;
     QPushButton* m_font = nullptr;
-    QPushButton* m_backGround = nullptr;
-    QPushButton* m_optimize = nullptr;
-    QPushButton* m_optimizeJpeg = nullptr;
-    QPushButton* m_saveAs = nullptr;
-    QPushButton* m_send = nullptr;
 };
 
 }  // namespace lumeshell

@@ -5,9 +5,9 @@
 
 namespace lumeshell {
 
-// A crop edit with its spin buttons. Before each step the panel may change
+// A crop field with its spin buttons. Before each step the panel may change
 // the step (the aspect rule) or refuse it: Stepping gets the step asked for
-// and gives the step to take.
+// and gives the step to take; stepped() follows the step taken.
 class CropSpinBox : public QSpinBox {
     Q_OBJECT
 public:
@@ -17,6 +17,9 @@ public:
     QString EditText() const;
 
     void stepBy(int steps) override;
+
+signals:
+    void stepped();
 };
 
 }  // namespace lumeshell

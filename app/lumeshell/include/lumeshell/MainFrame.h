@@ -5,19 +5,21 @@
 #include <functional>
 #include <map>
 
-#include "lumeview/FrameState.h"
 #include "lumeview/LumecastDoc.h"
 
 class CLumecastView;
 class QAction;
+class QMenu;
 
 namespace lumeshell {
 class CControlPanel;
 }
 
 // The main window: menu, toolbar, the control panel docked on the right and
-// the picture view in the middle. It holds the state the view and the panel
-// share, enables the commands from it and asks before the program closes.
+// the picture view in the middle. It owns the document and the picture
+// commands, which the menus, the toolbar, the panel's buttons and the
+// picture's context menu share; on every change of the document it enables
+// them and fills the panel once. It asks before the program closes.
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
@@ -38,15 +40,14 @@ public:
         kAbout
     };
 
-    // Makes the view over the frame's document and shared state (tests make their own).
-    using ViewFactory = std::function<CLumecastView*(CLumecastDoc&, lumeview::FrameState&)>;
+    // Makes the view over the frame's document (tests make their own).
+    using ViewFactory = std::function<CLumecastView*(CLumecastDoc&)>;
 
     // programDirectory: where the Acctwarden program is looked for.
     explicit CMainFrame(std::filesystem::path programDirectory, const ViewFactory& makeView = {});
 
     CLumecastView* View() const { return m_view; }
     CLumecastDoc& Doc() { return m_doc; }
-    lumeview::FrameState& State() { return m_state; }
     lumeshell::CControlPanel* Panel() const { return m_panel; }
     QAction* Action(Command command) const { return m_actions.at(command); }
 
@@ -66,12 +67,13 @@ private:
     void CreateMenus();
     void CreateToolBar();
     void CreateControlPanel();
+    void ConnectPanel();
     void RefreshCommands();
+    void ShowContextMenu(const QPoint& globalPosition);
     void OnUserEdit();
 
     std::filesystem::path m_programDirectory;
     CLumecastDoc m_doc;
-    lumeview::FrameState m_state;
     CLumecastView* m_view;
     lumeshell::CControlPanel* m_panel = nullptr;
     std::map<Command, QAction*> m_actions;

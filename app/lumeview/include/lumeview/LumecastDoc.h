@@ -1,19 +1,31 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
+#include <QTemporaryDir>
 
-// The document of the picture being edited: only its file's path and title
-// (the pictures themselves live in the view).
-class CLumecastDoc {
+#include "lumecast/PictureDocument.h"
+
+// The picture document as the Qt side meets it: the document of the lumecast
+// library over a private folder for its working copies, telling its changes
+// through changed() (once per change, on the GUI thread).
+class CLumecastDoc : public QObject {
+    Q_OBJECT
 public:
-    CLumecastDoc();
+    explicit CLumecastDoc(QObject* parent = nullptr);
 
-    void SetPathName(const QString& path);
-    QString GetPathName() const { return m_strPathName; }
+    lumecast::PictureDocument& Document() { return m_document; }
+    const lumecast::PictureDocument& Document() const { return m_document; }
+    QString GetPathName() const;
     // The file name without its folder, or "None" before a picture is opened.
-    QString GetTitle() const { return m_strTitle; }
+    QString GetTitle() const;
+
+signals:
+    void changed();
 
 private:
-    QString m_strPathName;
-    QString m_strTitle;
+    // A private folder, since fixed names in the shared temporary folder
+    // could be links planted by another user.
+    QTemporaryDir m_trialFolder;
+    lumecast::PictureDocument m_document;
 };

@@ -4,32 +4,27 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QWidget>
 #include <array>
 #include <cstdint>
 #include <filesystem>
 
+#include "lumecast/PictureDocument.h"
 #include "lumeimaging/CropEdits.h"
 #include "lumeimaging/CropHitTest.h"
 #include "lumeimaging/ProjectorTarget.h"
 #include "lumeview/KeyText.h"
-#include "lumeview/PictureSlots.h"
+#include "lumeview/LumecastDoc.h"
 #include "lumeview/TextSettings.h"
 
-class CLumecastDoc;
-class QMenu;
-
 namespace lumeview {
-class FrameState;
 class OptimizeRunner;
 class PictureWidget;
 }  // namespace lumeview
 
-// The picture view: holds the pictures and their undo steps, opens, drops,
-// optimises, saves and sends pictures, and receives the control panel's
-// messages (lumeview::ViewMessage events). It writes the picture's state
-// into the shared FrameState, which the control panel shows.
+// The picture view over the document: shows the picture, turns the mouse
+// and the control panel's crop fields into crop regions, and asks for files,
+// colours and answers before the document acts.
 class CLumecastView : public QWidget {
     Q_OBJECT
 public:
@@ -44,7 +39,10 @@ public:
         int rediscover = 0;
     };
 
-    CLumecastView(CLumecastDoc& doc, lumeview::FrameState& state, QWidget* parent = nullptr);
+    // The four crop fields as typed, in the order left, top, right, bottom.
+    using CropFieldTexts = std::array<QString, 4>;
+
+    explicit CLumecastView(CLumecastDoc& doc, QWidget* parent = nullptr);
     ~CLumecastView() override;
 
     // The Open command: asks about unsaved edits, then opens the file named
@@ -55,28 +53,27 @@ public:
     void DropPicture(const QStringList& files);
     void UndoLastEdit();
     void OptimizeForProjector(lumeimaging::OutputMode mode);
-    // Save As in the present output mode; false when nothing was saved.
-    bool SaveAsForProjector();
     void SendMyImage();
     void ShowContextMenu(const QPoint& globalPosition);
 
-    bool HasUnsavedChanges() const { return m_slots.EditCount() != 0; }
-    // The save reason: 2 saves as the chosen file name says (before exit or open).
-    void SetOutputMode(lumeimaging::OutputMode mode) { m_nOutputMode = mode; }
-    lumeimaging::OutputMode GetOutputMode() const { return m_nOutputMode; }
-    bool IsLoaded() const { return m_bLoaded; }
+    bool HasUnsavedChanges() const { return Doc().EditCount() != 0; }
+    // Save As in the given mode (ByName before an exit or an open); false when nothing was saved.
+    bool SaveAsForProjector(lumeimaging::OutputMode mode);
+    bool IsLoaded() const { return Doc().IsLoaded(); }
     bool IsOptimizing() const;
-    int UndoDepth() const { return m_slots.UndoDepth(); }
-    int EditCount() const { return m_slots.EditCount(); }
-    const lumeimaging::Picture& MainPicture() const { return m_slots.Main(); }
+    int UndoDepth() const { return Doc().UndoDepth(); }
+    int EditCount() const { return Doc().EditCount(); }
+    const lumeimaging::Picture& MainPicture() const { return Doc().Picture(); }
     lumeview::PictureWidget* PictureView() const { return m_pictureWidget; }
-    std::filesystem::path TrialFolder() const;
+    const std::filesystem::path& TrialFolder() const { return Doc().TrialFolder(); }
 
     // The crop, canvas and text edits (LumecastViewEdits.cpp).
-    void OnCropEditChanged(int message);
-    void OnCropEditEmpty(int message);
+    // The panel's crop fields: side's field was edited or stepped; an emptied field.
+    void OnCropEdited(int side, const CropFieldTexts& fields);
+    void OnCropFieldEmpty(int side);
+    // 0 free, 1 = 4:3, 2 = 16:9.
+    void SetAspectChoice(int choice);
     void OnCrop();
-    void OnAspectChanged();
     void OnBackGroundColor();
     void OnAddText();
     void OnPictureMouseDown(QPointF picturePixel, Qt::MouseButton button);
@@ -89,14 +86,18 @@ public:
     const lumeimaging::CropRegion& CropRegion() const { return m_cropRegion; }
     const lumeview::TextSettings& TextSettingsShown() const { return m_textSettings; }
     CKeyText* TextEditor() const { return m_keyText; }
-    bool IsCanvas() const { return m_bCanvas[m_slots.UndoDepth()]; }
+    bool IsCanvas() const { return Doc().State().canvas; }
 
 signals:
     // An Optimize run ended, done or cancelled.
     void optimizeFinished(bool cancelled);
+    // The crop fields to show: a field's value, and the range its spin may step in.
+    void cropFieldShown(int side, int value);
+    void cropRangeShown(int side, int minimum, int maximum);
+    // A right click on the picture asks for the picture commands' menu.
+    void contextMenuRequested(const QPoint& globalPosition);
 
 protected:
-    bool event(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -107,58 +108,45 @@ protected:
     virtual QColor AskColour(const QColor& initial);
 
 private:
+    lumecast::PictureDocument& Doc() { return m_doc.Document(); }
+    const lumecast::PictureDocument& Doc() const { return m_doc.Document(); }
+    // Asks whether to save the edits; true when the user saved them or said No.
     bool AskToSaveEdits();
-    // Examines and loads path, turned upright; a kit code, 0 on success.
-    int LoadUpright(const QString& path, bool& turned, int& storedWidth, int& storedHeight);
-    void AfterLoad(const QString& path, bool turned, int storedWidth, int storedHeight);
-    void TakePictureKind(const QString& path);
-    void CheckFitness(const QString& name);
+    // Opens path and shows it; a kit code, 0 on success.
+    int Load(const QString& path);
     void ShowMainPicture();
-    void StoreSize();
     void SetTitle();
+    void SetSessionFlag(bool lumecast::EditSession::*flag, bool value);
+    void ShowWorkingCopyError(int error);
     void OnOptimizeFinished(bool cancelled);
     void OpenSendDialog();
-    QMenu* CreateContextMenu();
 
     // The edits' helpers (LumecastViewEdits.cpp).
-    void PushEditUndo(bool canvas);
     bool ReadCropEdits(lumeimaging::CropEditValues& values) const;
     void ShowCropEdits();
+    void ShowCropField(int side, int value);
     void ShowCropFrame();
     void ShowTextPreview();
     bool TextBox(lumeimaging::CropRect& box) const;
-    void SaveWorkingCopy(const QString& name);
     void RemoveCropRegion();
     void SetPictureCursor(int cursor);
-    void MakeCanvas();
 
     CLumecastDoc& m_doc;
-    lumeview::FrameState& m_state;
     lumeview::PictureWidget* m_pictureWidget;
-    lumeview::PictureSlots m_slots;
-    // Trial files of Optimize: a private folder, since fixed names in the
-    // shared temporary folder could be links planted by another user.
-    QTemporaryDir m_trialFolder;
     lumeview::OptimizeRunner* m_optimizer;
     QString m_strFileToOpen;
-    QString m_strOpenedName;
-    QString m_strWorkingFile;
-    bool m_bLoaded = false;
     int m_nMouseState = 0;  // 1 while the left button drags, 2 while the context menu is open
-    lumeimaging::OutputMode m_nOutputMode = lumeimaging::OutputMode::Pj1;
     lumeimaging::OutputMode m_optimizeMode = lumeimaging::OutputMode::Pj1;
-    lumeimaging::TargetKind m_pictureKind = lumeimaging::TargetKind::Other;
-    std::int64_t m_nSizeLimit = lumeimaging::kPj1Limits.sizeLimit;
     int m_nJpegMark = 0;
     bool m_bSendAgain = false;
 
-    // The edits: the crop region and edits, the text entry and the canvas
-    // flag of each undo depth (a background colour was applied there).
+    // The edits: the crop region and edits and the text entry.
     lumeimaging::CropRegion m_cropRegion;
     lumeimaging::CropEdits m_cropEdits;
     lumeimaging::CropHit m_hover;
+    CropFieldTexts m_cropFields = {"0", "0", "0", "0"};
+    int m_aspectChoice = 0;
     lumeview::TextSettings m_textSettings;
     QPointer<CKeyText> m_keyText;
     QColor m_backgroundColour;
-    std::array<bool, lumeview::PictureSlots::kUndoSlots + 1> m_bCanvas = {};
 };

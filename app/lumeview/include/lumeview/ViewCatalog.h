@@ -10,6 +10,15 @@ namespace lumeview {
 // and frees it at exit.
 lumeshot::MessageCatalog& LumecastCatalog();
 
+// Ids in category 9 of the texts that several places show.
+enum CastTextId : unsigned {
+    kTextAppName = 58,
+    kTextSaveChanges = 60,
+    kTextLoadFailed = 61,
+    kTextNotSaved = 203,
+    kTextCropFieldsEmpty = 355,
+};
+
 // The catalog text (category, id) as a QString, inserts filled in.
 template <typename... Inserts>
 QString CastText(unsigned category, unsigned id, const Inserts&... inserts) {
