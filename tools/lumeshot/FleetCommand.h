@@ -10,6 +10,7 @@
 #include "CommandLine.h"
 #include "CtlRequest.h"
 #include "lumecore/ControlTarget.h"
+#include "lumepost/ImageSendScheduler.h"
 
 // The projectors that --fleet FILE and the command line's "@NAME" and
 // "@group:NAME" words pick (every entry without such a word); nothing
@@ -24,6 +25,13 @@ std::optional<std::vector<lumecore::ControlTarget>> SelectFleet(const CommandLin
 // `lumeshot ctl --fleet`: the request on every target, 64 at a time; one line
 // (or JSON object) per projector in fleet order. 0 when all succeeded, else 1.
 int RunFleetCtl(const std::vector<lumecore::ControlTarget>& targets, const CtlRequest& request, bool json);
+
+// `lumeshot send --fleet`: the entries' addresses (host names looked up) with
+// each entry's own password file, else password. Entries that cannot take a
+// picture (serial ports, PJLink, host names without an address) are left out
+// with a note on stderr; leftOut is set then.
+std::vector<lumepost::SendTarget> FleetSendTargets(const std::vector<lumecore::ControlTarget>& targets,
+                                                   const std::string& password, bool& leftOut);
 
 struct FleetStatusOptions {
     std::optional<std::filesystem::path> ini;
