@@ -35,10 +35,9 @@ bool FleetProjector::NothingAnswered() const {
 FleetStatus::FleetStatus(const std::vector<ControlTarget>& targets) {
     m_projectors.reserve(targets.size());
     for (const ControlTarget& target : targets) {
-        FleetProjector projector;
+        FleetProjector& projector = m_projectors.emplace_back();
         projector.target = target;
         projector.item.m_strName = target.name;
-        m_projectors.push_back(std::move(projector));
     }
 }
 
@@ -78,6 +77,7 @@ bool FleetProjector::Prepare() {
 void FleetStatus::PollRound() {
     RunParallel(m_projectors.size(), kMaxParallel, [&](std::size_t index) {
         FleetProjector& projector = m_projectors[index];
+        const auto started = std::chrono::steady_clock::now();
         if (projector.Prepare()) {
             CPjtIfc ifc;
             if (m_iniPath) ifc.m_MailSettings.SetIniPath(*m_iniPath);
@@ -95,6 +95,7 @@ void FleetStatus::PollRound() {
                                  : !mail.LastSendNote().empty() ? "an error mail was sent, but " + mail.LastSendNote()
                                                                 : "";
         }
+        projector.pollTime = std::chrono::steady_clock::now() - started;
         projector.polledAt = std::time(nullptr);
     });
 }

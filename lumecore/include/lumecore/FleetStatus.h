@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -25,8 +26,9 @@ struct FleetProjector {
     std::string problem;
     // What went wrong with an error mail of the last poll; empty when none.
     std::string mailNote;
-    std::int16_t lastPower = -1;  // the power value its last poll saw, as CPjtIfc keeps it
-    std::time_t polledAt = 0;     // when its last poll ended
+    std::int16_t lastPower = -1;                     // the power value its last poll saw, as CPjtIfc keeps it
+    std::time_t polledAt = 0;                        // when its last poll ended
+    std::chrono::steady_clock::duration pollTime{};  // how long its last poll took
 
     // The item's connection fields from the target: the host name looked
     // up, the password file read. False (problem set) when the projector
