@@ -37,7 +37,7 @@ int RunFleetCtl(const std::vector<lumecore::ControlTarget>& targets, const CtlRe
             if (outcome.exitCode != 0) std::printf(", \"error\": %s", JsonString(outcome.error).c_str());
             std::printf("}\n");
         } else {
-            const std::string result = outcome.exitCode != 0 ? "failed: " + outcome.error
+            const std::string result = outcome.exitCode != 0 ? "failed: " + PrintableText(outcome.error)
                                        : outcome.value       ? std::to_string(*outcome.value)
                                                              : "ok";
             std::printf("%s\t%s\t%s\n", PrintableText(name).c_str(), address.c_str(), result.c_str());

@@ -23,9 +23,9 @@ void PrintProjector(const FleetProjector& projector, bool json) {
                     JsonString(Rfc3339Time(projector.polledAt)).c_str(), JsonString(name).c_str(),
                     JsonString(address).c_str(), members.c_str());
     } else {
-        std::printf("%s  %s  %s  %s\n", lumecore::LogWriter::Timestamp().c_str(), PrintableText(name).c_str(),
-                    address.c_str(),
-                    projector.problem.empty() ? StatusSummary(projector.item).c_str() : projector.problem.c_str());
+        std::printf(
+            "%s  %s  %s  %s\n", lumecore::LogWriter::Timestamp().c_str(), PrintableText(name).c_str(), address.c_str(),
+            PrintableText(projector.problem.empty() ? StatusSummary(projector.item) : projector.problem).c_str());
     }
     if (!projector.mailNote.empty())
         std::fprintf(stderr, "lumeshot status: %s: %s\n", PrintableText(name).c_str(), projector.mailNote.c_str());

@@ -11,6 +11,7 @@
 #include "testsupport/SmtpServerFixture.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/TransferSimulator.h"
+#include "testsupport/Wait.h"
 
 namespace {
 
@@ -87,6 +88,23 @@ TEST(FleetStatus, EachProjectorHasItsLineAndEachTransitionOneMail) {
     EXPECT_THAT(log, HasSubstr(",gone,127.25.1.2,,Error status,No connection,\r\n"));
     EXPECT_THAT(log, HasSubstr(",lamp,127.25.1.4,,Error status,Lamp error,\r\n"));
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+}
+
+// Ctrl+C during a round: the round ends and is printed, then the command.
+TEST(FleetStatus, CtrlCEndsAfterTheRoundInProgress) {
+    lumeshot::test::TempDir dir;
+    SimulatedNetworkProjector quick("127.25.3.1", 9715), slow("127.25.3.2", 9715);
+    slow.table.SplitReplies(1, std::chrono::milliseconds(400));  // a round of about two seconds
+    const auto fleet = dir.Write("fleet.txt", "quick 127.25.3.1\nslow 127.25.3.2\n");
+    ToolProcess status(
+        {"status", "--fleet", fleet.string(), "--ini", (dir / "none.ini").string(), "--every", "60", "--json"});
+    // Once the slow projector is being polled, the round is in progress.
+    ASSERT_TRUE(lumeshot::test::WaitUntil([&] { return slow.server.Connections() > 0; }));
+    status.Signal(SIGINT);
+    const ToolResult ended = status.Wait();
+    EXPECT_EQ(ended.exitCode, 0);
+    EXPECT_THAT(ended.out, MatchesRegex("\\{[^\n]*\"name\": \"quick\", [^\n]*\"lamp_hours\": 1234, [^\n]*\\}\n"
+                                        "\\{[^\n]*\"name\": \"slow\", [^\n]*\"lamp_hours\": 1234, [^\n]*\\}\n"));
 }
 
 TEST(FleetStatus, JsonNamesEveryProjectorAndMetricsFollowEachRound) {
