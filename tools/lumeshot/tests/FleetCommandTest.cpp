@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <regex>
+#include <tuple>
 
 #include "ToolProcess.h"
 #include "ToolRunner.h"
@@ -38,18 +39,27 @@ std::map<std::string, std::string> ReadRound(ToolProcess& status, int count) {
     return lines;
 }
 
+// A fresh current folder with a log folder, a mail server, and mail settings
+// that mail lamp errors and disconnections to it.
+struct MailedFolder {
+    explicit MailedFolder(const std::string& smtpAddress) : smtp(smtpAddress) {}
+
+    lumeshot::test::TempDir dir;
+    bool madeLog = std::filesystem::create_directory(dir / "log");
+    lumeshot::test::ScopedCurrentDirectory here{dir.Path()};
+    lumeshot::test::SmtpServerFixture smtp;
+    std::filesystem::path ini = dir.Write(
+        "MAILSET.INI", "[MAIL INFOMATION]\nSend Mail=1\nSMTP Server=" + smtp.Server() +
+                           "\nFrom Address=fleet@example.org\nSubject=Projector notice\n"
+                           "[MAIL ADDRESS 0]\nSend Address=ops@example.org\nSend Type=0\nLamp Error=1\nDisconnect=1\n");
+};
+
 // Five projectors, one unplugged, one garbling its answers, one with a lamp
 // error: every round has the right line for each, and each transition is
 // mailed and logged once, not once per round.
 TEST(FleetStatus, EachProjectorHasItsLineAndEachTransitionOneMail) {
-    lumeshot::test::TempDir dir;
-    std::filesystem::create_directory(dir / "log");
-    lumeshot::test::ScopedCurrentDirectory here(dir.Path());
-    lumeshot::test::SmtpServerFixture smtp("127.25.1.100");
-    const auto ini = dir.Write("MAILSET.INI", "[MAIL INFOMATION]\nSend Mail=1\nSMTP Server=" + smtp.Server() +
-                                                  "\nFrom Address=fleet@example.org\nSubject=Projector notice\n"
-                                                  "[MAIL ADDRESS 0]\nSend Address=ops@example.org\nSend Type=0\n"
-                                                  "Lamp Error=1\nDisconnect=1\n");
+    const MailedFolder folder("127.25.1.100");
+    const auto& [dir, ini, smtp] = std::tie(folder.dir, folder.ini, folder.smtp);
     SimulatedNetworkProjector hall("127.25.1.1", 9715), gone("127.25.1.2", 9715), garble("127.25.1.3", 9715),
         lamp("127.25.1.4", 9715), lab("127.25.1.5", 9715);
     hall.table.SetValue(0x6000, 1);
@@ -345,13 +355,8 @@ TEST(Check, StatusLinesAndExitCodes) {
 
 // A check neither logs nor mails: at every run the projector would be new.
 TEST(Check, NeitherLogsNorMails) {
-    lumeshot::test::TempDir dir;
-    std::filesystem::create_directory(dir / "log");
-    lumeshot::test::ScopedCurrentDirectory here(dir.Path());
-    lumeshot::test::SmtpServerFixture smtp("127.25.21.100");
-    const auto ini = dir.Write("MAILSET.INI", "[MAIL INFOMATION]\nSend Mail=1\nSMTP Server=" + smtp.Server() +
-                                                  "\nFrom Address=fleet@example.org\n[MAIL ADDRESS 0]\n"
-                                                  "Send Address=ops@example.org\nSend Type=0\n");
+    const MailedFolder folder("127.25.21.100");
+    const auto& [dir, ini, smtp] = std::tie(folder.dir, folder.ini, folder.smtp);
     SimulatedNetworkProjector failing("127.25.21.1", 9715);
     failing.table.SetValue(0x6020, 3);
     EXPECT_EQ(RunLumeshot({"check", "--ip", "127.25.21.1", "--ini", ini.string()}).exitCode, 2);
