@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -14,6 +15,7 @@
 
 #include "AddressList.h"
 #include "CommandLine.h"
+#include "FleetCommand.h"
 #include "PasswordInput.h"
 #include "Subcommands.h"
 #include "lumeimaging/ProjectorTarget.h"
@@ -28,6 +30,7 @@ using lumepost::ImageSendScheduler;
 constexpr const char* kUsage =
     "usage: lumeshot send FILE --to ADDRESSES [--to ADDRESSES]... [--slot N] [--timeout SECONDS]\n"
     "                      [--password-file F] [--yes] [--json]\n"
+    "       lumeshot send FILE --fleet FILE [@NAME | @group:NAME]... [options]\n"
     "Sends FILE (at most 256000 bytes) to every projector given (64 at a time) into\n"
     "one store slot, then prints one line per projector in the order given:\n"
     "ADDRESS<TAB>STATE<TAB>TEXT.\n"
@@ -38,6 +41,9 @@ constexpr const char* kUsage =
     "  --to ADDRESSES      comma list of A.B.C.D, ranges A.B.C.D-A.B.C.E or A.B.C.D-E,\n"
     "                      networks A.B.C.D/N (N 16 to 32; without the network's own\n"
     "                      and broadcast addresses)\n"
+    "  --fleet FILE        the projectors of a fleet file that the @ words pick (all\n"
+    "                      without one); an entry's password-file is its password.\n"
+    "                      Serial entries are left out (said on stderr; exit 1)\n"
     "  --slot N            store slot 1 to 4 (default 1)\n"
     "  --timeout SECONDS   give up on a projector that has not finished this long after\n"
     "                      the connection was made (default 120; 0: wait for ever)\n"
@@ -123,15 +129,19 @@ int RunSend(const std::vector<std::string>& arguments) {
                                        {"--timeout", true},
                                        {"--password-file", true},
                                        {"--yes"},
-                                       {"--json"}});
+                                       {"--json"},
+                                       {"--fleet", true}});
     if (args.WantsHelp()) {
         std::printf("%s", kUsage);
         return 0;
     }
-    args.ExpectAtMost(1);
-    const std::string file = args.Positional(0, "FILE");
+    std::vector<std::string> words;
+    const auto fleet = SelectFleet(args, words, {});
+    if (words.size() > 1) throw UsageError("unexpected argument " + words[1]);
+    if (words.empty()) throw UsageError("missing FILE");
+    const std::string file = words[0];
     const std::vector<std::uint32_t> addresses = Targets(args);
-    if (addresses.empty()) throw UsageError("missing --to ADDRESSES");
+    if (addresses.empty() && !fleet) throw UsageError("missing --to ADDRESSES");
     if (addresses.size() > kMaxUnconfirmedTargets && !args.Has("--yes")) {
         throw UsageError("--to names " + std::to_string(addresses.size()) +
                          " projectors; give --yes to send to more than " + std::to_string(kMaxUnconfirmedTargets) +
@@ -151,7 +161,18 @@ int RunSend(const std::vector<std::string>& arguments) {
     ::setenv("LC_ALL", "C", 1);
 
     std::vector<lumepost::SendTarget> targets;
-    for (std::size_t i = 0; i < addresses.size(); ++i) targets.push_back({addresses[i], 0, password, int(i)});
+    for (const std::uint32_t address : addresses) targets.push_back({address, 0, password, 0});
+    bool leftOut = false;
+    if (fleet) {
+        for (const lumepost::SendTarget& target : FleetSendTargets(*fleet, password, leftOut)) {
+            const bool twice = std::any_of(targets.begin(), targets.end(), [&](const lumepost::SendTarget& other) {
+                return other.address == target.address;
+            });
+            if (!twice) targets.push_back(target);
+        }
+    }
+    if (targets.empty()) throw UsageError("no projector of the fleet file takes pictures");
+    for (std::size_t i = 0; i < targets.size(); ++i) targets[i].listRow = int(i);
     ImageSendScheduler scheduler(targets, file, slot, timings);
 
     const bool progress = ::isatty(STDERR_FILENO);
@@ -192,5 +213,5 @@ int RunSend(const std::vector<std::string>& arguments) {
     if (json) std::printf("[%s]\n", list.c_str());
     // The shell's convention for a command ended by a signal, once every line is out.
     if (stoppedBy != 0) return 128 + stoppedBy;
-    return allStored ? 0 : 1;
+    return allStored && !leftOut ? 0 : 1;
 }

@@ -7,8 +7,10 @@
 #include <string>
 
 #include "CommandLine.h"
+#include "FleetCommand.h"
 #include "PasswordInput.h"
 #include "PjLinkTool.h"
+#include "StatusText.h"
 #include "Subcommands.h"
 #include "common/FixedText.h"
 #include "lumecore/LogWriter.h"
@@ -20,6 +22,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: lumeshot status (--ip ADDR [--port N] [--pjlink] | --com N) [--auth] [--password-file F]\n"
     "                       [--name TEXT] [--ini FILE] [--every SECONDS] [--json]\n"
+    "       lumeshot status --fleet FILE [@NAME | @group:NAME]... [--ini FILE]\n"
+    "                       [--every SECONDS] [--json] [--metrics OUT]\n"
     "Polls a projector's status: power, input, error status, lamp and filter hours\n"
     "and MAC address. Status changes are written to log/Fleetdesklog.log (when that\n"
     "folder exists) and errors, a lost connection and passed lamp or filter alarm\n"
@@ -39,8 +43,16 @@ constexpr const char* kUsage =
     "  --ini FILE       the mail settings (default: MAILSET.INI beside the lumeshot program)\n"
     "  --every SECONDS  poll again every SECONDS until Ctrl+C; one line per poll\n"
     "  --json           one JSON object per poll; unknown values are null\n"
+    "  --fleet FILE     poll the projectors of a fleet file that the @ words pick (all\n"
+    "                   without one), 64 at a time; each round prints one line per\n"
+    "                   projector in fleet order: TIME  NAME  ADDRESS  STATUS (with\n"
+    "                   --json: time in RFC 3339, name and address). Ctrl+C ends\n"
+    "                   after the round in progress.\n"
+    "  --metrics OUT    after each round, write the fleet's state to OUT in the\n"
+    "                   metrics text format (replaced whole; for a collector's\n"
+    "                   text-file folder)\n"
     "Exit codes: 0 the projector answered (always after --every), 1 it could not be\n"
-    "reached or answered no query, 2 usage error.\n";
+    "reached or answered no query (--fleet: any projector), 2 usage error.\n";
 
 // Set by Ctrl+C; the poll reads it as its stop flag.
 volatile sig_atomic_t g_stop = 0;
@@ -49,63 +61,12 @@ void OnStopSignal(int) {
     g_stop = 1;
 }
 
-const char* PowerText(std::uint16_t power) {
-    switch (power) {
-        case 0:
-            return "off";
-        case 1:
-            return "on";
-        case 2:
-            return "cooling down";
-        default:
-            return "unknown";
-    }
-}
-
-// The error status in words; 0 is no error.
-std::string ErrorText(std::uint16_t error) {
-    static constexpr const char* kErrors[] = {
-        "none",           "cover error",     "fan error",     "lamp error",  "temperature error",
-        "air flow error", "lamp time error", "cooling error", "filter error"};
-    if (error < std::size(kErrors)) return kErrors[error];
-    if (error == CProjectorItem::kUnknownStatus) return "unknown";
-    return "other error " + std::to_string(error);
-}
-
-std::string Known(std::uint16_t value, const std::string& text) {
-    return value == CProjectorItem::kUnknownStatus ? "unknown" : text;
-}
-
-std::string JsonNumber(std::uint16_t value) {
-    return value == CProjectorItem::kUnknownStatus ? "null" : std::to_string(value);
-}
-
 void PrintStatus(const CProjectorItem& item, bool json) {
-    const std::uint16_t* s = item.m_wStatus;
-    const bool reachable = s[CProjectorItem::kErrorStatus] != CProjectorItem::kUnreachable;
-    const std::string mac = lumeshot::FieldText(item.m_szMACAddress, sizeof item.m_szMACAddress);
     const std::string time = lumecore::LogWriter::Timestamp();
-    if (json) {
-        std::printf(
-            "{\"time\": %s, \"reachable\": %s, \"power\": %s, \"input\": %s, \"error\": %s, "
-            "\"lamp_hours\": %s, \"filter_hours\": %s, \"mac\": %s}\n",
-            JsonString(time).c_str(), reachable ? "true" : "false", JsonNumber(s[CProjectorItem::kPower]).c_str(),
-            JsonNumber(s[CProjectorItem::kInputSource]).c_str(),
-            reachable ? JsonNumber(s[CProjectorItem::kErrorStatus]).c_str() : "null",
-            JsonNumber(s[CProjectorItem::kLampTime]).c_str(), JsonNumber(s[CProjectorItem::kFilterTime]).c_str(),
-            mac.empty() ? "null" : JsonString(mac).c_str());
-    } else if (!reachable) {
-        std::printf("%s  not reachable\n", time.c_str());
-    } else {
-        std::printf(
-            "%s  power %s, input %s, error %s, lamp %s, filter %s, MAC %s\n", time.c_str(),
-            PowerText(s[CProjectorItem::kPower]),
-            Known(s[CProjectorItem::kInputSource], std::to_string(s[CProjectorItem::kInputSource])).c_str(),
-            ErrorText(s[CProjectorItem::kErrorStatus]).c_str(),
-            Known(s[CProjectorItem::kLampTime], std::to_string(s[CProjectorItem::kLampTime]) + " h").c_str(),
-            Known(s[CProjectorItem::kFilterTime], std::to_string(s[CProjectorItem::kFilterTime]) + " h").c_str(),
-            mac.empty() ? "unknown" : mac.c_str());
-    }
+    if (json)
+        std::printf("{\"time\": %s, %s}\n", JsonString(time).c_str(), StatusJsonMembers(item).c_str());
+    else
+        std::printf("%s  %s\n", time.c_str(), StatusSummary(item).c_str());
     std::fflush(stdout);
 }
 
@@ -164,27 +125,37 @@ int RunStatus(const std::vector<std::string>& arguments) {
                                        {"--ini", true},
                                        {"--every", true},
                                        {"--json"},
-                                       {"--pjlink"}});
+                                       {"--pjlink"},
+                                       {"--fleet", true},
+                                       {"--metrics", true}});
     if (args.WantsHelp()) {
         std::printf("%s", kUsage);
         return 0;
     }
-    args.ExpectAtMost(0);
-    if (args.Has("--ip") == args.Has("--com")) throw UsageError("give either --ip ADDR or --com N");
-    if (args.Has("--port") && !args.Has("--ip")) throw UsageError("--port goes with --ip");
+    std::vector<std::string> words;
+    const auto fleet =
+        SelectFleet(args, words, {"--ip", "--com", "--port", "--auth", "--password-file", "--name", "--pjlink"});
+    if (!words.empty()) throw UsageError("unexpected argument " + words[0]);
+    if (!fleet && args.Has("--metrics")) throw UsageError("--metrics goes with --fleet");
     const long every = args.Has("--every") ? ParseNumber(*args.Value("--every"), 1, 86400, "--every") : 0;
-    CProjectorItem item = ItemFromArguments(args);
-    const std::optional<lumecore::ControlTarget> pjlink =
-        args.Has("--pjlink") ? std::optional(PjLinkTargetFromArguments(args)) : std::nullopt;
-
-    CPjtIfc ifc;
-    if (const auto ini = args.Value("--ini")) ifc.m_MailSettings.SetIniPath(*ini);
-    // Ctrl+C also ends an error mail that a slow server holds.
-    ifc.m_MailSettings.SetStopFlag(&g_stop);
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
     ::sigaction(SIGINT, &action, nullptr);
     ::sigaction(SIGTERM, &action, nullptr);
+    if (fleet) {
+        FleetStatusOptions options{args.Value("--ini"), every, args.Has("--json"), args.Value("--metrics")};
+        return RunFleetStatus(*fleet, options, g_stop);
+    }
+
+    if (args.Has("--ip") == args.Has("--com")) throw UsageError("give either --ip ADDR or --com N");
+    if (args.Has("--port") && !args.Has("--ip")) throw UsageError("--port goes with --ip");
+    CProjectorItem item = ItemFromArguments(args);
+    const std::optional<lumecore::ControlTarget> pjlink =
+        args.Has("--pjlink") ? std::optional(PjLinkTargetFromArguments(args)) : std::nullopt;
+    CPjtIfc ifc;
+    if (const auto ini = args.Value("--ini")) ifc.m_MailSettings.SetIniPath(*ini);
+    // Ctrl+C also ends an error mail that a slow server holds.
+    ifc.m_MailSettings.SetStopFlag(&g_stop);
 
     const bool json = args.Has("--json");
     const auto notices = pjlink && every > 0 ? ListenForPjLinkNotices() : nullptr;

@@ -14,6 +14,8 @@ int RunSend(const std::vector<std::string>& arguments);
 int RunDiscover(const std::vector<std::string>& arguments);
 int RunCtl(const std::vector<std::string>& arguments);
 int RunStatus(const std::vector<std::string>& arguments);
+int RunCheck(const std::vector<std::string>& arguments);
+int RunFleet(const std::vector<std::string>& arguments);
 int RunSim(const std::vector<std::string>& arguments);
 int RunUsers(const std::vector<std::string>& arguments);
 int RunMailTest(const std::vector<std::string>& arguments);

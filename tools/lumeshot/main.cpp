@@ -22,6 +22,8 @@ constexpr Subcommand kSubcommands[] = {
     {"discover", "find projectors on the local network", RunDiscover},
     {"ctl", "send one command to a projector over the network or a serial port", RunCtl},
     {"status", "poll a projector's status; log and mail its changes", RunStatus},
+    {"check", "check one projector as a monitoring plugin does", RunCheck},
+    {"fleet", "check and list a fleet file of projectors", RunFleet},
     {"sim", "run simulated projectors for tests and demos", RunSim},
     {"users", "list, add, change, remove and verify the users who may log in", RunUsers},
     {"mail-test", "send the test mail with the mail settings", RunMailTest},

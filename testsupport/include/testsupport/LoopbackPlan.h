@@ -11,6 +11,7 @@ enum class LoopbackBlock : std::uint32_t {
     Transfer = 3,  // picture transfer and discovery: lumepost, `lumeshot send`, send_fanout
     Control = 4,   // projector control transports: lumecore, `lumeshot ctl`, ctl_get
     Service = 5,   // mail servers, control interfaces, `lumeshot sim`/`status`/`mailtest`
+    Fleet = 25,    // fleet files: `lumeshot status/ctl/check/send --fleet`, fleet_status
 };
 
 // 127.block.group.host, where each test (or test file) owns its groups.
