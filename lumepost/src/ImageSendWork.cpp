@@ -155,7 +155,10 @@ void ImageSendWork::Run() {
         case Wait::LimitPassed:
             break;
     }
-    if (!greeting.empty()) message.append(TransferDigest(greeting, m_item.m_password));
+    if (!greeting.empty()) {
+        m_item.m_greeted = true;
+        message.append(TransferDigest(greeting, m_item.m_password));
+    }
     message += PutHeader(PutFileName(m_item.m_filePath), fileSize, m_item.m_storeNumber);
     if (!AppendFile(file.Get(), fileSize, message)) return SetState(kStateFileOpenFailed);
     file.Reset();

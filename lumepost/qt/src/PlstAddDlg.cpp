@@ -4,6 +4,7 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "SendDlgText.h"
 #include "common/MessageBoxService.h"
@@ -41,6 +42,13 @@ void CPlstAddDlg::accept() {
     const auto address = lumepost::ParseIpv4(m_address->text().trimmed().toStdString());
     if (!address || *address == 0) {
         lumeshot::ShowMessageBox(SendDlgText(kTextBadAddress).toStdString(), {},
+                                 lumeshot::MB_OK | lumeshot::MB_ICONWARNING);
+        m_address->setFocus();
+        return;
+    }
+    if (std::find(m_listedAddresses.begin(), m_listedAddresses.end(), *address) != m_listedAddresses.end()) {
+        const std::string text = lumepost::FormatIpv4(*address);
+        lumeshot::ShowMessageBox(SendDlgText(kTextAlreadyListed, text).toStdString(), {},
                                  lumeshot::MB_OK | lumeshot::MB_ICONWARNING);
         m_address->setFocus();
         return;

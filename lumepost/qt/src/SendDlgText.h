@@ -47,6 +47,8 @@ enum SendDlgTextId : unsigned {
     kTextConnectInfo = 6119,
     kTextIpAddress = 6120,
     kTextBadAddress = 6121,
+    kTextAlreadyListed = 6122,
+    kTextPasswordRefusedHint = 6123,
 };
 
 // The OK and Cancel buttons at the foot of the small send dialogs.
