@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "common/FileReplace.h"
+#include "common/Ipv4Address.h"
 #include "common/Paths.h"
-#include "lumepost/Ipv4.h"
 
 namespace lumepost {
 namespace {
@@ -40,8 +40,8 @@ std::string FormatSendList(const RememberedSendList& list) {
     std::string text(kHeader);
     text += "slot " + std::to_string(list.storeNumber) + "\n";
     for (const RememberedProjector& projector : list.projectors) {
-        text += FormatIpv4(projector.address) + (projector.addedByAddress ? " added " : " found ") +
-                OneLine(projector.name) + "\n";
+        text += lumeshot::Ipv4Address(projector.address).ToString() +
+                (projector.addedByAddress ? " added " : " found ") + OneLine(projector.name) + "\n";
     }
     return text;
 }
@@ -60,10 +60,10 @@ RememberedSendList ParseSendList(std::string_view text) {
                 list.storeNumber = slot;
             continue;
         }
-        const auto address = ParseIpv4(first);
+        const auto address = lumeshot::Ipv4Address::Parse(first);
         const std::string_view origin = TakeWord(line);
         if (!address || (origin != "added" && origin != "found") || list.projectors.size() >= kMaxProjectors) continue;
-        list.projectors.push_back({*address, std::string(line), origin == "added"});
+        list.projectors.push_back({address->Value(), std::string(line), origin == "added"});
     }
     return list;
 }

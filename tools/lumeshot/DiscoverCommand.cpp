@@ -4,9 +4,9 @@
 #include "CommandLine.h"
 #include "PjLinkTool.h"
 #include "Subcommands.h"
+#include "common/Ipv4Address.h"
 #include "lumepost/DiscoveredProjectors.h"
 #include "lumepost/DiscoverySearch.h"
-#include "lumepost/Ipv4.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ int RunDiscover(const std::vector<std::string>& arguments) {
         if (!search.NextEvent(event, std::chrono::seconds(1))) continue;
         if (event.kind == lumepost::DiscoveryEvent::Kind::SearchOver) break;
         if (event.kind != lumepost::DiscoveryEvent::Kind::Answer || !found.Accept(event.answer)) continue;
-        const std::string address = lumepost::FormatIpv4(event.answer.address);
+        const std::string address = lumeshot::Ipv4Address(event.answer.address).ToString();
         if (json) {
             list += std::string(list.empty() ? "" : ",\n ") + "{\"address\": " + JsonString(address) +
                     ", \"mac\": " + JsonString(event.answer.MacText()) +
@@ -69,7 +69,7 @@ int RunDiscover(const std::vector<std::string>& arguments) {
     std::string searched;
     for (const lumepost::LocalAdapter& adapter : adapters) {
         searched += (searched.empty() ? "" : ", ") + PrintableText(adapter.description) + " (" +
-                    lumepost::FormatIpv4(adapter.address) + ")";
+                    lumeshot::Ipv4Address(adapter.address).ToString() + ")";
     }
     std::fprintf(stderr, "lumeshot discover: no projector answered on %s\n", searched.c_str());
     return 1;

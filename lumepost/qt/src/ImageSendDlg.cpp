@@ -22,9 +22,9 @@
 #include "SendDlgText.h"
 #include "SendGroupPanel.h"
 #include "SendRowText.h"
+#include "common/Ipv4Address.h"
 #include "lumecore/ModelInfo.h"
 #include "lumecore/ProjectorItem.h"
-#include "lumepost/Ipv4.h"
 #include "lumepost/LocalAdapters.h"
 #include "lumepost/SendListFile.h"
 #include "lumepostqt/AuthenPass.h"
@@ -102,11 +102,11 @@ bool CImageSendDlg::DataAdd(const CProjectorItem* item, int group) {
 bool CImageSendDlg::DataAdd(const CModelInfo* model, int index) {
     if (model == nullptr || index < 0 || index >= 64) return false;
     const auto& addressEntry = model->m_MemberAddresses.entries[index];
-    const auto address = lumepost::ParseIpv4(FixedText(addressEntry.text, sizeof addressEntry.text));
+    const auto address = lumeshot::Ipv4Address::Parse(FixedText(addressEntry.text, sizeof addressEntry.text));
     if (!address) return false;
     const auto& nameEntry = model->m_MemberNames.entries[index];
     const std::string name = FixedText(nameEntry.text, sizeof nameEntry.text);
-    return DataAdd(QString::fromStdString(name), *address, 0, "", "", -1, -1);
+    return DataAdd(QString::fromStdString(name), address->Value(), 0, "", "", -1, -1);
 }
 
 void CImageSendDlg::GrpDataAdd(const char* name) {
@@ -170,7 +170,7 @@ void CImageSendDlg::StartDiscovery() {
     for (const auto& adapter : adapters) {
         m_ui->adapterCombo->addItem(
             QStringLiteral("%1 : %2").arg(QString::fromStdString(adapter.description),
-                                          QString::fromStdString(lumepost::FormatIpv4(adapter.address))));
+                                          QString::fromStdString(lumeshot::Ipv4Address(adapter.address).ToString())));
     }
     if (adapters.empty()) {
         m_ui->adapterCombo->addItem(QStringLiteral("-"));

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "SendDlgText.h"
-#include "lumepost/Ipv4.h"
+#include "common/Ipv4Address.h"
 #include "lumepostqt/SendListModel.h"
 
 SendGroupPanel::SendGroupPanel(int listMode, SendListModel& list, QWidget* parent)
@@ -48,7 +48,7 @@ void SendGroupPanel::Rebuild(const std::vector<CGrpInfoSendFile>& groups) {
                 const CPrjInfoSendFile& entry = m_list.Entry(row);
                 if (entry.m_nGroup != int(group) + 1) continue;
                 const std::string label =
-                    entry.m_strName.empty() ? lumepost::FormatIpv4(entry.m_dwAddress) : entry.m_strName;
+                    entry.m_strName.empty() ? lumeshot::Ipv4Address(entry.m_dwAddress).ToString() : entry.m_strName;
                 auto* child = new QTreeWidgetItem(node, {QString::fromStdString(label)});
                 child->setData(0, Qt::UserRole, row);
                 child->setFlags(child->flags() | Qt::ItemIsUserCheckable);

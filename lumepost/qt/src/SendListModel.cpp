@@ -2,7 +2,7 @@
 
 #include "SendDlgText.h"
 #include "SendRowText.h"
-#include "lumepost/Ipv4.h"
+#include "common/Ipv4Address.h"
 
 SendListModel::SendListModel(std::vector<CPrjInfoSendFile>& entries, bool checkable, QObject* parent)
     : QAbstractTableModel(parent),
@@ -31,7 +31,7 @@ QVariant SendListModel::data(const QModelIndex& index, int role) const {
         case kColumnMac:
             return entry.m_strMac.empty() ? QStringLiteral("-") : QString::fromStdString(entry.m_strMac);
         case kColumnAddress:
-            return QString::fromStdString(lumepost::FormatIpv4(entry.m_dwAddress));
+            return QString::fromStdString(lumeshot::Ipv4Address(entry.m_dwAddress).ToString());
         default:
             return RowStateText(m_stateTexts[std::size_t(index.row())]);
     }

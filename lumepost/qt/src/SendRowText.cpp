@@ -1,7 +1,7 @@
 #include "SendRowText.h"
 
 #include "SendDlgText.h"
-#include "lumepost/Ipv4.h"
+#include "common/Ipv4Address.h"
 #include "lumepostqt/SendListModel.h"
 
 QString RowStateText(unsigned textId) {
@@ -19,7 +19,7 @@ QString ResultsText(const std::vector<lumepost::SendResult>& results, const Send
     QString text;
     for (const lumepost::SendResult& result : results) {
         text += QStringLiteral("%1\t%2\t%3\t%4\n")
-                    .arg(QString::fromStdString(lumepost::FormatIpv4(result.target.address)),
+                    .arg(QString::fromStdString(lumeshot::Ipv4Address(result.target.address).ToString()),
                          QString::fromStdString(list.Entry(result.target.listRow).m_strName),
                          QString::number(result.state), RowStateText(result.textId));
     }

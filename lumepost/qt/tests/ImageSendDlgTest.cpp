@@ -15,8 +15,8 @@
 #include <map>
 #include <set>
 
+#include "common/Ipv4Address.h"
 #include "lumecore/ProjectorItem.h"
-#include "lumepost/Ipv4.h"
 #include "lumepost/LumepostCatalog.h"
 #include "lumepost/SendListFile.h"
 #include "lumepost/WorkState.h"
@@ -166,7 +166,7 @@ TEST_F(ImageSendDlgTest, DiscoveredProjectorsAreListedInOrderOnceEach) {
 
     CImageSendDlg dialog(0);
     dialog.m_discoveryTimings = QuickDiscovery();
-    dialog.m_dwLocalAddress = *lumepost::ParseIpv4("10.9.1.1");
+    dialog.m_dwLocalAddress = lumeshot::Ipv4Address::Parse("10.9.1.1")->Value();
     dialog.DataAdd(QStringLiteral("Given"), Loopback(140, 2), 0, "", " ", -1, -1);  // also answers: listed once
     dialog.show();
     SelectRows(&dialog, {0});
@@ -196,7 +196,7 @@ TEST_F(ImageSendDlgTest, ClosingDuringDiscoveryEndsTheSearch) {
     ASSERT_TRUE(network.Start(152, 3));
     for (const char* button : {"close", "reDiscover", ""}) {
         auto dialog = std::make_unique<CImageSendDlg>(0);
-        dialog->m_dwLocalAddress = *lumepost::ParseIpv4("10.9.1.1");
+        dialog->m_dwLocalAddress = lumeshot::Ipv4Address::Parse("10.9.1.1")->Value();
         dialog->show();
         ASSERT_TRUE(lumeshot::test::WaitUntil([&] {
             QCoreApplication::processEvents();

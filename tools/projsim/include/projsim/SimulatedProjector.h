@@ -77,6 +77,4 @@ struct SimulatedProjector {
     static SimulatedProjector At(std::uint32_t address);
 };
 
-std::string FormatAddress(std::uint32_t address);
-
 }  // namespace projsim
