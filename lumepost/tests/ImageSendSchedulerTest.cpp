@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "QuickTransfer.h"
 #include "lumepost/ImageSendScheduler.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/TransferSimulator.h"
@@ -13,12 +14,6 @@ namespace {
 using lumeshot::test::Loopback;
 using lumeshot::test::StartSimulator;
 using projsim::SimulatedProjector;
-
-TransferTimings Quick() {
-    TransferTimings timings;
-    timings.greetingWait = std::chrono::milliseconds(50);
-    return timings;
-}
 
 std::vector<SendTarget> Targets(unsigned block, unsigned count) {
     std::vector<SendTarget> targets;
@@ -48,7 +43,7 @@ TEST(ImageSendScheduler, SeventyProjectorsRunSixtyFourAtATime) {
     auto simulator = StartSimulator(config);
     ASSERT_TRUE(simulator);
 
-    ImageSendScheduler scheduler(Targets(20, 70), file, 3, Quick());
+    ImageSendScheduler scheduler(Targets(20, 70), file, 3, QuickTransfer());
     std::size_t mostRunning = 0;
     std::map<std::size_t, std::vector<unsigned>> shown;
     scheduler.Run({[&](std::size_t index, unsigned textId) {
@@ -82,7 +77,7 @@ TEST(ImageSendScheduler, StopCancelsOnlyUnfinishedItems) {
     auto simulator = StartSimulator(config);
     ASSERT_TRUE(simulator);
 
-    ImageSendScheduler scheduler(Targets(21, 67), file, 1, Quick());
+    ImageSendScheduler scheduler(Targets(21, 67), file, 1, QuickTransfer());
     std::map<std::size_t, std::vector<unsigned>> shown;
     const auto allSilentOnesWait = [&] {
         for (std::size_t i = 2; i < 66; ++i) {
@@ -124,7 +119,7 @@ TEST(ImageSendScheduler, AProjectorThatHoldsTheExchangeFailsAtTheTimeLimit) {
     auto simulator = StartSimulator(config);
     ASSERT_TRUE(simulator);
 
-    TransferTimings timings = Quick();
+    TransferTimings timings = QuickTransfer();
     timings.exchangeLimit = std::chrono::seconds(5);
     ImageSendScheduler scheduler(Targets(23, 3), file, 1, timings);
     // Without a limit the run would never end; a stop here shows that as cancelled items.
@@ -150,7 +145,7 @@ TEST(ImageSendScheduler, EmptyFileFailsEveryItemWithoutConnecting) {
                                      {},
                                      {}});
     ASSERT_TRUE(simulator);
-    ImageSendScheduler scheduler(Targets(22, 3), file, 1, Quick());
+    ImageSendScheduler scheduler(Targets(22, 3), file, 1, QuickTransfer());
     scheduler.Run({});
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(scheduler.Item(i).m_state, kStateFileEmpty);

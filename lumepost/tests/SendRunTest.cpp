@@ -7,6 +7,7 @@
 #include <optional>
 #include <thread>
 
+#include "QuickTransfer.h"
 #include "lumepost/SendRun.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/TransferSimulator.h"
@@ -18,12 +19,6 @@ namespace {
 using lumeshot::test::Loopback;
 using lumeshot::test::StartSimulator;
 using projsim::SimulatedProjector;
-
-TransferTimings Quick() {
-    TransferTimings timings;
-    timings.greetingWait = std::chrono::milliseconds(200);
-    return timings;
-}
 
 // Collects what a run reports, as an owner on another thread would.
 struct ReportLog {
@@ -91,9 +86,9 @@ TEST_F(SendRunTest, RunsOffTheOwnersThreadAndRetriesOnlyTheFailedProjectors) {
 
     ReportLog log;
     SendRun run(log.Reports());
-    ASSERT_TRUE(run.Start(Targets(Entries(160, 4)), m_file, 2, Quick()));
+    ASSERT_TRUE(run.Start(Targets(Entries(160, 4)), m_file, 2, QuickTransfer()));
     EXPECT_TRUE(run.IsRunning());
-    EXPECT_FALSE(run.Start(Targets(Entries(160, 4)), m_file, 2, Quick())) << "one run at a time";
+    EXPECT_FALSE(run.Start(Targets(Entries(160, 4)), m_file, 2, QuickTransfer())) << "one run at a time";
     EXPECT_LT(run.Summary().done, 4u);
     ASSERT_TRUE(log.WaitForEnds(1));
     run.Wait();
@@ -111,7 +106,7 @@ TEST_F(SendRunTest, RunsOffTheOwnersThreadAndRetriesOnlyTheFailedProjectors) {
     }
     for (const auto id : log.threads) EXPECT_NE(id, std::this_thread::get_id());
 
-    ASSERT_TRUE(run.RetryFailed(Entries(160, 4), m_file, 2, Quick()));
+    ASSERT_TRUE(run.RetryFailed(Entries(160, 4), m_file, 2, QuickTransfer()));
     ASSERT_TRUE(log.WaitForEnds(2));
     run.Wait();
     const auto retried = run.Results();
@@ -134,7 +129,7 @@ TEST_F(SendRunTest, NothingToRetryStartsNothing) {
     SendRun run(log.Reports());
     EXPECT_FALSE(run.RetryFailed({}, m_file, 1)) << "before any run";
     EXPECT_FALSE(run.Start({}, m_file, 1));
-    ASSERT_TRUE(run.Start(Targets(Entries(161, 1)), m_file, 1, Quick()));
+    ASSERT_TRUE(run.Start(Targets(Entries(161, 1)), m_file, 1, QuickTransfer()));
     ASSERT_TRUE(log.WaitForEnds(1));
     EXPECT_FALSE(run.RetryFailed({}, m_file, 1));
     EXPECT_EQ(Numbers(run.Summary()), std::make_tuple(1u, 1u, 0u));
@@ -147,7 +142,7 @@ TEST_F(SendRunTest, AStoppedRunCountsItsCancelledProjectorsAsFailed) {
     ASSERT_TRUE(simulator);
     ReportLog log;
     SendRun run(log.Reports());
-    ASSERT_TRUE(run.Start(Targets(Entries(162, 2)), m_file, 1, Quick()));
+    ASSERT_TRUE(run.Start(Targets(Entries(162, 2)), m_file, 1, QuickTransfer()));
     ASSERT_TRUE(lumeshot::test::WaitUntil([&] {
         const auto results = run.Results();
         return IsStored(results[0].state) && results[1].state == kStateSending;
@@ -187,7 +182,7 @@ TEST_F(SendRunTest, ARefusedPasswordIsToldApartAndARetryTakesTheNewPassword) {
     ASSERT_TRUE(simulator);
     ReportLog log;
     SendRun run(log.Reports());
-    ASSERT_TRUE(run.Start(Targets(entries), m_file, 1, Quick()));
+    ASSERT_TRUE(run.Start(Targets(entries), m_file, 1, QuickTransfer()));
     ASSERT_TRUE(log.WaitForEnds(1));
     const auto results = run.Results();
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -197,7 +192,7 @@ TEST_F(SendRunTest, ARefusedPasswordIsToldApartAndARetryTakesTheNewPassword) {
 
     // The user sets the password after the refusal: the retry sends with it.
     entries[0].m_strPassword = entries[1].m_strPassword = "secret";
-    ASSERT_TRUE(run.RetryFailed(entries, m_file, 1, Quick()));
+    ASSERT_TRUE(run.RetryFailed(entries, m_file, 1, QuickTransfer()));
     ASSERT_TRUE(log.WaitForEnds(2));
     const auto retried = run.Results();
     ASSERT_EQ(retried.size(), 3u);

@@ -121,8 +121,19 @@ protected:
         return dialog;
     }
 
+    // A simulated projector, listed and ticked in a shown dialog.
+    std::unique_ptr<CImageSendDlg> DialogFor(const SimulatedProjector& projector, const char* password = "") {
+        m_simulator = StartSimulator({{projector}, {}, {}});
+        auto dialog = SendDialog(m_picture);
+        dialog->DataAdd({}, projector.address, 1, password, "", -1, -1);
+        dialog->show();
+        Tick(dialog.get(), 0);
+        return dialog;
+    }
+
     lumeshot::test::TempDir m_dir;
     std::filesystem::path m_picture = m_dir.Write("hall.pj1", std::string(4000, 'g'));
+    std::unique_ptr<projsim::ProjectorSimulator> m_simulator;
     // The remembered send list of each test stays in its own folder.
     lumeshot::test::ScopedEnvironment m_config{"XDG_CONFIG_HOME", (m_dir / "config").string()};
 };
@@ -471,12 +482,8 @@ TEST_F(ImageSendDlgTest, SendShowsEachRowsStateAndRetryFailedResendsOnlyThose) {
 TEST_F(ImageSendDlgTest, WhileSendingCloseIsRefusedAndCancelEndsTheRun) {
     SimulatedProjector silent = SimulatedProjector::At(Loopback(145, 1));
     silent.putReply = projsim::PutReply::Silent;
-    auto simulator = StartSimulator({{silent}, {}, {}});
-    ASSERT_TRUE(simulator);
-    auto dialog = SendDialog(m_picture);
-    dialog->DataAdd({}, Loopback(145, 1), 0, "", "", -1, -1);
-    dialog->show();
-    Tick(dialog.get(), 0);
+    auto dialog = DialogFor(silent);
+    ASSERT_TRUE(m_simulator);
 
     Click(dialog.get(), "send");
     ASSERT_TRUE(lumeshot::test::WaitUntil([&] {
@@ -545,12 +552,8 @@ TEST_F(ImageSendDlgTest, TheWindowKeepsWorkingWhileASlowProjectorIsSentTo) {
 TEST_F(ImageSendDlgTest, ARefusedPasswordPointsToAuthenticationAndRetryTakesTheNewOne) {
     SimulatedProjector guarded = SimulatedProjector::At(Loopback(171, 1));
     guarded.password = "secret";
-    auto simulator = StartSimulator({{guarded}, {}, {}});
-    ASSERT_TRUE(simulator);
-    auto dialog = SendDialog(m_picture);
-    dialog->DataAdd({}, Loopback(171, 1), 1, "wrong", "", -1, -1);
-    dialog->show();
-    Tick(dialog.get(), 0);
+    auto dialog = DialogFor(guarded, "wrong");
+    ASSERT_TRUE(m_simulator);
     SendAndWait(dialog.get());
     EXPECT_EQ(Column(dialog.get(), 3), std::vector<QString>{Text(6123)});
     EXPECT_TRUE(Text(6123).contains(Text(6105))) << "names the Authentication... button";
@@ -677,7 +680,6 @@ protected:
     }
 
     StateReceiver m_receiver;
-    std::unique_ptr<projsim::ProjectorSimulator> m_simulator;
 };
 
 TEST_F(DirectSendTest, ModeZeroPostsTheFlaggedItemsStatesWithTheStoreNumber) {
