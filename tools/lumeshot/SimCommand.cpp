@@ -320,7 +320,7 @@ void PrintCommandSides(const std::vector<SimulatedProjector>& projectors, projsi
     for (const SimulatedProjector& projector : projectors) {
         const projsim::PjLinkServer* server = simulator.PjLinkPort(projector.address);
         if (server == nullptr) continue;
-        std::printf("pjlink port %s:%u (class 2%s)\n", projsim::FormatAddress(projector.address).c_str(),
+        std::printf("pjlink port %s:%u (class 2%s)\n", lumeshot::Ipv4Address(projector.address).ToString().c_str(),
                     unsigned(server->Port()), projector.password ? ", password" : "");
     }
     if (simulator.Serial() != nullptr) std::printf("pty %s\n", simulator.Serial()->Path().c_str());

@@ -73,7 +73,7 @@ bool ProjectorSimulator::StartPjLink(std::string& error) {
         side->table.SetValue("NAME", projector.name);
         side->table.SetFault(projector.pjlinkFault);
         PjLinkServer::Options options;
-        options.address = FormatAddress(projector.address);
+        options.address = lumeshot::Ipv4Address(projector.address).ToString();
         options.port = *projector.pjlinkPort;
         options.password = projector.password;
         char mac[18];
