@@ -9,7 +9,7 @@
 
 #include "AddressList.h"
 #include "CommandLine.h"
-#include "lumepost/Ipv4.h"
+#include "common/Ipv4Address.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Long lists only repeat what short ones show, at a cost in memory.
@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t items = std::size_t(std::count(text.begin(), text.end(), ',')) + 1;
     if (addresses.size() < items || addresses.size() > items * 65536) std::abort();
     if (items == 1 && text.find('-') == std::string::npos) {
-        if (lumepost::ParseIpv4(lumepost::FormatIpv4(addresses[0])) != addresses[0]) std::abort();
+        if (lumeshot::Ipv4Address::Parse(lumeshot::Ipv4Address(addresses[0]).ToString())->Value() != addresses[0])
+            std::abort();
     }
     return 0;
 }

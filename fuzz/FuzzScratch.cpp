@@ -1,35 +1,24 @@
 #include "FuzzScratch.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
-#include <string>
 #include <system_error>
+
+#include "common/TempFolder.h"
 
 namespace lumeshot::fuzz {
 namespace {
 
-struct Scratch {
-    Scratch() {
-        std::error_code error;
-        const std::filesystem::path base =
-            std::filesystem::is_directory("/dev/shm", error) ? "/dev/shm" : std::filesystem::temp_directory_path();
-        std::string pattern = (base / "lumeshot-fuzz-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        folder = pattern;
-    }
-    ~Scratch() {
-        std::error_code error;
-        std::filesystem::remove_all(folder, error);
-    }
-    std::filesystem::path folder;
-};
+std::filesystem::path Base() {
+    std::error_code error;
+    return std::filesystem::is_directory("/dev/shm", error) ? "/dev/shm" : std::filesystem::path();
+}
 
 }  // namespace
 
 const std::filesystem::path& ScratchFolder() {
-    static const Scratch scratch;
-    return scratch.folder;
+    static const TempFolder scratch("lumeshot-fuzz", Base());
+    if (scratch.Path().empty()) std::abort();
+    return scratch.Path();
 }
 
 }  // namespace lumeshot::fuzz

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "common/TempFolder.h"
 #include "lumecore/PjtInterface.h"
 #include "projsim/CommandItemTable.h"
 #include "projsim/CommandServer.h"
@@ -58,7 +59,8 @@ void BM_GetSerialLine(benchmark::State& state) {
         return;
     }
     // COM1 is the pseudo-terminal, through a ports.ini in a private config folder.
-    const auto config = std::filesystem::temp_directory_path() / ("bench_ctl_get." + std::to_string(::getpid()));
+    const lumeshot::TempFolder scratch("bench_ctl_get");
+    const std::filesystem::path& config = scratch.Path();
     std::filesystem::create_directories(config / "ORVALE");
     FILE* ports = std::fopen((config / "ORVALE/ports.ini").c_str(), "w");
     std::fprintf(ports, "[Ports]\nCOM1=%s\n", line.Path().c_str());
@@ -73,7 +75,6 @@ void BM_GetSerialLine(benchmark::State& state) {
         benchmark::DoNotOptimize(value);
     }
     state.counters["commands/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    std::filesystem::remove_all(config);
 }
 
 }  // namespace

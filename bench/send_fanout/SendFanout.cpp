@@ -15,8 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "common/Ipv4Address.h"
+#include "common/TempFolder.h"
 #include "lumepost/ImageSendScheduler.h"
-#include "lumepost/Ipv4.h"
 #include "testsupport/ChildProcess.h"
 
 namespace {
@@ -38,8 +39,8 @@ public:
 
 private:
     static std::vector<std::string> Arguments(std::uint32_t firstAddress, const std::string& passwordFile) {
-        const std::string range =
-            lumepost::FormatIpv4(firstAddress) + "-" + lumepost::FormatIpv4(firstAddress + kMaxProjectors - 1);
+        const std::string range = lumeshot::Ipv4Address(firstAddress).ToString() + "-" +
+                                  lumeshot::Ipv4Address(firstAddress + kMaxProjectors - 1).ToString();
         std::vector<std::string> arguments{std::string(LUMESHOT_BIN_DIR) + "/lumeshot", "sim", "--at", range};
         if (!passwordFile.empty()) arguments.insert(arguments.end(), {"--password-file", passwordFile});
         return arguments;
@@ -105,8 +106,8 @@ int main() {
         limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, 4096);
         ::setrlimit(RLIMIT_NOFILE, &limit);
     }
-    const auto folder = std::filesystem::temp_directory_path() / ("send_fanout-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const lumeshot::TempFolder scratch("send_fanout");
+    const std::filesystem::path& folder = scratch.Path();
     const std::string file = (folder / "picture.pj1").string();
     std::ofstream(file, std::ios::binary) << std::string(kFileSize, 'P');
     const std::string passwordFile = (folder / "password").string();
@@ -119,6 +120,5 @@ int main() {
     // tests' /24s: 127.3.200.1 to 127.3.203.232 and 127.3.210.1 to 127.3.213.232.
     Measure("open", file, 0x7F03C801u, "", "");
     Measure("password", file, 0x7F03D201u, "bench", passwordFile);
-    std::filesystem::remove_all(folder);
     return 0;
 }

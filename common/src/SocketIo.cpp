@@ -73,14 +73,6 @@ TcpListener ListenTcp(const std::string& ipv4, std::uint16_t port, int backlog) 
     return {std::move(socket), ntohs(address.sin_port)};
 }
 
-sockaddr_in Ipv4SocketAddress(std::uint32_t address, std::uint16_t port) {
-    sockaddr_in socketAddress{};
-    socketAddress.sin_family = AF_INET;
-    socketAddress.sin_port = htons(port);
-    socketAddress.sin_addr.s_addr = htonl(address);
-    return socketAddress;
-}
-
 bool SendAll(int fd, std::span<const std::uint8_t> bytes) {
     std::size_t sent = 0;
     while (sent < bytes.size()) {

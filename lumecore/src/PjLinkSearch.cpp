@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/Ipv4Address.h"
 #include "common/SocketIo.h"
 #include "common/UniqueFd.h"
 
@@ -79,13 +80,13 @@ void PjLinkSearch::SearchAdapter(const Adapter& adapter, std::vector<Found>& fou
     };
     lumeshot::UniqueFd socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
     const int on = 1;
-    const sockaddr_in local = lumeshot::Ipv4SocketAddress(adapter.address, kPort);
+    const sockaddr_in local = lumeshot::Ipv4Address(adapter.address).SocketAddress(kPort);
     // Port 4352 is where answers come back; a notice listener may hold it too.
     if (!socket || ::setsockopt(socket.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
         ::setsockopt(socket.Get(), SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0 ||
         ::bind(socket.Get(), reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0)
         return fail(("cannot bind " + Dotted(adapter.address) + ":4352").c_str());
-    const sockaddr_in target = lumeshot::Ipv4SocketAddress(adapter.broadcast, kPort);
+    const sockaddr_in target = lumeshot::Ipv4Address(adapter.broadcast).SocketAddress(kPort);
     if (::sendto(socket.Get(), kSearch.data(), kSearch.size(), 0, reinterpret_cast<const sockaddr*>(&target),
                  sizeof target) < 0)
         return fail("cannot send the search");

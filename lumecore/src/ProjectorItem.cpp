@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/FixedText.h"
+#include "common/Ipv4Address.h"
 
 void CProjectorItem::InitMember() {
     m_ListA.Clear();
@@ -37,10 +38,7 @@ void CProjectorItem::CopyData(const CProjectorItem& source) {
 }
 
 std::string CProjectorItem::IPAddressText() const {
-    char text[16];
-    std::snprintf(text, sizeof text, "%u.%u.%u.%u", (m_dwIPAddress >> 24) & 0xFF, (m_dwIPAddress >> 16) & 0xFF,
-                  (m_dwIPAddress >> 8) & 0xFF, m_dwIPAddress & 0xFF);
-    return text;
+    return lumeshot::Ipv4Address(m_dwIPAddress).ToString();
 }
 
 lumecore::Endpoint CProjectorItem::CommandEndpoint() const {

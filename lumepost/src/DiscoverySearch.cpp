@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "common/Ipv4Address.h"
 #include "lumepost/DiscoveryRecordAssembler.h"
 
 namespace lumepost {
@@ -19,18 +20,10 @@ using lumeshot::UniqueFd;
 constexpr int kMulticastTtl = 10;
 constexpr std::size_t kDatagramSize = 1024;
 
-sockaddr_in SocketAddress(std::uint32_t address, std::uint16_t port) {
-    sockaddr_in result{};
-    result.sin_family = AF_INET;
-    result.sin_port = htons(port);
-    result.sin_addr.s_addr = htonl(address);
-    return result;
-}
-
 UniqueFd BoundUdpSocket(std::uint32_t address, std::uint16_t port) {
     UniqueFd socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
     const int on = 1;
-    const sockaddr_in local = SocketAddress(address, port);
+    const sockaddr_in local = lumeshot::Ipv4Address(address).SocketAddress(port);
     if (!socket || ::setsockopt(socket.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
         ::bind(socket.Get(), reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
         return {};
@@ -109,8 +102,7 @@ bool DiscoverySearch::SearchAdapter(std::size_t index) {
     }
 
     const auto request = SearchRequest(address);
-    sockaddr_in group = SocketAddress(0, kDiscoverySearchPort);
-    ::inet_pton(AF_INET, kDiscoveryGroup, &group.sin_addr);
+    const sockaddr_in group = lumeshot::Ipv4Address::Parse(kDiscoveryGroup)->SocketAddress(kDiscoverySearchPort);
     const ssize_t sent = ::sendto(search.Get(), request.data(), request.size(), 0,
                                   reinterpret_cast<const sockaddr*>(&group), sizeof group);
     if (sent != ssize_t(request.size())) {
@@ -136,13 +128,12 @@ void DiscoverySearch::ReceiveAnswers(int socket, std::size_t index) {
     int timeouts = 0;
     while (!m_abort) {
         deadline += WaitWhilePaused();
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) return;
-        pollfd entries[2] = {{socket, POLLIN, 0}, {m_abortEvent.Fd(), POLLIN, 0}};
-        const int ready = ::poll(entries, 2, int(std::min(left, m_timings.receiveWait).count()));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready < 0 || m_abort) return;
-        if (ready == 0) {
+        const auto now = Clock::now();
+        if (now >= deadline) return;
+        const auto wait = lumeshot::WaitOrStop(socket, POLLIN, m_abortEvent.Fd(),
+                                               std::min(deadline, now + m_timings.receiveWait));
+        if (wait == lumeshot::StopWait::Failed || wait == lumeshot::StopWait::Stopped || m_abort) return;
+        if (wait == lumeshot::StopWait::TimedOut) {
             if (++timeouts >= m_timings.timeoutsPerAdapter) return;
             continue;
         }

@@ -44,7 +44,7 @@ void ImageSendScheduler::ShowStates() {
         const int value = state.load();
         // A cancelled item shows the stop's texts, not its last state.
         if (value == kStateCreated || value == kStateShown || m_items[i]->m_cancel) continue;
-        Show(i, StateTextId(value));
+        Show(i, StateTextId(value, m_items[i]->m_greeted));
         if (value == kStateFinished) state = kStateShown;
     }
 }

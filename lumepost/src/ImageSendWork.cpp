@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/Ipv4Address.h"
+#include "common/StopEvent.h"
 #include "common/UniqueFd.h"
 #include "lumepost/TransferProtocol.h"
 
@@ -36,19 +38,17 @@ void ImageSendWork::SetState(int state) {
 
 ImageSendWork::Wait ImageSendWork::WaitFor(int fd, short events, Clock::time_point end) const {
     const bool limitFirst = m_deadline < end;
-    end = std::min(end, m_deadline);
-    pollfd entries[2] = {{fd, events, 0}, {m_stopFd, POLLIN, 0}};
-    for (;;) {
-        // Rounded up, so that a wait never ends just before its end.
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now());
-        const int timeoutMs = end == kNever ? -1 : int(std::max<std::int64_t>(left.count(), 0));
-        const int result = ::poll(entries, m_stopFd >= 0 ? 2 : 1, timeoutMs);
-        if (result < 0 && errno == EINTR) continue;
-        if (result < 0) return Wait::Failed;
-        if (result == 0) return limitFirst ? Wait::LimitPassed : Wait::TimedOut;
-        if (entries[1].revents != 0 && Cancelled()) return Wait::Stopped;
-        if (entries[0].revents != 0) return Wait::Ready;
+    switch (lumeshot::WaitOrStop(fd, events, m_stopFd, std::min(end, m_deadline))) {
+        case lumeshot::StopWait::Ready:
+            return Wait::Ready;
+        case lumeshot::StopWait::Stopped:
+            return Wait::Stopped;
+        case lumeshot::StopWait::TimedOut:
+            return limitFirst ? Wait::LimitPassed : Wait::TimedOut;
+        case lumeshot::StopWait::Failed:
+            break;
     }
+    return Wait::Failed;
 }
 
 ImageSendWork::Wait ImageSendWork::Gather(int fd, bool (*complete)(std::string_view), Clock::time_point end,
@@ -66,10 +66,7 @@ ImageSendWork::Wait ImageSendWork::Gather(int fd, bool (*complete)(std::string_v
 }
 
 ImageSendWork::Wait ImageSendWork::Connect(int fd) const {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(kTransferPort);
-    address.sin_addr.s_addr = htonl(m_item.m_address);
+    const sockaddr_in address = lumeshot::Ipv4Address(m_item.m_address).SocketAddress(kTransferPort);
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return Wait::Ready;
     if (errno != EINPROGRESS) return Wait::Failed;
     const Wait wait = WaitFor(fd, POLLOUT, Clock::now() + m_timings.connectWait);
@@ -127,7 +124,11 @@ void ImageSendWork::Run() {
         case Wait::LimitPassed:
             break;
     }
-    std::string header = greeting.empty() ? std::string() : TransferDigest(greeting, m_item.m_password);
+    std::string header;
+    if (!greeting.empty()) {
+        m_item.m_greeted = true;
+        header = TransferDigest(greeting, m_item.m_password);
+    }
     header += PutHeader(PutFileName(m_item.m_filePath), m_picture->size(), m_item.m_storeNumber);
     if (Cancelled()) return;
     // The greeting wait has its own short limit; the exchange's covers the rest.

@@ -2,7 +2,7 @@
 
 namespace lumepost {
 
-unsigned StateTextId(int state) {
+unsigned StateTextId(int state, bool greeted) {
     switch (state) {
         case kStateCreated:
             return 64;
@@ -18,7 +18,7 @@ unsigned StateTextId(int state) {
         case kStateDisconnected:
             return 55;
         case kStateIllegalRequest:
-            return 56;
+            return greeted ? kTextPasswordRefused : 56;
         case kStateProcessing:
             return 57;
         case kStateFileSizeOver:

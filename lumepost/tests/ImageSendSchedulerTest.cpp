@@ -4,6 +4,7 @@
 #include <map>
 #include <utility>
 
+#include "QuickTransfer.h"
 #include "lumepost/ImageSendScheduler.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/TransferSimulator.h"
@@ -15,12 +16,6 @@ namespace {
 using lumeshot::test::Loopback;
 using lumeshot::test::StartSimulator;
 using projsim::SimulatedProjector;
-
-TransferTimings Quick() {
-    TransferTimings timings;
-    timings.greetingWait = std::chrono::milliseconds(50);
-    return timings;
-}
 
 std::vector<SendTarget> Targets(unsigned block, unsigned count) {
     std::vector<SendTarget> targets;
@@ -50,7 +45,7 @@ TEST(ImageSendScheduler, SeventyProjectorsRunSixtyFourAtATime) {
     auto simulator = StartSimulator(config);
     ASSERT_TRUE(simulator);
 
-    ImageSendScheduler scheduler(Targets(20, 70), file, 3, Quick());
+    ImageSendScheduler scheduler(Targets(20, 70), file, 3, QuickTransfer());
     std::size_t mostRunning = 0;
     std::map<std::size_t, std::vector<unsigned>> shown;
     scheduler.Run({[&](std::size_t index, unsigned textId) {
@@ -84,7 +79,7 @@ TEST(ImageSendScheduler, StopCancelsOnlyUnfinishedItems) {
     auto simulator = StartSimulator(config);
     ASSERT_TRUE(simulator);
 
-    ImageSendScheduler scheduler(Targets(21, 67), file, 1, Quick());
+    ImageSendScheduler scheduler(Targets(21, 67), file, 1, QuickTransfer());
     std::map<std::size_t, std::vector<unsigned>> shown;
     const auto allSilentOnesWait = [&] {
         for (std::size_t i = 2; i < 66; ++i) {
@@ -126,7 +121,7 @@ TEST(ImageSendScheduler, AProjectorThatHoldsTheExchangeFailsAtTheTimeLimit) {
     auto simulator = StartSimulator(config);
     ASSERT_TRUE(simulator);
 
-    TransferTimings timings = Quick();
+    TransferTimings timings = QuickTransfer();
     timings.exchangeLimit = std::chrono::seconds(5);
     ImageSendScheduler scheduler(Targets(23, 3), file, 1, timings);
     // Without a limit the run would never end; a stop here shows that as cancelled items.
@@ -152,7 +147,7 @@ TEST(ImageSendScheduler, EmptyFileFailsEveryItemWithoutConnecting) {
                                      {},
                                      {}});
     ASSERT_TRUE(simulator);
-    ImageSendScheduler scheduler(Targets(22, 3), file, 1, Quick());
+    ImageSendScheduler scheduler(Targets(22, 3), file, 1, QuickTransfer());
     scheduler.Run({});
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(scheduler.Item(i).m_state, kStateFileEmpty);
@@ -170,7 +165,7 @@ TEST(ImageSendScheduler, EveryProjectorGetsTheFileAsItWasWhenTheRunWasMade) {
     auto simulator = StartSimulator(
         {{SimulatedProjector::At(Loopback(24, 1)), SimulatedProjector::At(Loopback(24, 2))}, dir / "store", {}});
     ASSERT_TRUE(simulator);
-    ImageSendScheduler scheduler(Targets(24, 2), file, 1, Quick());
+    ImageSendScheduler scheduler(Targets(24, 2), file, 1, QuickTransfer());
     bool rewritten = false;
     scheduler.Run({[&](std::size_t, unsigned textId) {
                        if (textId != StateTextId(kStateStarted) || std::exchange(rewritten, true)) return;

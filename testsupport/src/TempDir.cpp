@@ -8,18 +8,11 @@
 namespace lumeshot::test {
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "lumeshot-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
-    m_path = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
+    if (Path().empty()) throw std::runtime_error("cannot create a temporary folder");
 }
 
 std::filesystem::path TempDir::Write(const std::filesystem::path& name, const std::string& text) const {
-    const auto file = m_path / name;
+    const auto file = Path() / name;
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << text;
     return file;

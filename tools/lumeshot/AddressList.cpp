@@ -1,7 +1,7 @@
 #include "AddressList.h"
 
 #include "CommandLine.h"
-#include "lumepost/Ipv4.h"
+#include "common/Ipv4Address.h"
 
 namespace {
 
@@ -9,9 +9,9 @@ namespace {
 constexpr std::uint32_t kMaxRange = 65536;
 
 std::uint32_t ParseOne(const std::string& text, const char* what) {
-    const auto address = lumepost::ParseIpv4(text);
+    const auto address = lumeshot::Ipv4Address::Parse(text);
     if (!address) throw UsageError(std::string(what) + ": '" + text + "' is not an IPv4 address");
-    return *address;
+    return address->Value();
 }
 
 void AppendRange(std::vector<std::uint32_t>& addresses, std::uint32_t first, std::uint32_t last) {
@@ -62,7 +62,7 @@ std::vector<std::uint32_t> ParseAddressList(const std::string& text, const char*
             std::string end = item.substr(dash + 1);
             if (end.find('.') == std::string::npos) {
                 // "A.B.C.D-E" ends at A.B.C.E.
-                const std::string firstText = lumepost::FormatIpv4(first);
+                const std::string firstText = lumeshot::Ipv4Address(first).ToString();
                 end = firstText.substr(0, firstText.rfind('.') + 1) + end;
             }
             const std::uint32_t last = ParseOne(end, what);

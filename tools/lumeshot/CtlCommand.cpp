@@ -1,4 +1,3 @@
-#include <arpa/inet.h>
 
 #include <cstdio>
 #include <string>
@@ -10,6 +9,7 @@
 #include "PasswordInput.h"
 #include "PjLinkTool.h"
 #include "Subcommands.h"
+#include "common/Ipv4Address.h"
 #include "lumecore/PjtInterface.h"
 
 namespace {
@@ -112,8 +112,7 @@ int RunCtl(const std::vector<std::string>& arguments) {
         where = "COM" + std::to_string(com);
     } else {
         const std::string address = *args.Value("--ip");
-        in_addr parsed{};
-        if (::inet_pton(AF_INET, address.c_str(), &parsed) != 1)
+        if (!lumeshot::Ipv4Address::Parse(address))
             throw UsageError("--ip needs an IPv4 address like 192.168.1.20, not '" + address + "'");
         const int port = int(ParseNumber(args.Value("--port").value_or("9715"), 1, 0xFFFF, "--port"));
         std::string password;

@@ -1,13 +1,12 @@
 #include "CtlNetset.h"
 
-#include <arpa/inet.h>
-
 #include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "PasswordInput.h"
+#include "common/Ipv4Address.h"
 #include "lumecore/NwkSetComCtrl.h"
 
 namespace {
@@ -40,10 +39,9 @@ NetItem AddressItem(const char* name, const char* what, int (CNwkSetComCtrl::*ge
                 return result;
             },
             [set](CNwkSetComCtrl& unit, const std::string& value) {
-                in_addr address{};
-                if (::inet_pton(AF_INET, value.c_str(), &address) != 1)
-                    throw UsageError("VALUE must be an IPv4 address like 192.168.1.10, not '" + value + "'");
-                return (unit.*set)(reinterpret_cast<const std::uint8_t*>(&address.s_addr));
+                const auto address = lumeshot::Ipv4Address::Parse(value);
+                if (!address) throw UsageError("VALUE must be an IPv4 address like 192.168.1.10, not '" + value + "'");
+                return (unit.*set)(address->Octets().data());
             },
             false};
 }

@@ -1,5 +1,3 @@
-#include <stdlib.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -9,6 +7,7 @@
 #include "Subcommands.h"
 #include "common/MessageCatalog.h"
 #include "common/Paths.h"
+#include "common/TempFolder.h"
 #include "lumeframe/LumeFrame.h"
 #include "lumeimaging/Picture.h"
 #include "projsim/ProjectorSimulator.h"
@@ -23,25 +22,6 @@ constexpr const char* kUsage =
     "A short tour that needs no projector: turns a photo into a PJ1 file, sends it\n"
     "to three simulated projectors on loopback (127.0.1.1-3, port 9716, or the next\n"
     "free block: 127.0.2.1-3 and so on; it prints which) and shows the command frames.\n";
-
-// A folder of the demo's own, removed at the end.
-class DemoFolder {
-public:
-    DemoFolder() {
-        std::string pattern = (fs::temp_directory_path() / "lumeshot-demo-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) m_path = pattern;
-    }
-    ~DemoFolder() {
-        std::error_code ignored;
-        if (!m_path.empty()) fs::remove_all(m_path, ignored);
-    }
-    DemoFolder(const DemoFolder&) = delete;
-    DemoFolder& operator=(const DemoFolder&) = delete;
-    const fs::path& Path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
 
 // The shared test photos lie beside the source tree; without them the demo
 // paints a picture of its own.
@@ -133,7 +113,8 @@ int RunDemo(const std::vector<std::string>& arguments) {
     std::printf("%s - projector fleet tools\n", catalog.LookupMessage(9, 58).c_str());
     std::printf("Message catalog: %s\n\n", loaded ? "loaded" : "not found (texts read \"No Message Catalog\")");
 
-    const DemoFolder folder;
+    // A folder of the demo's own, removed at the end.
+    const lumeshot::TempFolder folder("lumeshot-demo");
     if (!folder.Path().empty()) {
         const fs::path picture = DemoPicture(folder.Path());
         const fs::path slide = folder.Path() / "slide.pj1";

@@ -4,9 +4,9 @@
 #include "CommandLine.h"
 #include "PjLinkTool.h"
 #include "Subcommands.h"
+#include "common/Ipv4Address.h"
 #include "lumepost/DiscoveredProjectors.h"
 #include "lumepost/DiscoverySearch.h"
-#include "lumepost/Ipv4.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ int RunDiscover(const std::vector<std::string>& arguments) {
             fullSaid = true;
         }
         if (acceptance != lumepost::DiscoveredProjectors::Acceptance::Added) continue;
-        const std::string address = lumepost::FormatIpv4(event.answer.address);
+        const std::string address = lumeshot::Ipv4Address(event.answer.address).ToString();
         if (json) {
             list += std::string(list.empty() ? "" : ",\n ") + "{\"address\": " + JsonString(address) +
                     ", \"mac\": " + JsonString(event.answer.MacText()) +
@@ -79,7 +79,7 @@ int RunDiscover(const std::vector<std::string>& arguments) {
     std::string searched;
     for (const lumepost::LocalAdapter& adapter : adapters) {
         searched += (searched.empty() ? "" : ", ") + PrintableText(adapter.description) + " (" +
-                    lumepost::FormatIpv4(adapter.address) + ")";
+                    lumeshot::Ipv4Address(adapter.address).ToString() + ")";
     }
     std::fprintf(stderr, "lumeshot discover: no projector answered on %s\n", searched.c_str());
     return 1;

@@ -1,4 +1,3 @@
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +12,7 @@
 #include "CommandLine.h"
 #include "Subcommands.h"
 #include "common/SocketIo.h"
+#include "common/TempFolder.h"
 #include "lumeimaging/HugePages.h"
 #include "lumeimaging/KitError.h"
 #include "lumeimaging/Picture.h"
@@ -44,28 +44,6 @@ public:
         std::fprintf(stderr, "step %d: %d x %d, %lld bytes\n", step.step, step.width, step.height,
                      static_cast<long long>(step.bytes));
     }
-};
-
-// The trial files keep their names, but in a folder of their own: fixed names
-// in a shared temporary folder could be planted by another user as links to
-// other files, and two runs at once would overwrite each other's trials.
-class TrialFolder {
-public:
-    TrialFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lumeshot-optimize-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a folder in " + pattern);
-        m_path = pattern;
-    }
-    ~TrialFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    TrialFolder(const TrialFolder&) = delete;
-    TrialFolder& operator=(const TrialFolder&) = delete;
-    const std::filesystem::path& Path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
 };
 
 int CannotRead(const std::string& file, int code) {
@@ -142,9 +120,13 @@ int RunOptimize(const std::vector<std::string>& arguments) {
     };
 
     OptimizeResult result;
-    std::optional<TrialFolder> trials;
+    std::optional<lumeshot::TempFolder> trials;
     try {
-        trials.emplace();
+        // The trial files keep their names, but in a folder of their own: fixed
+        // names in a shared temporary folder could be planted by another user as
+        // links to other files, and two runs at once would overwrite each other's trials.
+        trials.emplace("lumeshot-optimize");
+        if (trials->Path().empty()) throw std::runtime_error("cannot create a folder in the temporary folder");
         TerminalProgress progress;
         ProjectorOptimizer optimizer(trials->Path(), isatty(STDERR_FILENO) ? &progress : nullptr);
         result = optimizer.OptimizeForProjector(picture, mode);

@@ -2,9 +2,9 @@
 #include <string>
 
 #include "PjLinkTool.h"
+#include "common/Ipv4Address.h"
 #include "lumecore/PjLinkControl.h"
 #include "lumecore/PjLinkSearch.h"
-#include "lumepost/Ipv4.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ int RunPjLinkDiscover(const std::vector<std::string>& arguments) {
     for (const lumecore::PjLinkSearch::Found& projector : found) {
         lumecore::ControlTarget target;
         target.protocol = lumecore::ControlProtocol::PjLink;
-        target.host = target.name = lumepost::FormatIpv4(projector.address);
+        target.host = target.name = lumeshot::Ipv4Address(projector.address).ToString();
         target.passwordFile = args.Value("--password-file").value_or("");
         const lumecore::PjLinkReply name = lumecore::RunPjLinkCommand(target, CProjectorItem(), '1', "NAME", "?");
         const std::string shown = name.Ok() ? name.Text() : "";
@@ -62,7 +62,7 @@ int RunPjLinkDiscover(const std::vector<std::string>& arguments) {
     std::string searched;
     for (const auto& adapter : adapters)
         searched += (searched.empty() ? "" : ", ") + PrintableText(adapter.name) + " (" +
-                    lumepost::FormatIpv4(adapter.address) + ")";
+                    lumeshot::Ipv4Address(adapter.address).ToString() + ")";
     std::fprintf(stderr, "lumeshot discover: no PJLink projector answered on %s\n", searched.c_str());
     return 1;
 }

@@ -18,9 +18,9 @@
 #include "FleetCommand.h"
 #include "PasswordInput.h"
 #include "Subcommands.h"
+#include "common/Ipv4Address.h"
 #include "lumeimaging/ProjectorTarget.h"
 #include "lumepost/ImageSendScheduler.h"
-#include "lumepost/Ipv4.h"
 #include "lumepost/LumepostCatalog.h"
 
 namespace {
@@ -200,7 +200,7 @@ int RunSend(const std::vector<std::string>& arguments) {
     std::string list;
     for (std::size_t i = 0; i < scheduler.Count(); ++i) {
         const int state = scheduler.Item(i).m_state;
-        const std::string address = lumepost::FormatIpv4(scheduler.Item(i).m_address);
+        const std::string address = lumeshot::Ipv4Address(scheduler.Item(i).m_address).ToString();
         const std::string text = Text(scheduler.ShownTextId(i));
         allStored = allStored && state == lumepost::kStateShown;
         if (json) {

@@ -20,6 +20,7 @@
 #include "CommandLine.h"
 #include "PasswordInput.h"
 #include "Subcommands.h"
+#include "common/Ipv4Address.h"
 #include "common/StopEvent.h"
 #include "common/UniqueFd.h"
 #include "projsim/ProjectorSimulator.h"
@@ -288,10 +289,7 @@ void RunScript(int fd, int stopEvent, projsim::SimulatorControl& control) {
     };
     std::string pending;
     for (;;) {
-        pollfd fds[2] = {{fd, POLLIN, 0}, {stopEvent, POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0 && errno != EINTR) return;
-        if (fds[1].revents != 0) return;
-        if (fds[0].revents == 0) continue;
+        if (lumeshot::WaitOrStop(fd, POLLIN, stopEvent) != lumeshot::StopWait::Ready) return;
         char buffer[4096];
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n <= 0) return apply(pending);  // a last line may lack its line end
@@ -307,14 +305,14 @@ void PrintCommandSides(const std::vector<SimulatedProjector>& projectors, projsi
     for (const SimulatedProjector& projector : projectors) {
         const projsim::CommandServer* server = simulator.CommandPort(projector.address);
         if (server == nullptr) continue;
-        std::printf("command port %s:%u (%s frame%s)\n", projsim::FormatAddress(projector.address).c_str(),
+        std::printf("command port %s:%u (%s frame%s)\n", lumeshot::Ipv4Address(projector.address).ToString().c_str(),
                     unsigned(server->Port()), server->Port() == 9715 ? "wrapped" : "plain",
                     projector.password ? ", challenge" : "");
     }
     for (const SimulatedProjector& projector : projectors) {
         const projsim::PjLinkServer* server = simulator.PjLinkPort(projector.address);
         if (server == nullptr) continue;
-        std::printf("pjlink port %s:%u (class 2%s)\n", projsim::FormatAddress(projector.address).c_str(),
+        std::printf("pjlink port %s:%u (class 2%s)\n", lumeshot::Ipv4Address(projector.address).ToString().c_str(),
                     unsigned(server->Port()), projector.password ? ", password" : "");
     }
     if (simulator.Serial() != nullptr) std::printf("pty %s\n", simulator.Serial()->Path().c_str());

@@ -1,4 +1,3 @@
-#include <arpa/inet.h>
 #include <signal.h>
 
 #include <chrono>
@@ -13,6 +12,7 @@
 #include "StatusText.h"
 #include "Subcommands.h"
 #include "common/FixedText.h"
+#include "common/Ipv4Address.h"
 #include "lumecore/LogWriter.h"
 #include "lumecore/PjLinkControl.h"
 #include "lumecore/PjtIfc.h"
@@ -87,11 +87,10 @@ CProjectorItem ItemFromArguments(const CommandLine& args) {
         item.m_strName = "COM" + std::to_string(com);
     } else {
         const std::string address = *args.Value("--ip");
-        in_addr parsed{};
-        if (::inet_pton(AF_INET, address.c_str(), &parsed) != 1)
-            throw UsageError("--ip needs an IPv4 address like 192.168.1.20, not '" + address + "'");
+        const auto parsed = lumeshot::Ipv4Address::Parse(address);
+        if (!parsed) throw UsageError("--ip needs an IPv4 address like 192.168.1.20, not '" + address + "'");
         item.m_nConnectKind = CProjectorItem::kNetwork;
-        item.m_dwIPAddress = ntohl(parsed.s_addr);
+        item.m_dwIPAddress = parsed->Value();
         const char* defaultPort = args.Has("--pjlink") ? "4352" : "9715";
         item.m_nPort = int(ParseNumber(args.Value("--port").value_or(defaultPort), 1, 0xFFFF, "--port"));
         item.m_strName = address;

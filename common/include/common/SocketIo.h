@@ -36,9 +36,6 @@ struct TcpListener {
 };
 TcpListener ListenTcp(const std::string& ipv4, std::uint16_t port, int backlog = SOMAXCONN);
 
-// The socket address of an IPv4 address (first octet most significant) and port.
-sockaddr_in Ipv4SocketAddress(std::uint32_t address, std::uint16_t port);
-
 // Sends every byte (retrying short writes); false on error.
 bool SendAll(int fd, std::span<const std::uint8_t> bytes);
 bool SendAll(int fd, const std::string& text);

@@ -30,9 +30,11 @@ enum WorkState : int {
 inline constexpr unsigned kSendTextCategory = 7;
 inline constexpr unsigned kTextCancelled = 73;
 inline constexpr unsigned kTextCancelling = 74;
+inline constexpr unsigned kTextPasswordRefused = 75;
 
-// The category 7 text id that shows a work state.
-unsigned StateTextId(int state);
+// The category 7 text id that shows a work state. greeted: the projector
+// asked for a password, so an illegal request is its refusal of the digest.
+unsigned StateTextId(int state, bool greeted = false);
 
 // True for 6, 7 and 100 to 112: the worker has nothing more to do.
 bool IsFinalState(int state);

@@ -1,5 +1,6 @@
 #include "lumepostqt/ImageSendNoDlg.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "lumecore/ProjectorItem.h"
@@ -34,4 +35,9 @@ void CImageSendNoDlg::DataSend() {
     m_nCurrent = 0;
     m_nCount = int(m_request.size());
     m_nStates.assign(m_request.size(), 0);
+}
+
+bool CImageSendNoDlg::IsListed(std::uint32_t address) const {
+    return std::any_of(m_entries.begin(), m_entries.end(),
+                       [address](const CPrjInfoSendFile& entry) { return entry.m_dwAddress == address; });
 }

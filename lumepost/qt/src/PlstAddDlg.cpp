@@ -4,10 +4,11 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "SendDlgText.h"
+#include "common/Ipv4Address.h"
 #include "common/MessageBoxService.h"
-#include "lumepost/Ipv4.h"
 
 namespace {
 constexpr int kMaxPassword = 32;
@@ -38,14 +39,21 @@ CPlstAddDlg::CPlstAddDlg(QWidget* parent) : QDialog(parent) {
 }
 
 void CPlstAddDlg::accept() {
-    const auto address = lumepost::ParseIpv4(m_address->text().trimmed().toStdString());
-    if (!address || *address == 0) {
+    const auto address = lumeshot::Ipv4Address::Parse(m_address->text().trimmed().toStdString());
+    if (!address || address->Value() == 0) {
         lumeshot::ShowMessageBox(SendDlgText(kTextBadAddress).toStdString(), {},
                                  lumeshot::MB_OK | lumeshot::MB_ICONWARNING);
         m_address->setFocus();
         return;
     }
-    m_dwAddress = *address;
+    if (std::find(m_listedAddresses.begin(), m_listedAddresses.end(), address->Value()) != m_listedAddresses.end()) {
+        const std::string text = address->ToString();
+        lumeshot::ShowMessageBox(SendDlgText(kTextAlreadyListed, text).toStdString(), {},
+                                 lumeshot::MB_OK | lumeshot::MB_ICONWARNING);
+        m_address->setFocus();
+        return;
+    }
+    m_dwAddress = address->Value();
     m_nAuth = m_authentication->isChecked() ? 1 : 0;
     m_strPassword = m_nAuth == 1 ? m_password->text() : QString();
     QDialog::accept();

@@ -48,6 +48,8 @@ enum SendDlgTextId : unsigned {
     kTextIpAddress = 6120,
     kTextBadAddress = 6121,
     kTextListFull = 6140,
+    kTextAlreadyListed = 6122,
+    kTextPasswordRefusedHint = 6123,
 };
 
 // The OK and Cancel buttons at the foot of the small send dialogs.

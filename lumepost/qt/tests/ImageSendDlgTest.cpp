@@ -9,20 +9,24 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <functional>
 #include <map>
 #include <set>
 
+#include "common/Ipv4Address.h"
 #include "lumecore/ProjectorItem.h"
-#include "lumepost/Ipv4.h"
 #include "lumepost/LumepostCatalog.h"
+#include "lumepost/SendListFile.h"
 #include "lumepost/WorkState.h"
 #include "lumepostqt/ImageSendDlg.h"
 #include "lumepostqt/ImageSendStateEvent.h"
+#include "lumepostqt/SendListModel.h"
 #include "testsupport/DialogDriver.h"
 #include "testsupport/NetworkNamespace.h"
 #include "testsupport/RecordingMessageBoxService.h"
+#include "testsupport/ScopedEnvironment.h"
 #include "testsupport/ScopedNetworkNamespace.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/TestApplication.h"
@@ -62,26 +66,50 @@ class ImageSendDlgTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { lumeshot::test::EnsureApplication(); }
 
-    static QTreeWidget* List(QWidget* dialog) { return Child<QTreeWidget>(dialog, "projectorList"); }
+    static QTreeView* List(QWidget* dialog) { return Child<QTreeView>(dialog, "projectorList"); }
+    static QAbstractItemModel* Rows(QWidget* dialog) { return List(dialog)->model(); }
+    static int RowCount(QWidget* dialog) { return Rows(dialog)->rowCount(); }
 
     static std::vector<QString> Column(QWidget* dialog, int column) {
         std::vector<QString> texts;
-        for (int row = 0; row < List(dialog)->topLevelItemCount(); ++row) {
-            texts.push_back(List(dialog)->topLevelItem(row)->text(column));
-        }
+        for (int row = 0; row < RowCount(dialog); ++row)
+            texts.push_back(Rows(dialog)->index(row, column).data().toString());
         return texts;
     }
 
     static void SelectRows(QWidget* dialog, std::initializer_list<int> rows) {
         List(dialog)->clearSelection();
-        for (int row : rows) List(dialog)->topLevelItem(row)->setSelected(true);
+        for (int row : rows) {
+            List(dialog)->selectionModel()->select(Rows(dialog)->index(row, 0),
+                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    }
+    static bool IsSelected(QWidget* dialog, int row) { return List(dialog)->selectionModel()->isRowSelected(row, {}); }
+
+    static void Tick(QWidget* dialog, int row) {
+        Rows(dialog)->setData(Rows(dialog)->index(row, 0), Qt::Checked, Qt::CheckStateRole);
+    }
+    static Qt::CheckState TickOf(QWidget* dialog, int row) {
+        return Rows(dialog)->index(row, 0).data(Qt::CheckStateRole).value<Qt::CheckState>();
     }
 
-    static void Tick(QWidget* dialog, int row) { List(dialog)->topLevelItem(row)->setCheckState(0, Qt::Checked); }
+    // Sending runs beside the window: the window's events go on until the run has ended.
+    static bool WaitForRunEnd(QWidget* dialog) {
+        return lumeshot::test::WaitUntil(
+            [&] {
+                QCoreApplication::processEvents();
+                return Child<QPushButton>(dialog, "sendCancel")->isHidden();
+            },
+            std::chrono::seconds(30));
+    }
+    static void SendAndWait(QWidget* dialog, const char* button = "send") {
+        Click(dialog, button);
+        EXPECT_TRUE(WaitForRunEnd(dialog));
+    }
 
     static lumepost::TransferTimings QuickTransfer() {
         lumepost::TransferTimings timings;
-        timings.greetingWait = std::chrono::milliseconds(50);
+        timings.greetingWait = std::chrono::milliseconds(200);
         return timings;
     }
 
@@ -93,8 +121,21 @@ protected:
         return dialog;
     }
 
+    // A simulated projector, listed and ticked in a shown dialog.
+    std::unique_ptr<CImageSendDlg> DialogFor(const SimulatedProjector& projector, const char* password = "") {
+        m_simulator = StartSimulator({{projector}, {}, {}});
+        auto dialog = SendDialog(m_picture);
+        dialog->DataAdd({}, projector.address, 1, password, "", -1, -1);
+        dialog->show();
+        Tick(dialog.get(), 0);
+        return dialog;
+    }
+
     lumeshot::test::TempDir m_dir;
     std::filesystem::path m_picture = m_dir.Write("hall.pj1", std::string(4000, 'g'));
+    std::unique_ptr<projsim::ProjectorSimulator> m_simulator;
+    // The remembered send list of each test stays in its own folder.
+    lumeshot::test::ScopedEnvironment m_config{"XDG_CONFIG_HOME", (m_dir / "config").string()};
 };
 
 // The discovery tests run the dialog in a namespace with two adapters; the
@@ -136,10 +177,10 @@ TEST_F(ImageSendDlgTest, DiscoveredProjectorsAreListedInOrderOnceEach) {
 
     CImageSendDlg dialog(0);
     dialog.m_discoveryTimings = QuickDiscovery();
-    dialog.m_dwLocalAddress = *lumepost::ParseIpv4("10.9.1.1");
+    dialog.m_dwLocalAddress = lumeshot::Ipv4Address::Parse("10.9.1.1")->Value();
     dialog.DataAdd(QStringLiteral("Given"), Loopback(140, 2), 0, "", " ", -1, -1);  // also answers: listed once
     dialog.show();
-    List(&dialog)->topLevelItem(0)->setSelected(true);
+    SelectRows(&dialog, {0});
     EXPECT_FALSE(Child<QPushButton>(&dialog, "find")->isEnabled());
     ASSERT_TRUE(WaitForFind(dialog));
 
@@ -148,15 +189,15 @@ TEST_F(ImageSendDlgTest, DiscoveredProjectorsAreListedInOrderOnceEach) {
     EXPECT_EQ(Column(&dialog, 1), (std::vector<QString>{"-", "02-00-7F-03-8C-01", "02-00-7F-03-8C-03"}));
     EXPECT_EQ(dialog.Entries()[1].m_nAuth, 1);
     EXPECT_EQ(dialog.Entries()[1].m_nPort, -1);
-    EXPECT_TRUE(List(&dialog)->topLevelItem(0)->isSelected());
+    EXPECT_TRUE(IsSelected(&dialog, 0));
     EXPECT_EQ(network.simulator->Discovery()->SearchesHeard(), 2u);
 
     // Find searches again: nothing new, the selection stays.
     Click(&dialog, "find");
     EXPECT_FALSE(Child<QPushButton>(&dialog, "find")->isEnabled());
     ASSERT_TRUE(WaitForFind(dialog));
-    EXPECT_EQ(List(&dialog)->topLevelItemCount(), 3);
-    EXPECT_TRUE(List(&dialog)->topLevelItem(0)->isSelected());
+    EXPECT_EQ(RowCount(&dialog), 3);
+    EXPECT_TRUE(IsSelected(&dialog, 0));
     EXPECT_EQ(network.simulator->Discovery()->SearchesHeard(), 4u);
 }
 
@@ -184,11 +225,11 @@ TEST_F(ImageSendDlgTest, ClosingDuringDiscoveryEndsTheSearch) {
     ASSERT_TRUE(network.Start(152, 3));
     for (const char* button : {"close", "reDiscover", ""}) {
         auto dialog = std::make_unique<CImageSendDlg>(0);
-        dialog->m_dwLocalAddress = *lumepost::ParseIpv4("10.9.1.1");
+        dialog->m_dwLocalAddress = lumeshot::Ipv4Address::Parse("10.9.1.1")->Value();
         dialog->show();
         ASSERT_TRUE(lumeshot::test::WaitUntil([&] {
             QCoreApplication::processEvents();
-            return List(dialog.get())->topLevelItemCount() > 0;
+            return RowCount(dialog.get()) > 0;
         }));
         if (*button != '\0') Click(dialog.get(), button);
         // However the dialog ends, its search thread ends first: nothing it posts reaches a destroyed dialog.
@@ -206,7 +247,7 @@ TEST_F(ImageSendDlgTest, NoLocalAddressMeansNoDiscovery) {
     dialog.show();
     EXPECT_TRUE(Child<QPushButton>(&dialog, "find")->isEnabled());
     QCoreApplication::processEvents();
-    EXPECT_EQ(List(&dialog)->topLevelItemCount(), 0);
+    EXPECT_EQ(RowCount(&dialog), 0);
     EXPECT_EQ(network.simulator->Discovery()->SearchesHeard(), 0u);
 }
 
@@ -314,7 +355,7 @@ TEST_F(ImageSendDlgTest, ManAddTakesOnlyARealAddress) {
         EXPECT_TRUE(stayedOpen) << refused;
     }
     EXPECT_EQ(boxes->Texts().size(), 6u);
-    EXPECT_EQ(List(&dialog)->topLevelItemCount(), 0);
+    EXPECT_EQ(RowCount(&dialog), 0);
 
     WhenModalOpens([&](QDialog* add) {
         EXPECT_TRUE(Child<QCheckBox>(add, "authentication")->isChecked());
@@ -337,6 +378,58 @@ TEST_F(ImageSendDlgTest, ManAddTakesOnlyARealAddress) {
     EXPECT_EQ(dialog.Entries()[1].m_nAuth, 0);
     EXPECT_EQ(dialog.Entries()[1].m_strPassword, "");
     EXPECT_EQ(dialog.Entries()[1].m_strName, "");
+
+    // An address already listed is refused with a message that names it.
+    bool stayedOpen = false;
+    WhenModalOpens([&](QDialog* add) {
+        Child<QLineEdit>(add, "address")->setText(QStringLiteral("10.1.2.4"));
+        Click(add, "ok");
+        stayedOpen = add->isVisible();
+        Click(add, "cancel");
+    });
+    Click(&dialog, "manAdd");
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(dialog.Entries().size(), 2u);
+    ASSERT_EQ(boxes->Texts().size(), 7u);
+    EXPECT_EQ(QString::fromStdString(boxes->Texts().back()),
+              QString::fromStdString(lumepost::LumepostCatalog().LookupMessage(lumepost::kSendTextCategory, 6122,
+                                                                               std::string("10.1.2.4"))));
+}
+
+TEST_F(ImageSendDlgTest, TheLastListComesBackAndReDiscoverKeepsTheAddedOnes) {
+    const auto addByAddress = [](CImageSendDlg& dialog, const char* address) {
+        WhenModalOpens([address](QDialog* add) {
+            Child<QLineEdit>(add, "address")->setText(QString::fromLatin1(address));
+            Child<QLineEdit>(add, "password")->setText(QStringLiteral("hunter2"));
+            Click(add, "ok");
+        });
+        Click(&dialog, "manAdd");
+    };
+    {
+        CImageSendDlg first(0);
+        first.DataAdd(QStringLiteral("Given"), 0x0A000001, 0, "", "", -1, -1);
+        first.show();
+        addByAddress(first, "10.1.2.3");
+        Child<QComboBox>(&first, "storeNumber")->setCurrentIndex(2);
+        Click(&first, "close");
+    }
+    const auto file = lumepost::SendListPath();
+    EXPECT_EQ(lumeshot::test::ReadFileText(file).find("hunter2"), std::string::npos) << "no password is kept";
+    {
+        // The caller gives its projector again: it is listed once.
+        CImageSendDlg second(0);
+        second.DataAdd(QStringLiteral("Given"), 0x0A000001, 0, "", "", -1, -1);
+        second.show();
+        EXPECT_EQ(Column(&second, 2), (std::vector<QString>{"10.0.0.1", "10.1.2.3"}));
+        EXPECT_EQ(Child<QComboBox>(&second, "storeNumber")->currentIndex(), 2);
+        addByAddress(second, "10.1.2.9");
+        Click(&second, "reDiscover");
+        EXPECT_EQ(second.m_nRediscover, 1);
+    }
+    CImageSendDlg third(0);
+    third.show();
+    EXPECT_EQ(Column(&third, 2), (std::vector<QString>{"10.1.2.3", "10.1.2.9"}));
+    EXPECT_EQ(Column(&third, 0), (std::vector<QString>{"", ""}));
 }
 
 TEST_F(ImageSendDlgTest, ClosingButtonsGiveTheirResults) {
@@ -380,7 +473,7 @@ TEST_F(ImageSendDlgTest, SendShowsEachRowsStateAndRetryFailedResendsOnlyThose) {
     ASSERT_TRUE(Child<QPushButton>(dialog.get(), "send")->isEnabled());
     EXPECT_FALSE(Child<QPushButton>(dialog.get(), "retryFailed")->isEnabled());
 
-    Click(dialog.get(), "send");
+    SendAndWait(dialog.get());
     EXPECT_EQ(Column(dialog.get(), 3), (std::vector<QString>{Text(66), Text(59), Text(57), ""}));
     EXPECT_EQ(Child<QLabel>(dialog.get(), "statusLine")->text(), OverallLine(3, 3, 2));
     EXPECT_TRUE(Child<QPushButton>(dialog.get(), "close")->isEnabled());
@@ -396,43 +489,100 @@ TEST_F(ImageSendDlgTest, SendShowsEachRowsStateAndRetryFailedResendsOnlyThose) {
                   .arg(Text(66), Text(59), Text(57)));
 
     ASSERT_TRUE(Child<QPushButton>(dialog.get(), "retryFailed")->isEnabled());
-    Click(dialog.get(), "retryFailed");
+    SendAndWait(dialog.get(), "retryFailed");
     EXPECT_EQ(TransfersByAddress(*simulator, 5),
               (std::map<std::uint32_t, int>{{Loopback(144, 1), 1}, {Loopback(144, 2), 2}, {Loopback(144, 3), 2}}));
     EXPECT_EQ(Column(dialog.get(), 3), (std::vector<QString>{Text(66), Text(59), Text(57), ""}));
     EXPECT_EQ(Child<QLabel>(dialog.get(), "statusLine")->text(), OverallLine(2, 2, 2));
-    EXPECT_EQ(List(dialog.get())->topLevelItem(0)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(TickOf(dialog.get(), 0), Qt::Unchecked);
 }
 
 TEST_F(ImageSendDlgTest, WhileSendingCloseIsRefusedAndCancelEndsTheRun) {
     SimulatedProjector silent = SimulatedProjector::At(Loopback(145, 1));
     silent.putReply = projsim::PutReply::Silent;
-    auto simulator = StartSimulator({{silent}, {}, {}});
-    ASSERT_TRUE(simulator);
-    auto dialog = SendDialog(m_picture);
-    dialog->DataAdd({}, Loopback(145, 1), 0, "", "", -1, -1);
-    dialog->show();
-    Tick(dialog.get(), 0);
+    auto dialog = DialogFor(silent);
+    ASSERT_TRUE(m_simulator);
 
-    bool closeEnabled = true;
-    bool stillVisible = false;
-    bool cancelShown = false;
-    QTimer::singleShot(300, [&] {
-        closeEnabled = Child<QPushButton>(dialog.get(), "close")->isEnabled();
-        cancelShown = Child<QPushButton>(dialog.get(), "sendCancel")->isVisible();
-        dialog->close();
-        dialog->reject();
-        stillVisible = dialog->isVisible();
-        Click(dialog.get(), "sendCancel");
-    });
     Click(dialog.get(), "send");
-    EXPECT_FALSE(closeEnabled);
-    EXPECT_TRUE(cancelShown);
-    EXPECT_TRUE(stillVisible);
+    ASSERT_TRUE(lumeshot::test::WaitUntil([&] {
+        QCoreApplication::processEvents();
+        return Column(dialog.get(), 3) == std::vector<QString>{Text(65)};
+    }));
+    EXPECT_FALSE(Child<QPushButton>(dialog.get(), "close")->isEnabled());
+    EXPECT_TRUE(Child<QPushButton>(dialog.get(), "sendCancel")->isVisible());
+    dialog->close();
+    dialog->reject();
+    EXPECT_TRUE(dialog->isVisible());
+
+    Click(dialog.get(), "sendCancel");
+    ASSERT_TRUE(WaitForRunEnd(dialog.get()));
     EXPECT_EQ(Column(dialog.get(), 3), std::vector<QString>{Text(73)});
     EXPECT_TRUE(Child<QPushButton>(dialog.get(), "close")->isEnabled());
     EXPECT_FALSE(Child<QPushButton>(dialog.get(), "sendCancel")->isVisible());
     EXPECT_TRUE(Child<QPushButton>(dialog.get(), "retryFailed")->isEnabled());
+}
+
+TEST_F(ImageSendDlgTest, TheWindowKeepsWorkingWhileASlowProjectorIsSentTo) {
+    // The reply comes in two pieces a second apart, after a second's delay.
+    SimulatedProjector slow = SimulatedProjector::At(Loopback(170, 1));
+    slow.replyDelay = std::chrono::milliseconds(1000);
+    slow.replySplitAt = 3;
+    slow.splitPause = std::chrono::milliseconds(1000);
+    auto simulator = StartSimulator({{slow, SimulatedProjector::At(Loopback(170, 2))}, {}, {}});
+    ASSERT_TRUE(simulator);
+    auto dialog = SendDialog(m_picture);
+    dialog->DataAdd(QStringLiteral("Slow"), Loopback(170, 1), 0, "", "", -1, -1);
+    dialog->DataAdd(QStringLiteral("Quick"), Loopback(170, 2), 0, "", "", -1, -1);
+    dialog->show();
+    Tick(dialog.get(), 0);
+    Tick(dialog.get(), 1);
+
+    // What the window saw while the run went on: timer ticks and row changes.
+    int ticks = 0;
+    std::vector<std::pair<int, QString>> rowChanges;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(20);
+    QObject::connect(Rows(dialog.get()), &QAbstractItemModel::dataChanged, [&](const QModelIndex& first) {
+        if (first.column() == SendListModel::kColumnState)
+            rowChanges.emplace_back(first.row(), first.data().toString());
+    });
+    Click(dialog.get(), "send");
+    EXPECT_TRUE(Child<QPushButton>(dialog.get(), "sendCancel")->isVisible()) << "Send returns at once";
+    bool quickDoneWhileSlowSends = false;
+    ASSERT_TRUE(lumeshot::test::WaitUntil([&] {
+        QCoreApplication::processEvents();
+        const auto states = Column(dialog.get(), 3);
+        quickDoneWhileSlowSends = quickDoneWhileSlowSends || (states == std::vector<QString>{Text(65), Text(66)});
+        return Child<QPushButton>(dialog.get(), "sendCancel")->isHidden();
+    }));
+    timer.stop();
+
+    EXPECT_TRUE(quickDoneWhileSlowSends);
+    EXPECT_GE(ticks, 40) << "the timer ran all through the two seconds of waiting";
+    EXPECT_EQ(Column(dialog.get(), 3), (std::vector<QString>{Text(66), Text(66)}));
+    EXPECT_EQ(Child<QLabel>(dialog.get(), "statusLine")->text(), OverallLine(2, 2, 0));
+    const auto slowRow =
+        std::count_if(rowChanges.begin(), rowChanges.end(), [](const auto& change) { return change.first == 0; });
+    EXPECT_GE(slowRow, 3) << "waiting, connecting, sending and completed each reached the row";
+}
+
+TEST_F(ImageSendDlgTest, ARefusedPasswordPointsToAuthenticationAndRetryTakesTheNewOne) {
+    SimulatedProjector guarded = SimulatedProjector::At(Loopback(171, 1));
+    guarded.password = "secret";
+    auto dialog = DialogFor(guarded, "wrong");
+    ASSERT_TRUE(m_simulator);
+    SendAndWait(dialog.get());
+    EXPECT_EQ(Column(dialog.get(), 3), std::vector<QString>{Text(6123)});
+    EXPECT_TRUE(Text(6123).contains(Text(6105))) << "names the Authentication... button";
+
+    WhenModalOpens([&](QDialog* authen) {
+        Child<QLineEdit>(authen, "password")->setText(QStringLiteral("secret"));
+        Click(authen, "ok");
+    });
+    Click(dialog.get(), "authen");
+    SendAndWait(dialog.get(), "retryFailed");
+    EXPECT_EQ(Column(dialog.get(), 3), std::vector<QString>{Text(66)});
 }
 
 TEST_F(ImageSendDlgTest, AFileChangedAfterOpeningEndsEveryRowWithTheCoresState) {
@@ -461,7 +611,7 @@ TEST_F(ImageSendDlgTest, AFileChangedAfterOpeningEndsEveryRowWithTheCoresState) 
         Tick(dialog.get(), 0);
         Tick(dialog.get(), 1);
         c.change(file);
-        Click(dialog.get(), "send");
+        SendAndWait(dialog.get());
         EXPECT_EQ(Column(dialog.get(), 3), (std::vector<QString>{Text(c.textId), Text(c.textId)})) << c.name;
         EXPECT_EQ(Child<QLabel>(dialog.get(), "statusLine")->text(), OverallLine(2, 2, 2)) << c.name;
         ++block;
@@ -481,7 +631,7 @@ TEST_F(ImageSendDlgTest, ListModeZeroHidesTheFileFieldAndSendsTheGivenFile) {
     EXPECT_FALSE(Child<QPushButton>(&dialog, "send")->isEnabled());
     SelectRows(&dialog, {0});
     ASSERT_TRUE(Child<QPushButton>(&dialog, "send")->isEnabled());
-    Click(&dialog, "send");
+    SendAndWait(&dialog);
     EXPECT_EQ(Column(&dialog, 3), std::vector<QString>{Text(66)});
     ASSERT_EQ(TransfersByAddress(*simulator, 1).size(), 1u);
     const auto records = simulator->Transfers().Records();
@@ -503,7 +653,7 @@ TEST_F(ImageSendDlgTest, TickingAGroupTicksItsProjectors) {
             Child<QListWidget>(&dialog, "groupList")->item(0)->setCheckState(Qt::Checked);
         }
         std::vector<Qt::CheckState> ticks;
-        for (int row = 0; row < 3; ++row) ticks.push_back(List(&dialog)->topLevelItem(row)->checkState(0));
+        for (int row = 0; row < 3; ++row) ticks.push_back(TickOf(&dialog, row));
         EXPECT_EQ(ticks, (std::vector<Qt::CheckState>{Qt::Checked, Qt::Unchecked, Qt::Checked})) << mode;
     }
 }
@@ -548,7 +698,6 @@ protected:
     }
 
     StateReceiver m_receiver;
-    std::unique_ptr<projsim::ProjectorSimulator> m_simulator;
 };
 
 TEST_F(DirectSendTest, ModeZeroPostsTheFlaggedItemsStatesWithTheStoreNumber) {

@@ -156,7 +156,10 @@ TEST(LumeshotSim, ServesUntilTerminated) {
     ASSERT_EQ(sim.ReadLine(), "ready");
 
     const ToolResult result = RunLumeshot({"send", file.string(), "--to", "127.3.54.1-3"}, "");
-    EXPECT_EQ(result.out, "127.3.54.1\t7\tCompleted\n127.3.54.2\t7\tCompleted\n127.3.54.3\t108\tIllegal request\n");
+    // The third asks for a password and is given none.
+    EXPECT_EQ(result.out,
+              "127.3.54.1\t7\tCompleted\n127.3.54.2\t7\tCompleted\n"
+              "127.3.54.3\t108\tAuthentication failed: wrong or missing password\n");
     EXPECT_EQ(lumeshot::test::ReadFileText(dir / "store" / "127.3.54.2-slot1"), "picture");
     sim.Signal(SIGTERM);
     EXPECT_EQ(sim.Wait().exitCode, 0);

@@ -22,7 +22,7 @@ namespace {
 constexpr int kWrappedPort = 9715;
 constexpr std::size_t kDigestChars = 32;
 // A client that stops halfway through a message is given up after this.
-constexpr int kMessageWaitMs = 5000;
+constexpr std::chrono::milliseconds kMessageWait{5000};
 // What an unverified client gets before it is dropped.
 constexpr std::uint8_t kAuthenticationError[] = {0x1F, 0x04, 0x00};
 
@@ -78,10 +78,7 @@ std::vector<std::vector<std::uint8_t>> CommandServer::Messages() const {
 
 void CommandServer::Run() {
     while (!m_stopping) {
-        pollfd fds[2] = {{m_listener.Get(), POLLIN, 0}, {m_wakeup.Fd(), POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0 && errno != EINTR) return;
-        if (fds[1].revents != 0) return;
-        if ((fds[0].revents & POLLIN) == 0) continue;
+        if (lumeshot::WaitOrStop(m_listener.Get(), POLLIN, m_wakeup.Fd()) != lumeshot::StopWait::Ready) return;
         lumeshot::UniqueFd connection(::accept4(m_listener.Get(), nullptr, nullptr, SOCK_CLOEXEC));
         if (!connection) continue;
         ++m_connections;
@@ -122,10 +119,9 @@ void CommandServer::Serve(int connection) {
 bool CommandServer::ReadExactly(int connection, std::uint8_t* buffer, std::size_t count) {
     std::size_t received = 0;
     while (received < count) {
-        pollfd fds[2] = {{connection, POLLIN, 0}, {m_wakeup.Fd(), POLLIN, 0}};
-        const int ready = ::poll(fds, 2, kMessageWaitMs);
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0 || fds[1].revents != 0) return false;
+        const auto deadline = std::chrono::steady_clock::now() + kMessageWait;
+        if (lumeshot::WaitOrStop(connection, POLLIN, m_wakeup.Fd(), deadline) != lumeshot::StopWait::Ready)
+            return false;
         const ssize_t n = ::recv(connection, buffer + received, count - received, 0);
         if (n <= 0) return false;
         received += std::size_t(n);

@@ -120,10 +120,7 @@ void DiscoveryResponder::Stop() {
 
 void DiscoveryResponder::Serve() {
     for (;;) {
-        pollfd entries[2] = {{m_socket.Get(), POLLIN, 0}, {m_stopEvent.Fd(), POLLIN, 0}};
-        if (::poll(entries, 2, -1) < 0 && errno != EINTR) return;
-        if (entries[1].revents != 0) return;
-        if (entries[0].revents == 0) continue;
+        if (lumeshot::WaitOrStop(m_socket.Get(), POLLIN, m_stopEvent.Fd()) != lumeshot::StopWait::Ready) return;
         std::uint8_t request[1024];
         const ssize_t n = ::recv(m_socket.Get(), request, sizeof request, 0);
         if (n < 18 || request[0] != 0x01 || std::memcmp(request + 2, "DeviceSearch", 12) != 0) continue;

@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/Ipv4Address.h"
 #include "common/SocketIo.h"
+#include "common/StopEvent.h"
 
 namespace projsim {
 namespace {
@@ -48,7 +50,7 @@ bool PjLinkSearchResponder::Start(std::string& error) {
         m_interfaceIndexes.push_back(index);
     }
     m_socket = UniqueFd(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
-    const sockaddr_in local = lumeshot::Ipv4SocketAddress(INADDR_ANY, kPort);
+    const sockaddr_in local = lumeshot::Ipv4Address(INADDR_ANY).SocketAddress(kPort);
     const int on = 1;
     // Searchers on this computer bind port 4352 of their adapter beside it.
     if (!m_socket || ::setsockopt(m_socket.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
@@ -68,10 +70,7 @@ void PjLinkSearchResponder::Stop() {
 
 void PjLinkSearchResponder::Serve() {
     for (;;) {
-        pollfd entries[2] = {{m_socket.Get(), POLLIN, 0}, {m_stopEvent.Fd(), POLLIN, 0}};
-        if (::poll(entries, 2, -1) < 0 && errno != EINTR) return;
-        if (entries[1].revents != 0) return;
-        if (entries[0].revents == 0) continue;
+        if (lumeshot::WaitOrStop(m_socket.Get(), POLLIN, m_stopEvent.Fd()) != lumeshot::StopWait::Ready) return;
         char datagram[64];
         alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))];
         sockaddr_in sender{};
@@ -98,11 +97,11 @@ void PjLinkSearchResponder::Serve() {
 }
 
 void PjLinkSearchResponder::Answer(std::uint32_t searcher) const {
-    const sockaddr_in target = lumeshot::Ipv4SocketAddress(searcher, kPort);
+    const sockaddr_in target = lumeshot::Ipv4Address(searcher).SocketAddress(kPort);
     for (const SimulatedProjector& projector : m_projectors) {
         if (!projector.pjlinkPort) continue;
         UniqueFd socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
-        const sockaddr_in local = lumeshot::Ipv4SocketAddress(projector.address, 0);
+        const sockaddr_in local = lumeshot::Ipv4Address(projector.address).SocketAddress(0);
         if (!socket || ::bind(socket.Get(), reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) continue;
         const std::string line = AnswerLine(projector);
         ::sendto(socket.Get(), line.data(), line.size(), 0, reinterpret_cast<const sockaddr*>(&target), sizeof target);

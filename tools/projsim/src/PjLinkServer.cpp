@@ -8,8 +8,10 @@
 #include <cstring>
 #include <random>
 
+#include "common/Ipv4Address.h"
 #include "common/Md5.h"
 #include "common/SocketIo.h"
+#include "common/StopEvent.h"
 
 namespace projsim {
 namespace {
@@ -80,7 +82,7 @@ std::vector<std::string> PjLinkServer::Requests() const {
 void PjLinkServer::Notify(const std::string& command, const std::string& value) {
     const std::uint32_t client = m_lastClient;
     if (client == 0 || !m_noticeSocket) return;
-    const sockaddr_in target = lumeshot::Ipv4SocketAddress(client, m_options.noticePort);
+    const sockaddr_in target = lumeshot::Ipv4Address(client).SocketAddress(m_options.noticePort);
     const std::string notice = "%2" + command + "=" + value + "\r";
     ::sendto(m_noticeSocket.Get(), notice.data(), notice.size(), 0, reinterpret_cast<const sockaddr*>(&target),
              sizeof target);
@@ -94,10 +96,7 @@ std::vector<std::string> PjLinkServer::NoticedValues() const {
 
 void PjLinkServer::Run() {
     while (!m_stopping) {
-        pollfd fds[2] = {{m_listener.Get(), POLLIN, 0}, {m_wakeup.Fd(), POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0 && errno != EINTR) return;
-        if (fds[1].revents != 0) return;
-        if ((fds[0].revents & POLLIN) == 0) continue;
+        if (lumeshot::WaitOrStop(m_listener.Get(), POLLIN, m_wakeup.Fd()) != lumeshot::StopWait::Ready) return;
         sockaddr_in peer{};
         socklen_t peerSize = sizeof peer;
         lumeshot::UniqueFd connection(
@@ -156,10 +155,9 @@ bool PjLinkServer::ReadLine(int connection, std::string& pending, std::string& l
             return true;
         }
         if (pending.size() > kLongestRequest) return false;
-        pollfd fds[2] = {{connection, POLLIN, 0}, {m_wakeup.Fd(), POLLIN, 0}};
-        const int ready = ::poll(fds, 2, kLineWaitMs);
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0 || fds[1].revents != 0) return false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLineWaitMs);
+        if (lumeshot::WaitOrStop(connection, POLLIN, m_wakeup.Fd(), deadline) != lumeshot::StopWait::Ready)
+            return false;
         char buffer[256];
         const ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);
         if (n <= 0) return false;
@@ -173,8 +171,9 @@ bool PjLinkServer::Reply(int connection, const std::string& line) {
     if (at == 0 || at >= whole.size()) return lumeshot::SendAll(connection, whole);
     if (!lumeshot::SendAll(connection, whole.substr(0, at))) return false;
     // The pause waits for a stop too.
-    pollfd wakeup{m_wakeup.Fd(), POLLIN, 0};
-    if (::poll(&wakeup, 1, int(m_table.SplitPause().count())) != 0) return false;
+    const auto deadline = std::chrono::steady_clock::now() + m_table.SplitPause();
+    if (lumeshot::WaitOrStop(std::span<const int>(), POLLIN, m_wakeup.Fd(), deadline) != lumeshot::StopWait::TimedOut)
+        return false;
     return lumeshot::SendAll(connection, whole.substr(at));
 }
 

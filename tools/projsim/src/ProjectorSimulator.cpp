@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/Ipv4Address.h"
+
 namespace projsim {
 namespace {
 
@@ -42,7 +44,7 @@ bool ProjectorSimulator::Start(std::string& error) {
         std::copy(projector.mac.begin(), projector.mac.end(), mac);
         side->table.SetMacAddress(mac);
         CommandServer::Options options;
-        options.address = FormatAddress(projector.address);
+        options.address = lumeshot::Ipv4Address(projector.address).ToString();
         options.port = *projector.commandPort;
         options.password = projector.password;
         side->server = std::make_unique<CommandServer>(side->table, options);
@@ -71,7 +73,7 @@ bool ProjectorSimulator::StartPjLink(std::string& error) {
         side->table.SetValue("NAME", projector.name);
         side->table.SetFault(projector.pjlinkFault);
         PjLinkServer::Options options;
-        options.address = FormatAddress(projector.address);
+        options.address = lumeshot::Ipv4Address(projector.address).ToString();
         options.port = *projector.pjlinkPort;
         options.password = projector.password;
         char mac[18];

@@ -80,10 +80,7 @@ unsigned SerialProjector::BaudRate() const {
 void SerialProjector::Run() {
     std::uint8_t buffer[512];
     while (!m_stopping) {
-        pollfd fds[2] = {{m_master.Get(), POLLIN, 0}, {m_wakeup.Fd(), POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0 && errno != EINTR) return;
-        if (fds[1].revents != 0) return;
-        if ((fds[0].revents & POLLIN) == 0) continue;
+        if (lumeshot::WaitOrStop(m_master.Get(), POLLIN, m_wakeup.Fd()) != lumeshot::StopWait::Ready) return;
         const ssize_t n = ::read(m_master.Get(), buffer, sizeof buffer);
         if (n <= 0) continue;
         m_pending.insert(m_pending.end(), buffer, buffer + n);

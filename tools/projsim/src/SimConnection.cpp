@@ -6,17 +6,13 @@
 #include <cerrno>
 
 #include "common/SocketIo.h"
+#include "common/StopEvent.h"
 
 namespace projsim {
 
 bool SimConnection::Fill() {
     for (;;) {
-        pollfd entries[2] = {{m_fd, POLLIN, 0}, {m_stopFd, POLLIN, 0}};
-        if (::poll(entries, 2, -1) < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (entries[1].revents != 0) return false;
+        if (lumeshot::WaitOrStop(m_fd, POLLIN, m_stopFd) != lumeshot::StopWait::Ready) return false;
         char buffer[65536];
         const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
         if (n < 0 && errno == EINTR) continue;
@@ -63,10 +59,8 @@ bool SimConnection::Send(std::string_view bytes) {
 
 bool SimConnection::Pause(std::chrono::milliseconds time) {
     if (time.count() <= 0) return true;
-    pollfd entry{m_stopFd, POLLIN, 0};
-    while (::poll(&entry, 1, int(time.count())) < 0 && errno == EINTR) {
-    }
-    return entry.revents == 0;
+    const auto deadline = std::chrono::steady_clock::now() + time;
+    return lumeshot::WaitOrStop(std::span<const int>(), POLLIN, m_stopFd, deadline) == lumeshot::StopWait::TimedOut;
 }
 
 }  // namespace projsim

@@ -1,16 +1,13 @@
 #include "projsim/SimulatedProjector.h"
 
-namespace projsim {
+#include "common/Ipv4Address.h"
 
-std::string FormatAddress(std::uint32_t address) {
-    return std::to_string(address >> 24) + '.' + std::to_string((address >> 16) & 0xFF) + '.' +
-           std::to_string((address >> 8) & 0xFF) + '.' + std::to_string(address & 0xFF);
-}
+namespace projsim {
 
 SimulatedProjector SimulatedProjector::At(std::uint32_t address) {
     SimulatedProjector projector;
     projector.address = address;
-    projector.name = "SIM-" + FormatAddress(address);
+    projector.name = "SIM-" + lumeshot::Ipv4Address(address).ToString();
     // A locally administered MAC that carries the address.
     projector.mac = {0x02,
                      0x00,

@@ -1,20 +1,19 @@
 #include "projsim/SimulatorControl.h"
 
-#include <arpa/inet.h>
-
 #include <cstdlib>
 #include <map>
 #include <sstream>
 #include <vector>
 
+#include "common/Ipv4Address.h"
+
 namespace projsim {
 namespace {
 
 bool ParseAddress(const std::string& text, std::uint32_t& address) {
-    in_addr parsed{};
-    if (::inet_pton(AF_INET, text.c_str(), &parsed) != 1) return false;
-    address = ntohl(parsed.s_addr);
-    return true;
+    const auto parsed = lumeshot::Ipv4Address::Parse(text);
+    if (parsed) address = parsed->Value();
+    return parsed.has_value();
 }
 
 // A 16-bit value in decimal or 0x-hexadecimal; negative values are taken as

@@ -13,6 +13,7 @@
 #include <optional>
 #include <random>
 
+#include "common/Ipv4Address.h"
 #include "common/Md5.h"
 #include "common/SocketIo.h"
 #include "projsim/SimConnection.h"
@@ -91,9 +92,11 @@ TransferServer::~TransferServer() {
 
 bool TransferServer::Start(std::string& error) {
     for (const SimulatedProjector& projector : m_projectors) {
-        UniqueFd listener = lumeshot::ListenTcp(FormatAddress(projector.address), kTransferPort).socket;
+        UniqueFd listener =
+            lumeshot::ListenTcp(lumeshot::Ipv4Address(projector.address).ToString(), kTransferPort).socket;
         if (!listener) {
-            error = "cannot listen on " + FormatAddress(projector.address) + " port 9716: " + std::strerror(errno);
+            error = "cannot listen on " + lumeshot::Ipv4Address(projector.address).ToString() +
+                    " port 9716: " + std::strerror(errno);
             m_listeners.clear();
             return false;
         }
@@ -123,20 +126,16 @@ std::vector<TransferRecord> TransferServer::Records() const {
 }
 
 void TransferServer::AcceptLoop() {
-    std::vector<pollfd> entries;
-    for (const UniqueFd& listener : m_listeners) entries.push_back({listener.Get(), POLLIN, 0});
-    entries.push_back({m_stopEvent.Fd(), POLLIN, 0});
-    for (;;) {
-        if (::poll(entries.data(), entries.size(), -1) < 0 && errno != EINTR) return;
-        if (entries.back().revents != 0) return;
-        for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
-            if (entries[i].revents == 0) continue;
-            UniqueFd connection(::accept4(entries[i].fd, nullptr, nullptr, SOCK_CLOEXEC));
-            if (!connection) continue;
-            std::lock_guard lock(m_mutex);
-            ++m_active;
-            std::thread([this, i, fd = connection.Release()] { Serve(UniqueFd(fd), m_projectors[i]); }).detach();
-        }
+    std::vector<int> listeners;
+    for (const UniqueFd& listener : m_listeners) listeners.push_back(listener.Get());
+    std::size_t i = 0;
+    while (lumeshot::WaitOrStop(listeners, POLLIN, m_stopEvent.Fd(), lumeshot::kNoDeadline, &i) ==
+           lumeshot::StopWait::Ready) {
+        UniqueFd connection(::accept4(listeners[i], nullptr, nullptr, SOCK_CLOEXEC));
+        if (!connection) continue;
+        std::lock_guard lock(m_mutex);
+        ++m_active;
+        std::thread([this, i, fd = connection.Release()] { Serve(UniqueFd(fd), m_projectors[i]); }).detach();
     }
 }
 
@@ -149,7 +148,8 @@ void TransferServer::Finish(TransferRecord record) {
 
 void TransferServer::Store(const SimulatedProjector& projector, int slot, const std::string& file) const {
     if (m_store.empty()) return;
-    const auto target = m_store / (FormatAddress(projector.address) + "-slot" + std::to_string(slot));
+    const auto target =
+        m_store / (lumeshot::Ipv4Address(projector.address).ToString() + "-slot" + std::to_string(slot));
     auto partial = target;
     partial += ".part";
     std::ofstream(partial, std::ios::binary).write(file.data(), std::streamsize(file.size()));

@@ -8,22 +8,15 @@
 
 #include "lumepost/DiscoverySearch.h"
 #include "lumepost/GrpInfoSendFile.h"
+#include "lumepost/SendRun.h"
 #include "lumepost/TransferTimings.h"
 #include "lumepostqt/ImageSendNoDlg.h"
 
 class CModelInfo;
 class CProjectorItem;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
-
-namespace lumepost {
-class ImageSendScheduler;
-}
+class QueuedSendRun;
+struct SendDlgControls;
+class SendListModel;
 
 // "Send Image File to projector(s)": lists the projectors its caller gave it
 // and those that a discovery over every local adapter finds, lets the user
@@ -35,11 +28,15 @@ class ImageSendScheduler;
 // list. exec() returns Accepted after Close, Rejected after ReDiscover (with
 // m_nRediscover 1) or the close box.
 //
+// A send runs on a thread of its own (lumepost::SendRun); its reports reach
+// the list as queued calls, so the window stays responsive meanwhile. The
+// list is remembered for the next send (lumepost::SendListFile); after
+// ReDiscover only the projectors added by address are.
+//
 // Without being shown the dialog can also send straight away: DirectSend.
 class CImageSendDlg : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int kMaxDirectItems = 32;
     static constexpr int kDirectFlagCount = 255;
 
     explicit CImageSendDlg(int listMode, QWidget* parent = nullptr);
@@ -75,7 +72,7 @@ public:
     // Sends m_strFilePath to the entries chosen by m_nDirectMode among the
     // first count, at most 32, all at once, and posts a CImageSendStateEvent
     // per item to receiver every 500 ms and at the end. Returns when the run
-    // has ended.
+    // has ended; events go on being delivered meanwhile.
     void DirectSend(int count, QObject* receiver);
     void UpDateSendState(int, int) {}
 
@@ -87,76 +84,39 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void done(int result) override;
 
 private:
-    // One projector of the last send run, as it ended.
-    struct RunRow {
-        int row = 0;
-        int state = 0;
-        unsigned textId = 0;
-    };
-
-    void BuildControls();
     void OnOpen();
     void StartDiscovery();
     void StopDiscovery();
     void TakeDiscoveryEvents();
-    void AddDiscovered(const lumepost::DiscoveryAnswer& answer);
+    void AddEntry(CPrjInfoSendFile entry);
+    void AddRemembered();
+    void Remember() const;
 
-    void AppendRow(std::size_t index);
-    void RebuildList();
-    void BuildGroupView();
-    void SetRowChecked(int row, bool checked);
-    bool IsCheckMode() const { return m_nListMode != 0; }
+    bool IsSending() const;
     std::vector<int> PickedRows() const;
+    void PickRows(const std::vector<int>& rows);
     void UpdateButtons();
 
     void OnBrowse();
     void OnAuthen();
     void OnManAdd();
-    void OnFind();
     void OnSend();
-    void OnCancel();
     void OnRetryFailed();
-    void OnCopyResults();
-    void OnClose();
-    void OnReDiscover();
-    void OnListItemChanged(QTreeWidgetItem* item);
-    void OnGroupTreeItemChanged(QTreeWidgetItem* item);
-
-    void SendToRows(const std::vector<int>& rows);
-    void ShowOverallLine(const lumepost::ImageSendScheduler& scheduler);
+    void OnRowChanged(const lumepost::SendResult& result);
+    void OnRunEnded();
     void SetSending(bool sending);
+    std::string FileToSend() const;
 
     CImageSendNoDlg m_projectors;
     std::vector<CGrpInfoSendFile> m_groups;
-
+    // Not a child: it goes before the entries it shows, and the list view
+    // hears of that before it is destroyed itself.
+    std::unique_ptr<SendListModel> m_model;
+    std::unique_ptr<SendDlgControls> m_ui;
+    QueuedSendRun* m_run;
     std::unique_ptr<lumepost::DiscoverySearch> m_search;
-    bool m_discovering = false;
     bool m_opened = false;
-    bool m_syncingChecks = false;
-
-    lumepost::ImageSendScheduler* m_scheduler = nullptr;  // while a run is active
-    std::vector<RunRow> m_lastRun;
-
-    QLabel* m_listLabel;
-    QTreeWidget* m_list;
-    QLabel* m_groupLabel;
-    QTreeWidget* m_groupTree;
-    QListWidget* m_groupList;
-    QLabel* m_fileLabel;
-    QLineEdit* m_sendFile;
-    QPushButton* m_browse;
-    QComboBox* m_storeCombo;
-    QComboBox* m_adapterCombo;
-    QLabel* m_statusLine;
-    QPushButton* m_send;
-    QPushButton* m_cancel;
-    QPushButton* m_close;
-    QPushButton* m_manAdd;
-    QPushButton* m_authen;
-    QPushButton* m_reDiscover;
-    QPushButton* m_find;
-    QPushButton* m_retryFailed;
-    QPushButton* m_copyResults;
 };

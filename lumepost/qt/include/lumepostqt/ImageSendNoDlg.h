@@ -33,6 +33,8 @@ public:
     // Records a request for every entry; a second call while one is recorded
     // sets the stop flag instead.
     void DataSend();
+    // True when an entry has this address.
+    bool IsListed(std::uint32_t address) const;
 
     std::vector<CPrjInfoSendFile> m_entries;
 

@@ -80,6 +80,4 @@ struct SimulatedProjector {
     static SimulatedProjector At(std::uint32_t address);
 };
 
-std::string FormatAddress(std::uint32_t address);
-
 }  // namespace projsim
