@@ -130,8 +130,8 @@ void DiscoverySearch::ReceiveAnswers(int socket, std::size_t index) {
         deadline += WaitWhilePaused();
         const auto now = Clock::now();
         if (now >= deadline) return;
-        const auto wait = lumeshot::WaitOrStop(socket, POLLIN, m_abortEvent.Fd(),
-                                               std::min(deadline, now + m_timings.receiveWait));
+        const auto wait =
+            lumeshot::WaitOrStop(socket, POLLIN, m_abortEvent.Fd(), std::min(deadline, now + m_timings.receiveWait));
         if (wait == lumeshot::StopWait::Failed || wait == lumeshot::StopWait::Stopped || m_abort) return;
         if (wait == lumeshot::StopWait::TimedOut) {
             if (++timeouts >= m_timings.timeoutsPerAdapter) return;
