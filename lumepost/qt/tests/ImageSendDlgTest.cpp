@@ -208,13 +208,14 @@ TEST_F(ImageSendDlgTest, AFullListSaysSoInTheStatusLine) {
 
     CImageSendDlg dialog(0);
     dialog.m_discoveryTimings = QuickDiscovery();
-    dialog.m_dwLocalAddress = *lumepost::ParseIpv4("10.9.1.1");
+    dialog.m_dwLocalAddress = lumeshot::Ipv4Address::Parse("10.9.1.1")->Value();
     for (unsigned i = 0; i < CImageSendNoDlg::kMaxEntries; ++i) {
-        dialog.DataAdd(QStringLiteral("Given"), *lumepost::ParseIpv4("10.20.0.0") + i, 0, "", " ", -1, -1);
+        dialog.DataAdd(QStringLiteral("Given"), lumeshot::Ipv4Address::Parse("10.20.0.0")->Value() + i, 0, "", " ", -1,
+                       -1);
     }
     dialog.show();
     ASSERT_TRUE(WaitForFind(dialog));
-    EXPECT_EQ(List(&dialog)->topLevelItemCount(), int(CImageSendNoDlg::kMaxEntries));
+    EXPECT_EQ(RowCount(&dialog), int(CImageSendNoDlg::kMaxEntries));
     EXPECT_EQ(Child<QLabel>(&dialog, "statusLine")->text(),
               "The list holds 256 projectors, the most it can; projectors that answer later are not listed.");
 }
