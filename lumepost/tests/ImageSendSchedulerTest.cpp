@@ -40,7 +40,7 @@ TEST(ImageSendScheduler, SeventyProjectorsRunSixtyFourAtATime) {
         config.projectors.push_back(SimulatedProjector::At(Loopback(20, i)));
         // Long enough that all 64 workers are under way before the first one
         // ends, even on two slow cores under ThreadSanitizer.
-        config.projectors.back().replyDelay = std::chrono::milliseconds(2500);
+        config.projectors.back().replyDelay = std::chrono::milliseconds(5000);
     }
     auto simulator = StartSimulator(config);
     ASSERT_TRUE(simulator);
