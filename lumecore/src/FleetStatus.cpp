@@ -1,27 +1,14 @@
 #include "lumecore/FleetStatus.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "common/FixedText.h"
 #include "lumecore/HostAddress.h"
 #include "lumecore/ParallelRun.h"
+#include "lumecore/PasswordFile.h"
 #include "lumecore/PjtIfc.h"
 
 namespace lumecore {
-
-namespace {
-
-// The first line of a password file; nothing when it cannot be read.
-std::optional<std::string> ReadPasswordFile(const std::string& file) {
-    std::ifstream in(file);
-    std::string line;
-    if (!in || !std::getline(in, line)) return std::nullopt;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
-}
-
-}  // namespace
 
 bool FleetProjector::Reachable() const {
     return problem.empty() && item.m_wStatus[CProjectorItem::kErrorStatus] != CProjectorItem::kUnreachable;

@@ -3,31 +3,19 @@
 #include <arpa/inet.h>
 
 #include <cstring>
-#include <fstream>
 
 #include "common/FixedText.h"
+#include "lumecore/PasswordFile.h"
 #include "lumecore/PjLinkValues.h"
 
 namespace lumecore {
-namespace {
-
-std::optional<std::string> FirstLine(const std::string& file) {
-    std::ifstream in(file);
-    std::string line;
-    if (!in || !std::getline(in, line)) return std::nullopt;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
-}
-
-}  // namespace
-
 std::optional<PjLinkClient::Options> PjLinkOptionsFor(const ControlTarget& target, const CProjectorItem& item,
                                                       std::string& error) {
     PjLinkClient::Options options;
     options.host = target.host;
     if (target.port != 0) options.port = std::uint16_t(target.port);
     if (!target.passwordFile.empty()) {
-        options.password = FirstLine(target.passwordFile);
+        options.password = ReadPasswordFile(target.passwordFile);
         if (!options.password) {
             error = "cannot read the password file " + target.passwordFile;
             return std::nullopt;
