@@ -36,7 +36,7 @@ public:
     using CLumecastView::CLumecastView;
 
 protected:
-    QString AskSavePath(const QString&, const QStringList&) override { return {}; }
+    QString AskSavePath(const lumeview::SaveAsOffer&) override { return {}; }
 };
 
 double BestOf(const std::function<double()>& run) {

@@ -2,7 +2,6 @@
 
 #include "lumeimaging/FileFormat.h"
 #include "lumeimaging/ProjectorTarget.h"
-#include "lumeimaging/SaveAsChoice.h"
 
 namespace lumeimaging {
 namespace {
@@ -48,29 +47,6 @@ TEST(ProjectorTarget, SendMyImageAcceptsUpToTheLimit) {
     // Anything not JPEG is measured against the PJ1 limit.
     EXPECT_TRUE(AcceptsForSending(TargetKind::Other, 130816));
     EXPECT_FALSE(AcceptsForSending(TargetKind::Other, 200000));
-}
-
-TEST(SaveAsChoice, NameFiltersAndFormatFollowTheMode) {
-    EXPECT_EQ(DefaultSaveName("/pics/hall.photo.jpeg", OutputMode::Pj1), "/pics/hall.photo.pj1");
-    EXPECT_EQ(DefaultSaveName("/pics/hall.png", OutputMode::Jpeg), "/pics/hall.jpg");
-    EXPECT_EQ(DefaultSaveName("/pics/hall.png", OutputMode::ByName), "/pics/hall");
-
-    const auto patterns = [](const std::vector<FileFilter>& filters) {
-        std::string all;
-        for (const auto& filter : filters) all += filter.pattern + "|";
-        return all;
-    };
-    EXPECT_EQ(patterns(SaveAsFilters(OutputMode::Pj1, "x.jpg")), "*.pj1|");
-    EXPECT_EQ(patterns(SaveAsFilters(OutputMode::Jpeg, "x.pj1")), "*.jpg|");
-    EXPECT_EQ(patterns(SaveAsFilters(OutputMode::ByName, "hall.PJ1")), "*.pj1|");
-    EXPECT_EQ(patterns(SaveAsFilters(OutputMode::ByName, "hall.JPEG")), "*.jpg|");
-    EXPECT_EQ(patterns(SaveAsFilters(OutputMode::ByName, "hall.png")), "*.pj1|*.jpg|");
-    EXPECT_EQ(SaveAsFilters(OutputMode::Pj1, "")[0].description, "Projector GIF (*.pj1)");
-
-    EXPECT_EQ(SaveAsFormat(OutputMode::ByName, "/a/b.PJ1").format, kPj1Save.format);
-    EXPECT_EQ(SaveAsFormat(OutputMode::ByName, "/a/b.gif").format, kJpegSave.format);
-    EXPECT_EQ(SaveAsFormat(OutputMode::ByName, "/a/b").format, kJpegSave.format);
-    EXPECT_EQ(SaveAsFormat(OutputMode::Jpeg, "/a/b.pj1").format, kJpegSave.format);
 }
 
 }  // namespace

@@ -126,6 +126,7 @@ TEST_F(PictureDocumentTest, ABackgroundColourMakesACanvasOrFillsThePicture) {
     EXPECT_EQ(m_doc.State().kind, TargetKind::Pj1);
     EXPECT_EQ(m_doc.State().name, "text.pj1");
     EXPECT_EQ(m_doc.PicturePath(), m_dir / "program" / "text.pj1");
+    EXPECT_TRUE(m_doc.IsNewCanvas());  // Save As starts in the pictures folder
     EXPECT_EQ(m_doc.State().workingFile, m_trials / "tmp.pj1");
     EXPECT_TRUE(m_doc.State().sendable);
     EXPECT_TRUE(m_doc.TakesText());  // 8 bits, but a canvas
@@ -136,6 +137,7 @@ TEST_F(PictureDocumentTest, ABackgroundColourMakesACanvasOrFillsThePicture) {
     EXPECT_FALSE(m_doc.TakesText());
     ASSERT_EQ(m_doc.Fill({255, 0, 0}), 0);
     EXPECT_TRUE(m_doc.State().canvas);
+    EXPECT_FALSE(m_doc.IsNewCanvas());  // filled, but the picture has its file
     EXPECT_TRUE(m_doc.TakesText());
     EXPECT_EQ(Width(), 320);
     ASSERT_TRUE(m_doc.Undo());

@@ -6,7 +6,7 @@
 #include "lumeview/ViewCatalog.h"
 #include "testsupport/TestApplication.h"
 
-QString QuietView::AskSavePath(const QString&, const QStringList&) {
+QString QuietView::AskSavePath(const lumeview::SaveAsOffer&) {
     if (saveAnswers.empty()) return {};
     QString answer = saveAnswers.front();
     saveAnswers.pop_front();

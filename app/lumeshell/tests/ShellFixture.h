@@ -18,7 +18,7 @@ public:
     std::deque<QString> saveAnswers;
 
 protected:
-    QString AskSavePath(const QString& defaultName, const QStringList& filters) override;
+    QString AskSavePath(const lumeview::SaveAsOffer& offer) override;
 };
 
 // A sandbox folder as the current directory (its ./Config/UserList is the

@@ -3,20 +3,19 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMimeData>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "LocalAddress.h"
 #include "common/MessageBoxService.h"
 #include "lumeimaging/SaveAsChoice.h"
 #include "lumepostqt/ImageSendDlg.h"
+#include "lumeview/FileDialogs.h"
 #include "lumeview/LumecastDoc.h"
-#include "lumeview/OpenFilter.h"
 #include "lumeview/OptimizeRunner.h"
 #include "lumeview/PictureWidget.h"
+#include "lumeview/SaveAsDialog.h"
 #include "lumeview/ViewCatalog.h"
 
 using namespace lumeshot;
@@ -79,7 +78,7 @@ bool CLumecastView::AskToSaveEdits() {
 }
 
 QString CLumecastView::AskOpenPath() {
-    return QFileDialog::getOpenFileName(window(), CastText(9, 214), QString(), OpenFilter());
+    return AskPictureToOpen(window());
 }
 
 void CLumecastView::OpenPicture() {
@@ -156,31 +155,19 @@ void CLumecastView::OnOptimizeFinished(bool cancelled) {
     emit optimizeFinished(cancelled);
 }
 
-QString CLumecastView::AskSavePath(const QString& defaultName, const QStringList& filters) {
-    QFileDialog dialog(window(), CastText(9, 226), defaultName, filters.join(";;"));
-    dialog.setObjectName("saveAsDialog");
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    QString path = dialog.selectedFiles().front();
-    // A name without extension takes the one of the chosen filter, so the
-    // file's name says what it holds.
-    if (QFileInfo(path).suffix().isEmpty()) {
-        const QString filter = dialog.selectedNameFilter();
-        const qsizetype star = filter.indexOf("*.");
-        if (star >= 0) path += filter.mid(star + 1, filter.indexOf(QRegularExpression("[ )]"), star) - star - 1);
-    }
-    return path;
+QString CLumecastView::AskSavePath(const SaveAsOffer& offer) {
+    SaveAsDialog dialog(window(), offer);
+    return dialog.exec() == QDialog::Accepted ? dialog.ChosenPath() : QString();
 }
 
 bool CLumecastView::SaveAsForProjector(OutputMode mode) {
     if (Doc().PicturePath().empty()) return false;
-    const auto defaultName = QString::fromStdString(lumeimaging::DefaultSaveName(Doc().PicturePath().string(), mode));
-    QStringList filters;
-    for (const auto& filter : lumeimaging::SaveAsFilters(mode, Doc().State().name)) {
-        filters << QString::fromStdString(filter.description);
-    }
-    const QString chosen = AskSavePath(defaultName, filters);
+    SaveAsOffer offer{{}, mode, lumeimaging::SaveAsKinds(mode, Doc().State().name)};
+    // Beside the picture, but never over it; a canvas has no folder of its own.
+    const std::filesystem::path folder = Doc().IsNewCanvas() ? PicturesFolder() : Doc().PicturePath().parent_path();
+    offer.defaultPath =
+        QString::fromStdString(lumeimaging::DefaultSavePath(Doc().PicturePath(), offer.kinds.front(), folder).string());
+    const QString chosen = AskSavePath(offer);
     if (chosen.isEmpty()) return false;
     if (const int error = Doc().SaveAs(chosen.toStdString(), mode)) {
         // The picture and its edits stay, so the user can save elsewhere.

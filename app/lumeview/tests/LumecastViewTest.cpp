@@ -13,6 +13,7 @@
 namespace {
 
 using lumeimaging::OutputMode;
+using lumeimaging::TargetKind;
 
 QString Q(const std::filesystem::path& path) {
     return QString::fromStdString(path.string());
@@ -81,22 +82,37 @@ TEST_F(LumecastViewTest, TwoDroppedFilesChangeNothing) {
     EXPECT_EQ(m_document.Opened().name, "a.jpg");
 }
 
-TEST_F(LumecastViewTest, SaveAsOffersTheNameAndFiltersOfEachOutputMode) {
+TEST_F(LumecastViewTest, SaveAsOffersANameBesideThePictureThatIsNotItsOwn) {
     Open(MakePicture("photo.jpg", 64, 48));
     const struct {
         OutputMode mode;
         std::string name;
-        QStringList filters;
+        std::vector<TargetKind> kinds;
     } cases[] = {
-        {OutputMode::Pj1, "photo.pj1", {"Projector GIF (*.pj1)"}},
-        {OutputMode::Jpeg, "photo.jpg", {"jpg (*.jpg)"}},
-        {OutputMode::ByName, "photo", {"jpg (*.jpg)"}},  // the name shown ends in jpg
+        {OutputMode::Pj1, "photo-projector.pj1", {TargetKind::Pj1}},
+        {OutputMode::Jpeg, "photo-projector.jpg", {TargetKind::Jpeg}},
+        {OutputMode::ByName, "photo-projector.jpg", {TargetKind::Jpeg}},  // the name shown ends in jpg
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(m_view.SaveAsForProjector(c.mode));  // the dialog is cancelled
-        EXPECT_EQ(m_view.offeredName, Q(m_dir / c.name));
-        EXPECT_EQ(m_view.offeredFilters, c.filters);
+        EXPECT_EQ(m_view.offered.defaultPath, Q(m_dir / c.name));
+        EXPECT_EQ(m_view.offered.mode, c.mode);
+        EXPECT_EQ(m_view.offered.kinds, c.kinds);
     }
+}
+
+TEST_F(LumecastViewTest, ACanvasIsOfferedInThePicturesFolderElseInTheHomeFolder) {
+    lumeshot::test::ScopedEnvironment home("HOME", m_dir.Path().string());
+    lumeshot::test::ScopedEnvironment config("XDG_CONFIG_HOME", (m_dir / "config").string());
+    m_view.colourAnswers = {QColor(0, 90, 200)};
+    m_view.OnBackGroundColor();
+    ASSERT_TRUE(m_view.IsCanvas());
+    m_view.SaveAsForProjector(OutputMode::ByName);
+    EXPECT_EQ(m_view.offered.defaultPath, Q(m_dir / "text-projector.pj1"));
+
+    std::filesystem::create_directory(m_dir / "Pictures");
+    m_view.SaveAsForProjector(OutputMode::ByName);
+    EXPECT_EQ(m_view.offered.defaultPath, Q(m_dir / "Pictures" / "text-projector.pj1"));
 }
 
 TEST_F(LumecastViewTest, OptimizeIsOneUndoStepAndSaveAsEndsTheHistory) {

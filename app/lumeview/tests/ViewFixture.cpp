@@ -15,9 +15,8 @@ QString TestView::AskOpenPath() {
     return answer;
 }
 
-QString TestView::AskSavePath(const QString& defaultName, const QStringList& filters) {
-    offeredName = defaultName;
-    offeredFilters = filters;
+QString TestView::AskSavePath(const lumeview::SaveAsOffer& offer) {
+    offered = offer;
     if (saveAnswers.empty()) return {};
     QString answer = saveAnswers.front();
     saveAnswers.pop_front();

@@ -24,13 +24,12 @@ public:
     std::deque<QString> saveAnswers;
     std::deque<SendOutcome> sendAnswers;
     std::deque<QColor> colourAnswers;  // an invalid colour cancels the colour dialog
-    QString offeredName;
-    QStringList offeredFilters;
+    lumeview::SaveAsOffer offered;
     std::vector<SendRequest> sendRequests;
 
 protected:
     QString AskOpenPath() override;
-    QString AskSavePath(const QString& defaultName, const QStringList& filters) override;
+    QString AskSavePath(const lumeview::SaveAsOffer& offer) override;
     SendOutcome RunSendDialog(const SendRequest& request) override;
     QColor AskColour(const QColor& initial) override;
 };

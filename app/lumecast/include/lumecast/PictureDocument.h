@@ -71,6 +71,8 @@ public:
     const lumeimaging::Picture& Picture() const { return m_steps.Current().picture; }
     // The file Save As and Send MyImage start from; empty before a picture.
     const std::filesystem::path& PicturePath() const { return m_picturePath; }
+    // A canvas not saved yet: its picture path names no file of its own.
+    bool IsNewCanvas() const { return m_loaded && m_picturePath == m_canvasFile; }
     // The file name of the opened or saved file, "None" before one.
     std::string Title() const;
     const OpenedFile& Opened() const { return m_opened; }

@@ -15,6 +15,7 @@
 #include "lumeimaging/ProjectorTarget.h"
 #include "lumeview/KeyText.h"
 #include "lumeview/LumecastDoc.h"
+#include "lumeview/SaveAsDialog.h"
 #include "lumeview/TextSettings.h"
 
 namespace lumeview {
@@ -103,7 +104,7 @@ protected:
 
     // The dialogs that ask for a file or send; tests answer them in their place.
     virtual QString AskOpenPath();
-    virtual QString AskSavePath(const QString& defaultName, const QStringList& filters);
+    virtual QString AskSavePath(const lumeview::SaveAsOffer& offer);
     virtual SendOutcome RunSendDialog(const SendRequest& request);
     virtual QColor AskColour(const QColor& initial);
 

@@ -17,6 +17,9 @@ enum CastTextId : unsigned {
     kTextLoadFailed = 61,
     kTextNotSaved = 203,
     kTextCropFieldsEmpty = 355,
+    kTextAllFiles = 365,
+    kTextProjectorGif = 366,
+    kTextAllPictures = 375,
 };
 
 // The catalog text (category, id) as a QString, inserts filled in.
