@@ -25,8 +25,8 @@ OpenChoice LoadOpenChoice(const std::filesystem::path& settingsFile) {
 bool SaveOpenChoice(const std::filesystem::path& settingsFile, const OpenChoice& choice) {
     std::error_code ignored;  // a folder that cannot be made fails the write below
     std::filesystem::create_directories(settingsFile.parent_path(), ignored);
-    return lumeshot::IniProfile::WriteStrings(settingsFile, {{kSection, kFolderKey, choice.folder.string()},
-                                                             {kSection, kFilterKey, choice.filterKey}});
+    return lumeshot::IniProfile::WriteStrings(
+        settingsFile, {{kSection, kFolderKey, choice.folder.string()}, {kSection, kFilterKey, choice.filterKey}});
 }
 
 std::filesystem::path StartFolder(const OpenChoice& choice, const std::filesystem::path& fallback) {

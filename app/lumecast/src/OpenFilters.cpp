@@ -37,14 +37,15 @@ std::vector<OpenFilter> OpenFilters(const std::vector<lumeimaging::ReadableKind>
         {kAllPicturesKey, names.allPictures + " (" + Patterns(allSuffixes) + ")"},
         {kProjectorGifKey, names.projectorGif + " (*.pj1)"},
     };
-    for (const auto& [name, suffixes] : suffixesByName) filters.push_back({name, name + " (" + Patterns(suffixes) + ")"});
+    for (const auto& [name, suffixes] : suffixesByName)
+        filters.push_back({name, name + " (" + Patterns(suffixes) + ")"});
     filters.push_back({kAllFilesKey, names.allFiles + " (*)"});
     return filters;
 }
 
 std::size_t StartFilter(const std::vector<OpenFilter>& filters, const std::string& rememberedKey) {
-    const auto found =
-        std::find_if(filters.begin(), filters.end(), [&](const OpenFilter& filter) { return filter.key == rememberedKey; });
+    const auto found = std::find_if(filters.begin(), filters.end(),
+                                    [&](const OpenFilter& filter) { return filter.key == rememberedKey; });
     return found == filters.end() ? 0 : std::size_t(found - filters.begin());
 }
 

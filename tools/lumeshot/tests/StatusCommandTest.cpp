@@ -84,7 +84,10 @@ TEST(StatusCommand, AFailedMailIsReportedByItsOwnPollOnly) {
     ToolProcess status({"status", "--ip", "127.4.203.1", "--ini", ini.string(), "--every", "1"});
     EXPECT_THAT(status.ReadLine(), HasSubstr("error none"));
     projector.server.Stop();
-    EXPECT_THAT(status.ReadLine(), HasSubstr("not reachable"));  // the disconnection mail fails
+    // On a loaded machine a further poll may still have seen the projector.
+    std::string line = status.ReadLine();
+    while (line.find("error none") != std::string::npos) line = status.ReadLine();
+    EXPECT_THAT(line, HasSubstr("not reachable"));               // the disconnection mail fails
     EXPECT_THAT(status.ReadLine(), HasSubstr("not reachable"));  // no mail this time
     status.Signal(SIGINT);
     const ToolResult ended = status.Wait();
