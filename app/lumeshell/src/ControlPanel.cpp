@@ -11,6 +11,7 @@
 
 #include "lumeshell/CommandEnables.h"
 #include "lumeshell/CropSpinBox.h"
+#include "lumeshell/ElidedLabel.h"
 #include "lumeshell/PanelFields.h"
 #include "lumeview/ViewCatalog.h"
 
@@ -70,8 +71,7 @@ CControlPanel::CControlPanel(const PanelActions& actions, QWidget* parent) : QWi
     layout->addStretch();
 }
 
-QLabel* CControlPanel::AddField(const char* name, const QString& blank) {
-    auto* field = new QLabel(blank);
+QLabel* CControlPanel::AddField(QLabel* field, const QString& name) {
     field->setObjectName(name);
     field->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return field;
@@ -82,16 +82,18 @@ QGroupBox* CControlPanel::CreatePictureGroup(bool opened) {
     auto* group = new QGroupBox(CastText(9, opened ? 173 : 354));
     group->setObjectName(prefix + "Group");
     auto* form = new QFormLayout(group);
-    QLabel* name = AddField(qPrintable(prefix + "Name"), " ");
-    QLabel* dimensions = AddField(qPrintable(prefix + "Dimensions"), " ");
-    // The converted size starts as two blanks, as the panel shows before a picture.
-    QLabel* bytes = AddField(qPrintable(prefix + "Size"), opened ? " " : "  ");
+    auto* name = new ElidedLabel(" ");
+    AddField(name, prefix + "Name");
+    QLabel* dimensions = AddField(new QLabel(" "), prefix + "Dimensions");
+    QLabel* bytes = AddField(new QLabel(" "), prefix + "Size");
     form->addRow(Label(9, 41, prefix + "NameLabel"), name);
     form->addRow(Label(9, 237, prefix + "DimensionsLabel"), dimensions);
-    // The byte counts are kept but not shown, as in the panel's template.
     form->addRow(Label(9, opened ? 351 : 337, prefix + "SizeLabel"), bytes);
+    // The opened file's length is kept but not shown, as in the panel's
+    // template; the current file's shows once it is known.
     form->setRowVisible(bytes, false);
     (opened ? m_openedName : m_currentName) = name;
+    if (!opened) m_currentForm = form;
     (opened ? m_openedDimensions : m_currentDimensions) = dimensions;
     (opened ? m_openedSize : m_currentSize) = bytes;
     return group;
@@ -198,14 +200,15 @@ void CControlPanel::SetCropSpinRange(int side, int minimum, int maximum) {
 }
 
 void CControlPanel::Show(const PanelFields& fields, const CommandEnables& enables) {
-    m_openedName->setText(fields.openedName);
+    m_openedName->SetFullText(fields.openedName);
     m_openedName->setToolTip(fields.openedTooltip);
     m_openedDimensions->setText(fields.openedDimensions);
     m_openedSize->setText(fields.openedSize);
-    m_currentName->setText(fields.currentName);
+    m_currentName->SetFullText(fields.currentName);
     m_currentName->setToolTip(fields.currentTooltip);
     m_currentDimensions->setText(fields.currentDimensions);
     m_currentSize->setText(fields.currentSize);
+    m_currentForm->setRowVisible(m_currentSize, !fields.currentSize.isEmpty());
     for (CropSpinBox* spin : m_cropSpins) spin->setEnabled(enables.cropEdits);
     m_aspect->setEnabled(enables.aspect);
     m_font->setEnabled(enables.addText);

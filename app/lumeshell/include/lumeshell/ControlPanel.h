@@ -6,6 +6,7 @@
 
 class QAction;
 class QComboBox;
+class QFormLayout;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -14,6 +15,7 @@ class QSpinBox;
 namespace lumeshell {
 
 class CropSpinBox;
+class ElidedLabel;
 struct CommandEnables;
 struct PanelFields;
 
@@ -59,7 +61,7 @@ signals:
     void aspectChosen(int choice);
 
 private:
-    QLabel* AddField(const char* name, const QString& blank);
+    static QLabel* AddField(QLabel* field, const QString& name);
     QGroupBox* CreatePictureGroup(bool opened);
     QGroupBox* CreateCropGroup();
     QGroupBox* CreateResizeGroup();
@@ -68,12 +70,13 @@ private:
     void ReportEmptyFields();
     int CropStep(Side side, int step);
 
-    QLabel* m_openedName = nullptr;
+    ElidedLabel* m_openedName = nullptr;
     QLabel* m_openedDimensions = nullptr;
     QLabel* m_openedSize = nullptr;
-    QLabel* m_currentName = nullptr;
+    ElidedLabel* m_currentName = nullptr;
     QLabel* m_currentDimensions = nullptr;
     QLabel* m_currentSize = nullptr;
+    QFormLayout* m_currentForm = nullptr;  // shows the size row only while a size is known
     CropSpinBox* m_cropSpins[4] = {};
     int m_cropSpinDelta[4] = {};
     bool m_fastSpin = false;
