@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "lumeimaging/ProjectorTarget.h"
 #include "lumeshell/CommandEnables.h"
 #include "lumeshell/CropSpinBox.h"
 #include "lumeshell/ElidedLabel.h"
@@ -36,6 +37,18 @@ constexpr CropSideRule kCropSides[] = {
     {"cropBottom", 343, 1200, CControlPanel::kBottom},
 };
 
+// Rows close together, so the whole panel fits beside the picture on a
+// 768-pixel screen in the taller Chinese fonts too.
+constexpr int kRowSpacing = 2;
+constexpr QMargins kGroupMargins(8, 4, 8, 4);
+
+QFormLayout* GroupForm(QGroupBox* group) {
+    auto* form = new QFormLayout(group);
+    form->setVerticalSpacing(kRowSpacing);
+    form->setContentsMargins(kGroupMargins);
+    return form;
+}
+
 QLabel* Label(unsigned category, unsigned id, const QString& name) {
     auto* label = new QLabel(CastText(category, id));
     label->setObjectName(name);
@@ -57,6 +70,7 @@ QPushButton* CommandButton(const char* name, unsigned category, unsigned id, QAc
 CControlPanel::CControlPanel(const PanelActions& actions, QWidget* parent) : QWidget(parent) {
     setObjectName("controlPanel");
     auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(4);
     layout->addWidget(CreatePictureGroup(true));
     layout->addWidget(CreatePictureGroup(false));
     auto* crop = CreateCropGroup();
@@ -81,7 +95,7 @@ QGroupBox* CControlPanel::CreatePictureGroup(bool opened) {
     const QString prefix = opened ? "original" : "current";
     auto* group = new QGroupBox(CastText(9, opened ? 173 : 354));
     group->setObjectName(prefix + "Group");
-    auto* form = new QFormLayout(group);
+    auto* form = GroupForm(group);
     auto* name = new ElidedLabel(" ");
     AddField(name, prefix + "Name");
     QLabel* dimensions = AddField(new QLabel(" "), prefix + "Dimensions");
@@ -89,11 +103,16 @@ QGroupBox* CControlPanel::CreatePictureGroup(bool opened) {
     form->addRow(Label(9, 41, prefix + "NameLabel"), name);
     form->addRow(Label(9, 237, prefix + "DimensionsLabel"), dimensions);
     form->addRow(Label(9, opened ? 351 : 337, prefix + "SizeLabel"), bytes);
-    // The opened file's length is kept but not shown, as in the panel's
-    // template; the current file's shows once it is known.
-    form->setRowVisible(bytes, false);
+    if (opened) {
+        // The opened file's length is kept but not shown, as in the panel's template.
+        form->setRowVisible(bytes, false);
+    } else {
+        // Room for a JPEG's length in the tens of megabytes from the start, so
+        // the panel keeps its width when a size comes.
+        const QString widest = SizeAgainstLimit(99'999'999, lumeimaging::kJpegLimits.sizeLimit, QLocale());
+        bytes->setMinimumWidth(bytes->fontMetrics().horizontalAdvance(widest));
+    }
     (opened ? m_openedName : m_currentName) = name;
-    if (!opened) m_currentForm = form;
     (opened ? m_openedDimensions : m_currentDimensions) = dimensions;
     (opened ? m_openedSize : m_currentSize) = bytes;
     return group;
@@ -102,7 +121,7 @@ QGroupBox* CControlPanel::CreatePictureGroup(bool opened) {
 QGroupBox* CControlPanel::CreateCropGroup() {
     auto* group = new QGroupBox(CastText(9, 338));
     group->setObjectName("cropGroup");
-    auto* form = new QFormLayout(group);
+    auto* form = GroupForm(group);
     m_aspect = new QComboBox;
     m_aspect->setObjectName("aspectCombo");
     m_aspect->addItems({CastText(5, 17), CastText(5, 1), CastText(5, 2)});
@@ -131,7 +150,7 @@ QGroupBox* CControlPanel::CreateCropGroup() {
 QGroupBox* CControlPanel::CreateResizeGroup() {
     auto* group = new QGroupBox(CastText(53, 20));
     group->setObjectName("resizeGroup");
-    auto* form = new QFormLayout(group);
+    auto* form = GroupForm(group);
     auto* horizontal = new QSpinBox;
     horizontal->setObjectName("horizontalSizeSpin");
     horizontal->setRange(0, 200);
@@ -153,6 +172,8 @@ QGroupBox* CControlPanel::CreateTextGroup(const PanelActions& actions) {
     auto* group = new QGroupBox(CastText(9, 345));
     group->setObjectName("textGroup");
     auto* layout = new QVBoxLayout(group);
+    layout->setSpacing(kRowSpacing);
+    layout->setContentsMargins(kGroupMargins);
     layout->addWidget(CommandButton("addTextButton", 9, 346, actions.addText));
     // The font button is part of the panel but hidden, as in its template.
     m_font = new QPushButton(CastText(9, 372));
@@ -208,7 +229,6 @@ void CControlPanel::Show(const PanelFields& fields, const CommandEnables& enable
     m_currentName->setToolTip(fields.currentTooltip);
     m_currentDimensions->setText(fields.currentDimensions);
     m_currentSize->setText(fields.currentSize);
-    m_currentForm->setRowVisible(m_currentSize, !fields.currentSize.isEmpty());
     for (CropSpinBox* spin : m_cropSpins) spin->setEnabled(enables.cropEdits);
     m_aspect->setEnabled(enables.aspect);
     m_font->setEnabled(enables.addText);

@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 
 #include "common/MessageBoxService.h"
 #include "commonqt/Localize.h"
@@ -171,7 +172,8 @@ void CMainFrame::CreateControlPanel() {
                                  Action(kOptimizeJpeg), Action(kSaveAs), Action(kTrans)},
                                 dock);
     // Wide enough for a usual file name; longer ones are elided.
-    m_panel->setMinimumWidth(kPanelWidth);
+    const int panelWidth = std::max(kPanelWidth, m_panel->minimumSizeHint().width());
+    m_panel->setMinimumWidth(panelWidth);
     ConnectPanel();
     // On a low screen the panel scrolls rather than making the window taller than the screen.
     auto* scroll = new QScrollArea(dock);
@@ -180,7 +182,7 @@ void CMainFrame::CreateControlPanel() {
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
     scroll->setWidget(m_panel);
-    scroll->setMinimumWidth(kPanelWidth + scroll->verticalScrollBar()->sizeHint().width());
+    scroll->setMinimumWidth(panelWidth + scroll->verticalScrollBar()->sizeHint().width());
     dock->setWidget(scroll);
     addDockWidget(Qt::RightDockWidgetArea, dock);
 }

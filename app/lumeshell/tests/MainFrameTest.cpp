@@ -199,12 +199,11 @@ TEST_F(MainFrameTest, AfterOptimizeThePanelShowsTheSizeAgainstTheLimit) {
     auto* size = m_frame.findChild<QLabel*>("currentSize");
     ASSERT_NE(size, nullptr);
     Open(MakePicture("wide.bmp", 2000, 1500, 6));
-    EXPECT_TRUE(size->isHidden());  // a BMP's length says nothing about a projector
+    EXPECT_EQ(size->text(), "");  // a BMP's length says nothing about a projector
 
     Optimize();
     const std::int64_t bytes = m_frame.Doc().Document().State().optimizedBytes;
     ASSERT_GT(bytes, 0);
-    EXPECT_FALSE(size->isHidden());
     EXPECT_EQ(size->text(), lumeshell::SizeAgainstLimit(bytes, 130816, QLocale()));
 }
 

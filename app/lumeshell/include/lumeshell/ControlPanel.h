@@ -6,7 +6,6 @@
 
 class QAction;
 class QComboBox;
-class QFormLayout;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -76,7 +75,6 @@ private:
     ElidedLabel* m_currentName = nullptr;
     QLabel* m_currentDimensions = nullptr;
     QLabel* m_currentSize = nullptr;
-    QFormLayout* m_currentForm = nullptr;  // shows the size row only while a size is known
     CropSpinBox* m_cropSpins[4] = {};
     int m_cropSpinDelta[4] = {};
     bool m_fastSpin = false;
