@@ -66,8 +66,7 @@ int PictureDocument::Open(const std::filesystem::path& file) {
 int PictureDocument::Crop(const lumeimaging::CropRect& region) {
     lumeimaging::Picture cropped = Picture();
     if (const int error = cropped.CropPicture(region.left, region.top, region.width, region.height)) return error;
-    m_steps.Push();
-    m_steps.Current().picture = cropped;
+    PushEdit().picture = cropped;
     const int error = WriteWorkingCopy();
     Notify();
     return error;
@@ -89,7 +88,7 @@ int PictureDocument::Fill(lumeimaging::Colour colour) {
     if (newCanvas)
         MakeCanvas();
     else
-        m_steps.Push();
+        PushEdit();
     PictureState& state = m_steps.Current();
     state.canvas = true;
     state.picture.ReduceColours(8);
@@ -101,8 +100,7 @@ int PictureDocument::Fill(lumeimaging::Colour colour) {
 }
 
 int PictureDocument::CommitText(const std::function<int(lumeimaging::Picture&)>& draw) {
-    m_steps.Push();
-    draw(m_steps.Current().picture);
+    draw(PushEdit().picture);
     const int error = WriteWorkingCopy();
     Notify();
     return error;
@@ -137,6 +135,8 @@ int PictureDocument::SaveAs(const std::filesystem::path& file, lumeimaging::Outp
     state.picture = saved;
     state.workingFile = file;
     state.kind = KindOfFile(file);
+    // From here on the saved file's own length tells the picture's size.
+    state.optimizedBytes = -1;
     m_picturePath = file;
     m_pathName = file;
     state.name = Title();
@@ -164,6 +164,13 @@ void PictureDocument::SetSession(const EditSession& session) {
 bool PictureDocument::TakesText() const {
     lumeimaging::FileInfo info;
     return State().canvas || lumeimaging::ReadFileInfo(m_picturePath, info) != lumeimaging::kKitOk || info.bits >= 9;
+}
+
+// An edit changes the picture, so a size Optimize found no longer describes it.
+PictureState& PictureDocument::PushEdit() {
+    m_steps.Push();
+    m_steps.Current().optimizedBytes = -1;
+    return m_steps.Current();
 }
 
 // After a crop or a committed text the picture goes to the working copy of

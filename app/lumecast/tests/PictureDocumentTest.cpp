@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 #include "lumecast/PictureDocument.h"
@@ -179,6 +180,50 @@ TEST_F(PictureDocumentTest, AnOptimizeResultShowsItsSizeOnlyWhenThePictureShrank
         EXPECT_EQ(m_doc.OutputMode(), OutputMode::Jpeg);
         EXPECT_EQ(m_doc.UndoDepth(), 1);
     }
+}
+
+// Optimize's size describes the picture it made: an edit or a save ends it,
+// and Undo brings it back with the step it belongs to.
+TEST_F(PictureDocumentTest, AnEditOrASaveEndsOptimizesSize) {
+    const lumeimaging::OptimizeResult shrunk{0, true, 120000, true, 3};
+    const struct {
+        const char* what;
+        std::function<int(PictureDocument&)> after;
+        bool undoable;
+    } cases[] = {
+        {"crop",
+         [](PictureDocument& doc) {
+             return doc.Crop({0, 0, 100, 100});
+         },
+         true},
+        {"fill",
+         [](PictureDocument& doc) {
+             return doc.Fill({0, 0, 255});
+         },
+         true},
+        {"text", [](PictureDocument& doc) { return doc.CommitText([](lumeimaging::Picture&) { return 0; }); }, true},
+        {"save", [this](PictureDocument& doc) { return doc.SaveAs(m_dir / "out.pj1", OutputMode::Pj1); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(m_doc.Open(MakePicture("photo.bmp", 640, 480, kBmp)), 0);
+        m_doc.ApplyOptimizeResult(m_doc.Picture(), shrunk, OutputMode::Pj1);
+        ASSERT_EQ(c.after(m_doc), 0);
+        EXPECT_EQ(m_doc.State().optimizedBytes, -1);
+        EXPECT_EQ(m_doc.Undo(), c.undoable);
+        if (c.undoable) {
+            EXPECT_EQ(m_doc.State().optimizedBytes, 120000);
+        }
+    }
+}
+
+TEST_F(PictureDocumentTest, ACanvasHasNoFileUntilItIsSaved) {
+    EXPECT_FALSE(m_doc.HasFile());
+    ASSERT_EQ(m_doc.Fill({0, 0, 255}), 0);
+    EXPECT_TRUE(m_doc.IsLoaded());
+    EXPECT_FALSE(m_doc.HasFile());
+    ASSERT_EQ(m_doc.SaveAs(m_dir / "slide.pj1", OutputMode::Pj1), 0);
+    EXPECT_TRUE(m_doc.HasFile());
 }
 
 TEST_F(PictureDocumentTest, SaveAsMakesTheFileThePicturesOwnAndEndsTheHistory) {

@@ -1,6 +1,7 @@
 #include "lumeshell/CommandEnables.h"
 
 #include "lumecast/PictureDocument.h"
+#include "lumegate/UserData.h"
 #include "lumeimaging/ProjectorTarget.h"
 
 namespace lumeshell {
@@ -35,6 +36,12 @@ CommandEnables EvaluateEnables(const CommandState& state) {
     enables.saveAs = loaded && !editing;
     enables.send = loaded && !editing && state.sendable;
     return enables;
+}
+
+ShownCommands CommandsShownTo(int rights) {
+    ShownCommands shown;
+    shown.mailSettings = (rights & kRightManage) != 0;
+    return shown;
 }
 
 }  // namespace lumeshell

@@ -9,8 +9,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "lumeimaging/ProjectorTarget.h"
 #include "lumeshell/CommandEnables.h"
 #include "lumeshell/CropSpinBox.h"
+#include "lumeshell/ElidedLabel.h"
 #include "lumeshell/PanelFields.h"
 #include "lumeview/ViewCatalog.h"
 
@@ -35,6 +37,18 @@ constexpr CropSideRule kCropSides[] = {
     {"cropBottom", 343, 1200, CControlPanel::kBottom},
 };
 
+// Rows close together, so the whole panel fits beside the picture on a
+// 768-pixel screen in the taller Chinese fonts too.
+constexpr int kRowSpacing = 2;
+constexpr QMargins kGroupMargins(8, 4, 8, 4);
+
+QFormLayout* GroupForm(QGroupBox* group) {
+    auto* form = new QFormLayout(group);
+    form->setVerticalSpacing(kRowSpacing);
+    form->setContentsMargins(kGroupMargins);
+    return form;
+}
+
 QLabel* Label(unsigned category, unsigned id, const QString& name) {
     auto* label = new QLabel(CastText(category, id));
     label->setObjectName(name);
@@ -56,6 +70,7 @@ QPushButton* CommandButton(const char* name, unsigned category, unsigned id, QAc
 CControlPanel::CControlPanel(const PanelActions& actions, QWidget* parent) : QWidget(parent) {
     setObjectName("controlPanel");
     auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(4);
     layout->addWidget(CreatePictureGroup(true));
     layout->addWidget(CreatePictureGroup(false));
     auto* crop = CreateCropGroup();
@@ -70,8 +85,7 @@ CControlPanel::CControlPanel(const PanelActions& actions, QWidget* parent) : QWi
     layout->addStretch();
 }
 
-QLabel* CControlPanel::AddField(const char* name, const QString& blank) {
-    auto* field = new QLabel(blank);
+QLabel* CControlPanel::AddField(QLabel* field, const QString& name) {
     field->setObjectName(name);
     field->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return field;
@@ -81,16 +95,23 @@ QGroupBox* CControlPanel::CreatePictureGroup(bool opened) {
     const QString prefix = opened ? "original" : "current";
     auto* group = new QGroupBox(CastText(9, opened ? 173 : 354));
     group->setObjectName(prefix + "Group");
-    auto* form = new QFormLayout(group);
-    QLabel* name = AddField(qPrintable(prefix + "Name"), " ");
-    QLabel* dimensions = AddField(qPrintable(prefix + "Dimensions"), " ");
-    // The converted size starts as two blanks, as the panel shows before a picture.
-    QLabel* bytes = AddField(qPrintable(prefix + "Size"), opened ? " " : "  ");
+    auto* form = GroupForm(group);
+    auto* name = new ElidedLabel(" ");
+    AddField(name, prefix + "Name");
+    QLabel* dimensions = AddField(new QLabel(" "), prefix + "Dimensions");
+    QLabel* bytes = AddField(new QLabel(" "), prefix + "Size");
     form->addRow(Label(9, 41, prefix + "NameLabel"), name);
     form->addRow(Label(9, 237, prefix + "DimensionsLabel"), dimensions);
-    // The byte counts are kept but not shown, as in the panel's template.
     form->addRow(Label(9, opened ? 351 : 337, prefix + "SizeLabel"), bytes);
-    form->setRowVisible(bytes, false);
+    if (opened) {
+        // The opened file's length is kept but not shown, as in the panel's template.
+        form->setRowVisible(bytes, false);
+    } else {
+        // Room for a JPEG's length in the tens of megabytes from the start, so
+        // the panel keeps its width when a size comes.
+        const QString widest = SizeAgainstLimit(99'999'999, lumeimaging::kJpegLimits.sizeLimit, QLocale());
+        bytes->setMinimumWidth(bytes->fontMetrics().horizontalAdvance(widest));
+    }
     (opened ? m_openedName : m_currentName) = name;
     (opened ? m_openedDimensions : m_currentDimensions) = dimensions;
     (opened ? m_openedSize : m_currentSize) = bytes;
@@ -100,7 +121,7 @@ QGroupBox* CControlPanel::CreatePictureGroup(bool opened) {
 QGroupBox* CControlPanel::CreateCropGroup() {
     auto* group = new QGroupBox(CastText(9, 338));
     group->setObjectName("cropGroup");
-    auto* form = new QFormLayout(group);
+    auto* form = GroupForm(group);
     m_aspect = new QComboBox;
     m_aspect->setObjectName("aspectCombo");
     m_aspect->addItems({CastText(5, 17), CastText(5, 1), CastText(5, 2)});
@@ -129,7 +150,7 @@ QGroupBox* CControlPanel::CreateCropGroup() {
 QGroupBox* CControlPanel::CreateResizeGroup() {
     auto* group = new QGroupBox(CastText(53, 20));
     group->setObjectName("resizeGroup");
-    auto* form = new QFormLayout(group);
+    auto* form = GroupForm(group);
     auto* horizontal = new QSpinBox;
     horizontal->setObjectName("horizontalSizeSpin");
     horizontal->setRange(0, 200);
@@ -151,6 +172,8 @@ QGroupBox* CControlPanel::CreateTextGroup(const PanelActions& actions) {
     auto* group = new QGroupBox(CastText(9, 345));
     group->setObjectName("textGroup");
     auto* layout = new QVBoxLayout(group);
+    layout->setSpacing(kRowSpacing);
+    layout->setContentsMargins(kGroupMargins);
     layout->addWidget(CommandButton("addTextButton", 9, 346, actions.addText));
     // The font button is part of the panel but hidden, as in its template.
     m_font = new QPushButton(CastText(9, 372));
@@ -198,11 +221,11 @@ void CControlPanel::SetCropSpinRange(int side, int minimum, int maximum) {
 }
 
 void CControlPanel::Show(const PanelFields& fields, const CommandEnables& enables) {
-    m_openedName->setText(fields.openedName);
+    m_openedName->SetFullText(fields.openedName);
     m_openedName->setToolTip(fields.openedTooltip);
     m_openedDimensions->setText(fields.openedDimensions);
     m_openedSize->setText(fields.openedSize);
-    m_currentName->setText(fields.currentName);
+    m_currentName->SetFullText(fields.currentName);
     m_currentName->setToolTip(fields.currentTooltip);
     m_currentDimensions->setText(fields.currentDimensions);
     m_currentSize->setText(fields.currentSize);

@@ -41,6 +41,7 @@ bool CLumecastApp::InitInstance(const QString& fileToOpen) {
     }
     m_mainFrame = std::make_unique<CMainFrame>(m_programDirectory);
     connect(m_mainFrame.get(), &CMainFrame::aboutRequested, this, &CLumecastApp::OnAbout);
+    m_mainFrame->SetUserRights(m_userRights);
     m_mainFrame->setWindowTitle(m_strTitle);
     m_mainFrame->show();
     if (!m_strFileToOpen.isEmpty()) m_mainFrame->OpenFile(std::exchange(m_strFileToOpen, QString()));
@@ -59,7 +60,10 @@ bool CLumecastApp::Login() {
         CLoginDialog login;
         login.m_nRequiredRight = kRequiredRight;
         const int result = login.exec();
-        if (result == IDOK) return true;
+        if (result == IDOK) {
+            m_userRights = login.Rights();
+            return true;
+        }
         if (result == IDCANCEL) return false;
         if (result == CLoginDialog::kResultNoUsers) {
             if (!std::filesystem::exists(m_programDirectory / "Acctwarden")) {

@@ -5,9 +5,13 @@
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 
 #include "common/MessageBoxService.h"
 #include "commonqt/Localize.h"
@@ -15,6 +19,7 @@
 #include "lumeshell/CommandEnables.h"
 #include "lumeshell/ControlPanel.h"
 #include "lumeshell/PanelFields.h"
+#include "lumeshell/WindowTitle.h"
 #include "lumeview/LumecastView.h"
 #include "lumeview/ViewCatalog.h"
 
@@ -40,6 +45,7 @@ constexpr CommandInfo kCommands[] = {
     {CMainFrame::kSave, "saveAction", "", 40, nullptr, QKeySequence::Save},
     {CMainFrame::kSaveAs, "saveAsAction", "22;Save As...", 40, "document-save-as", QKeySequence::UnknownKey},
     {CMainFrame::kUserEdit, "userEditAction", "24;&UserEdit...", 48, nullptr, QKeySequence::UnknownKey},
+    {CMainFrame::kMailSettings, "mailSettingsAction", "70;&Mail Settings...", 71, nullptr, QKeySequence::UnknownKey},
     {CMainFrame::kExit, "exitAction", "25;E&xit", 49, nullptr, QKeySequence::UnknownKey},
     {CMainFrame::kUndo, "undoAction", "26;&Undo", 41, "edit-undo", QKeySequence::Undo},
     {CMainFrame::kTrim, "trimAction", "27;&Trim", 42, "edit-cut", QKeySequence::UnknownKey},
@@ -51,6 +57,11 @@ constexpr CommandInfo kCommands[] = {
     {CMainFrame::kTrans, "transAction", "33;&Send MyImage...", 46, "mail-send", QKeySequence::UnknownKey},
     {CMainFrame::kAbout, "aboutAction", "34;&About Lumeshot...", 47, "help-about", QKeySequence::UnknownKey},
 };
+
+// The window's least size keeps this much of the picture in view beside the
+// panel; with menus and toolbar it fits a 1024 x 768 screen with room to spare.
+constexpr QSize kMinimumPictureArea(400, 300);
+constexpr int kPanelWidth = 260;
 
 // A tooltip buffer holds 80 characters.
 QString Tooltip(const QString& text) {
@@ -64,6 +75,7 @@ CMainFrame::CMainFrame(std::filesystem::path programDirectory, const ViewFactory
     setObjectName("mainFrame");
     setWindowTitle(CastText(9, kTextAppName));
     resize(1000, 750);
+    m_view->setMinimumSize(kMinimumPictureArea);
     setCentralWidget(m_view);
     CreateActions();
     CreateMenus();
@@ -94,6 +106,9 @@ void CMainFrame::CreateActions() {
     connect(Action(kSaveAs), &QAction::triggered, m_view,
             [this] { m_view->SaveAsForProjector(lumeimaging::OutputMode::ByName); });
     connect(Action(kUserEdit), &QAction::triggered, this, &CMainFrame::OnUserEdit);
+    // Shown once the login tells the user's rights.
+    Action(kMailSettings)->setVisible(false);
+    connect(Action(kMailSettings), &QAction::triggered, this, &CMainFrame::OnMailSettings);
     connect(Action(kExit), &QAction::triggered, this, &QWidget::close);
     connect(Action(kUndo), &QAction::triggered, m_view, &CLumecastView::UndoLastEdit);
     connect(Action(kTrim), &QAction::triggered, m_view, &CLumecastView::OnCrop);
@@ -110,7 +125,7 @@ void CMainFrame::CreateActions() {
 void CMainFrame::CreateMenus() {
     QMenu* file = menuBar()->addMenu("56;File");
     file->setObjectName("fileMenu");
-    file->addActions({Action(kOpen), Action(kSaveAs), Action(kUserEdit)});
+    file->addActions({Action(kOpen), Action(kSaveAs), Action(kUserEdit), Action(kMailSettings)});
     file->addSeparator();
     file->addAction(Action(kExit));
 
@@ -156,10 +171,19 @@ void CMainFrame::CreateControlPanel() {
     m_panel = new CControlPanel({Action(kTrim), Action(kAddText), Action(kBackGround), Action(kOptimizePj1),
                                  Action(kOptimizeJpeg), Action(kSaveAs), Action(kTrans)},
                                 dock);
-    // Wide enough for a usual file name before the first picture sets the texts.
-    m_panel->setMinimumWidth(260);
+    // Wide enough for a usual file name; longer ones are elided.
+    const int panelWidth = std::max(kPanelWidth, m_panel->minimumSizeHint().width());
+    m_panel->setMinimumWidth(panelWidth);
     ConnectPanel();
-    dock->setWidget(m_panel);
+    // On a low screen the panel scrolls rather than making the window taller than the screen.
+    auto* scroll = new QScrollArea(dock);
+    scroll->setObjectName("controlPanelScroll");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(m_panel);
+    scroll->setMinimumWidth(panelWidth + scroll->verticalScrollBar()->sizeHint().width());
+    dock->setWidget(scroll);
     addDockWidget(Qt::RightDockWidgetArea, dock);
 }
 
@@ -187,6 +211,12 @@ void CMainFrame::RefreshCommands() {
     Action(kOptimizeJpeg)->setEnabled(enables.optimize);
     Action(kTrans)->setEnabled(enables.send);
     Action(kUserEdit)->setEnabled(std::filesystem::exists(m_programDirectory / "Acctwarden"));
+    Action(kMailSettings)->setEnabled(std::filesystem::exists(m_programDirectory / "Mailset"));
+    setWindowTitle(WindowTitle(m_doc.Document()));
+}
+
+void CMainFrame::SetUserRights(int rights) {
+    Action(kMailSettings)->setVisible(CommandsShownTo(rights).mailSettings);
 }
 
 void CMainFrame::ShowContextMenu(const QPoint& globalPosition) {
@@ -199,6 +229,14 @@ void CMainFrame::ShowContextMenu(const QPoint& globalPosition) {
 void CMainFrame::OnUserEdit() {
     CUserCfgDialog dialog(this);
     dialog.exec();
+}
+
+// Mailset runs as a program of its own, so its dialog never blocks the picture.
+void CMainFrame::OnMailSettings() {
+    QProcess mailset;
+    mailset.setProgram(QString::fromStdString((m_programDirectory / "Mailset").string()));
+    if (!mailset.startDetached())
+        ShowCastMessage(CastText(9, 392, mailset.errorString().toStdString()), MB_OK | MB_ICONERROR);
 }
 
 void CMainFrame::OpenFile(const QString& path) {

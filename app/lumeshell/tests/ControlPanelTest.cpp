@@ -12,6 +12,7 @@
 #include "lumeshell/CommandEnables.h"
 #include "lumeshell/ControlPanel.h"
 #include "lumeshell/CropSpinBox.h"
+#include "lumeshell/ElidedLabel.h"
 #include "lumeshell/PanelFields.h"
 
 namespace {
@@ -107,11 +108,40 @@ TEST_F(ControlPanelTest, ShowsTheDocumentsFieldsWithFullPathsAsTooltips) {
     EXPECT_EQ(text("originalName"), "photo.jpg");
     EXPECT_EQ(text("originalDimensions"), "640 x 480");
     EXPECT_EQ(text("currentDimensions"), "320 x 200");
-    EXPECT_EQ(m_panel.findChild<QWidget*>("originalName")->toolTip(), "...");  // too long for a tooltip
+    // Too long for a tooltip: the name alone.
+    EXPECT_EQ(m_panel.findChild<QWidget*>("originalName")->toolTip(), "photo.jpg");
     EXPECT_EQ(m_panel.findChild<QWidget*>("currentName")->toolTip(),
               QString::fromStdString((trials.path().toStdString() + "/tmp.jpg")));
     EXPECT_TRUE(Enabled("cropLeftSpin"));
     EXPECT_FALSE(Enabled("aspectCombo"));
+}
+
+TEST_F(ControlPanelTest, ALongFileNameIsElidedInTheMiddleAndNeverWidensThePanel) {
+    QTemporaryDir trials;
+    lumecast::PictureDocument document(trials.path().toStdString(), "text.pj1");
+    m_panel.resize(260, 800);
+    m_panel.show();
+    ASSERT_EQ(document.Open(MakePicture("short.jpg", 640, 480, 10)), 0);
+    m_panel.Show(lumeshell::PanelFields::Of(document), CommandEnables{});
+    const int width = m_panel.sizeHint().width();
+    const std::string name = "harbour-" + std::string(150, 'x') + "-evening.jpg";
+    ASSERT_EQ(document.Open(MakePicture(name, 640, 480, 10)), 0);
+    m_panel.Show(lumeshell::PanelFields::Of(document), CommandEnables{});
+    EXPECT_EQ(m_panel.sizeHint().width(), width);
+
+    auto* field = m_panel.findChild<lumeshell::ElidedLabel*>("originalName");
+    ASSERT_NE(field, nullptr);
+    const QString shown = field->text();
+    EXPECT_TRUE(shown.startsWith("harbour-")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("ing.jpg")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026)));
+    EXPECT_LE(field->fontMetrics().horizontalAdvance(shown), field->width());
+    EXPECT_EQ(field->toolTip(), QString::fromStdString((m_dir / name).string()));
+
+    m_panel.resize(600, 800);  // a wider panel shows more of the name
+    EXPECT_GT(field->text().size(), shown.size());
+    m_panel.resize(2000, 800);
+    EXPECT_EQ(field->text(), QString::fromStdString(name));
 }
 
 TEST_F(ControlPanelTest, WithAnAspectChosenAShrinkingStepStopsAtATopOfZero) {

@@ -1,12 +1,21 @@
 #include <QAction>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QResizeEvent>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QToolBar>
 #include <random>
+#include <set>
 
 #include "ShellFixture.h"
 #include "common/MessageBoxService.h"
+#include "lumegate/UserData.h"
+#include "lumeshell/ControlPanel.h"
 #include "lumeshell/MainFrame.h"
+#include "lumeshell/PanelFields.h"
+#include "lumeview/ViewCatalog.h"
+#include "testsupport/Wait.h"
 
 namespace {
 
@@ -14,6 +23,19 @@ using lumeshot::IDCANCEL;
 using lumeshot::IDNO;
 using lumeshot::IDOK;
 using lumeshot::IDYES;
+
+// Records every width a widget takes after it is made.
+class WidthRecorder : public QObject {
+public:
+    explicit WidthRecorder(QWidget* widget) { widget->installEventFilter(this); }
+    std::set<int> widths;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize) widths.insert(static_cast<QResizeEvent*>(event)->size().width());
+        return false;
+    }
+};
 
 class MainFrameTest : public ShellFixture {
 protected:
@@ -171,6 +193,76 @@ TEST_F(MainFrameTest, ToolbarHoldsTheCommandsInOrderWithCatalogTooltips) {
     EXPECT_EQ(m_frame.Action(CMainFrame::kOpen)->toolTip(), "Open");
     EXPECT_EQ(m_frame.Action(CMainFrame::kOpen)->statusTip(), "Open an image file");
     EXPECT_EQ(m_frame.size(), QSize(1000, 750));
+}
+
+TEST_F(MainFrameTest, AfterOptimizeThePanelShowsTheSizeAgainstTheLimit) {
+    auto* size = m_frame.findChild<QLabel*>("currentSize");
+    ASSERT_NE(size, nullptr);
+    Open(MakePicture("wide.bmp", 2000, 1500, 6));
+    EXPECT_EQ(size->text(), "");  // a BMP's length says nothing about a projector
+
+    Optimize();
+    const std::int64_t bytes = m_frame.Doc().Document().State().optimizedBytes;
+    ASSERT_GT(bytes, 0);
+    EXPECT_EQ(size->text(), lumeshell::SizeAgainstLimit(bytes, 130816, QLocale()));
+}
+
+TEST_F(MainFrameTest, ACanvasIsUntitledUntilItIsSaved) {
+    EXPECT_EQ(m_frame.windowTitle(), "Lumeshot");
+    ASSERT_EQ(m_frame.Doc().Document().Fill({0, 0, 255}), 0);
+    EXPECT_EQ(m_frame.windowTitle(), "Untitled - Lumeshot");
+}
+
+TEST_F(MainFrameTest, TheProgressDialogKeepsItsWidthWhileTheStepsGoBy) {
+    Open(MakeNoise("noise.jpg", 2000, 2000));
+    QSignalSpy finished(View(), &CLumecastView::optimizeFinished);
+    m_frame.Action(CMainFrame::kOptimizeJpeg)->trigger();
+    auto* progress = View()->findChild<QProgressDialog*>("optimizeProgress");
+    ASSERT_NE(progress, nullptr);
+    const int width = progress->width();
+    WidthRecorder recorder(progress);
+    for (const QString& step :
+         {lumeview::CastText(9, 364, 1, 1400, 1050, "130,355"),
+          lumeview::CastText(9, 364, 24, 10000, 10000, "99,999,999"), lumeview::CastText(9, 364, 2, 4, 3, "9")}) {
+        progress->setLabelText(step);
+        EXPECT_EQ(progress->width(), width) << step.toStdString();
+    }
+    ASSERT_TRUE(finished.wait(60000));
+    for (const int taken : recorder.widths) EXPECT_EQ(taken, width);
+}
+
+TEST_F(MainFrameTest, TheWindowFitsA1024By768Screen) {
+    const QSize least = m_frame.minimumSizeHint().expandedTo(m_frame.minimumSize());
+    EXPECT_LE(least.width(), 1024);
+    EXPECT_LE(least.height(), 768);
+    EXPECT_GE(View()->minimumWidth(), 400);  // the picture stays in view
+    EXPECT_GE(m_frame.Panel()->width(), 260);
+}
+
+TEST_F(MainFrameTest, TheMailSettingsEntryIsAManagersAndStartsMailset) {
+    QAction* mailSettings = m_frame.Action(CMainFrame::kMailSettings);
+    EXPECT_FALSE(mailSettings->isVisible());
+    m_frame.SetUserRights(kRightImage);
+    EXPECT_FALSE(mailSettings->isVisible());
+    m_frame.SetUserRights(kRightManage | kRightImage);
+    EXPECT_TRUE(mailSettings->isVisible());
+    EXPECT_FALSE(mailSettings->isEnabled());  // no Mailset beside the program
+
+    // A stand-in Mailset that says it ran; the argument list shows no shell came between.
+    m_dir.Write("Mailset", "#!/bin/sh\necho \"$#\" > \"$0.ran\"\n");
+    std::filesystem::permissions(m_dir / "Mailset", std::filesystem::perms::owner_all);
+    CMainFrame frame(m_dir.Path());
+    frame.SetUserRights(kRightManage | kRightImage);
+    ASSERT_TRUE(frame.Action(CMainFrame::kMailSettings)->isEnabled());
+    frame.Action(CMainFrame::kMailSettings)->trigger();
+    ASSERT_TRUE(
+        lumeshot::test::WaitUntil([this] { return lumeshot::test::ReadFileText(m_dir / "Mailset.ran") == "0\n"; }));
+    EXPECT_TRUE(m_boxes->Boxes().empty());
+
+    std::filesystem::permissions(m_dir / "Mailset", std::filesystem::perms::owner_read);
+    frame.Action(CMainFrame::kMailSettings)->trigger();
+    ASSERT_EQ(m_boxes->Boxes().size(), 1u);
+    EXPECT_EQ(m_boxes->Boxes().front().text.substr(0, 40), Text(9, 392).substr(0, 40));
 }
 
 TEST_F(MainFrameTest, UserEditNeedsAcctwardenBesideTheProgram) {

@@ -1,5 +1,6 @@
 #include "lumeview/OptimizeRunner.h"
 
+#include <QLocale>
 #include <QMetaObject>
 #include <QProgressDialog>
 
@@ -12,6 +13,19 @@ namespace {
 // Thrown out of the optimizer's loop when the user cancels; the loop holds
 // nothing that needs more than its destructors.
 struct Cancelled {};
+
+QString StepText(int step, int width, int height, qint64 bytes) {
+    return CastText(9, 364, step, width, height, QLocale().toString(bytes).toStdString());
+}
+
+// As wide as the longest step text it may show, so the dialog keeps one
+// width while the steps go by.
+void KeepWidthForEveryStep(QProgressDialog& dialog) {
+    dialog.setLabelText(StepText(88, 88888, 88888, 88888888));
+    dialog.setMinimumWidth(dialog.sizeHint().width());
+    dialog.setLabelText(CastText(9, 363));
+    dialog.resize(dialog.sizeHint());
+}
 
 }  // namespace
 
@@ -57,6 +71,7 @@ void OptimizeRunner::Start(const lumeimaging::Picture& picture, lumeimaging::Out
     m_dialog->setMinimumDuration(0);
     m_dialog->setAutoClose(false);
     m_dialog->setAutoReset(false);
+    KeepWidthForEveryStep(*m_dialog);
     connect(m_dialog, &QProgressDialog::canceled, this, &OptimizeRunner::Cancel);
     m_dialog->show();
 
@@ -78,7 +93,7 @@ void OptimizeRunner::Cancel() {
 
 void OptimizeRunner::ShowStep(int step, int width, int height, qint64 bytes) {
     if (m_dialog == nullptr || m_cancel) return;
-    m_dialog->setLabelText(CastText(9, 364, step, width, height, std::to_string(bytes)));
+    m_dialog->setLabelText(StepText(step, width, height, bytes));
 }
 
 void OptimizeRunner::OnWorkerDone() {

@@ -72,6 +72,7 @@ void CLoginDialog::OnOK() {
         SelectPasswordForRetyping();
         return;
     }
+    m_rights = rights;
     done(lumeshot::IDOK);
 }
 

@@ -30,8 +30,10 @@ TEST_F(LoginDialogTest, RightPasswordInOtherLetterCaseLogsIn) {
     CLoginDialog dialog;
     dialog.m_nRequiredRight = 4;
     dialog.show();
+    EXPECT_EQ(dialog.Rights(), 0);
     LogIn(dialog, "ALICE", "secret");
     EXPECT_EQ(dialog.result(), IDOK);
+    EXPECT_EQ(dialog.Rights(), 5);  // Man and Img, for the tool's further commands
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_TRUE(m_boxes->Boxes().empty());
 }
@@ -57,6 +59,7 @@ TEST_F(LoginDialogTest, RefusalsKeepTheDialogOpen) {
         EXPECT_EQ(box.text, Text(c.message));
         EXPECT_EQ(box.caption, "Lumeshot");
         EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.Rights(), 0) << c.name.toStdString();
         // Typing again replaces the refused password instead of adding to it.
         const auto* password = dialog.findChild<QLineEdit*>("passwordEdit");
         EXPECT_EQ(password->selectedText(), c.password) << c.name.toStdString();

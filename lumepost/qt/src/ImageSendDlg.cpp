@@ -60,8 +60,10 @@ CImageSendDlg::CImageSendDlg(int listMode, QWidget* parent)
     connect(ui.manAdd, &QPushButton::clicked, this, &CImageSendDlg::OnManAdd);
     connect(ui.find, &QPushButton::clicked, this, &CImageSendDlg::StartDiscovery);
     connect(ui.retryFailed, &QPushButton::clicked, this, &CImageSendDlg::OnRetryFailed);
-    connect(ui.copyResults, &QPushButton::clicked, this,
-            [this] { QApplication::clipboard()->setText(ResultsText(m_run->Run().Results(), *m_model)); });
+    connect(ui.copyResults, &QPushButton::clicked, this, [this] {
+        QApplication::clipboard()->setText(ResultsText(m_run->Run().Results(), *m_model));
+        m_ui->statusLine->setText(SendDlgText(kTextResultsCopied));
+    });
     connect(ui.close, &QPushButton::clicked, this, &CImageSendDlg::accept);
     connect(ui.reDiscover, &QPushButton::clicked, this, [this] {
         m_nRediscover = 1;

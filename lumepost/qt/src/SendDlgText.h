@@ -50,6 +50,7 @@ enum SendDlgTextId : unsigned {
     kTextListFull = 6140,
     kTextAlreadyListed = 6122,
     kTextPasswordRefusedHint = 6123,
+    kTextResultsCopied = 6150,
 };
 
 // The OK and Cancel buttons at the foot of the small send dialogs.

@@ -488,6 +488,7 @@ TEST_F(ImageSendDlgTest, SendShowsEachRowsStateAndRetryFailedResendsOnlyThose) {
     EXPECT_EQ(QApplication::clipboard()->text(),
               QStringLiteral("127.3.144.1\tP1\t7\t%1\n127.3.144.2\tP2\t111\t%2\n127.3.144.3\tP3\t109\t%3\n")
                   .arg(Text(66), Text(59), Text(57)));
+    EXPECT_EQ(Child<QLabel>(dialog.get(), "statusLine")->text(), "Results copied to the clipboard.");
 
     ASSERT_TRUE(Child<QPushButton>(dialog.get(), "retryFailed")->isEnabled());
     SendAndWait(dialog.get(), "retryFailed");

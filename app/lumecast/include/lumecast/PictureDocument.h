@@ -75,6 +75,8 @@ public:
     bool IsNewCanvas() const { return m_loaded && m_picturePath == m_canvasFile; }
     // The file name of the opened or saved file, "None" before one.
     std::string Title() const;
+    // Whether the picture has a file of its own; a new canvas has none until it is saved.
+    bool HasFile() const { return !m_pathName.empty(); }
     const OpenedFile& Opened() const { return m_opened; }
     const EditSession& Session() const { return m_session; }
     // The mode of the last Optimize or Save As.
@@ -87,6 +89,7 @@ public:
 
 private:
     void MakeCanvas();
+    PictureState& PushEdit();
     int WriteWorkingCopy();
     void CheckFitness();
     void Notify() const;

@@ -38,4 +38,11 @@ struct CommandEnables {
 
 CommandEnables EvaluateEnables(const CommandState& state);
 
+// Which menu entries the logged-in user's rights (the user list's bits) show.
+struct ShownCommands {
+    bool mailSettings = false;  // the Mailset program: managers only
+};
+
+ShownCommands CommandsShownTo(int rights);
+
 }  // namespace lumeshell

@@ -14,6 +14,7 @@ class QSpinBox;
 namespace lumeshell {
 
 class CropSpinBox;
+class ElidedLabel;
 struct CommandEnables;
 struct PanelFields;
 
@@ -59,7 +60,7 @@ signals:
     void aspectChosen(int choice);
 
 private:
-    QLabel* AddField(const char* name, const QString& blank);
+    static QLabel* AddField(QLabel* field, const QString& name);
     QGroupBox* CreatePictureGroup(bool opened);
     QGroupBox* CreateCropGroup();
     QGroupBox* CreateResizeGroup();
@@ -68,10 +69,10 @@ private:
     void ReportEmptyFields();
     int CropStep(Side side, int step);
 
-    QLabel* m_openedName = nullptr;
+    ElidedLabel* m_openedName = nullptr;
     QLabel* m_openedDimensions = nullptr;
     QLabel* m_openedSize = nullptr;
-    QLabel* m_currentName = nullptr;
+    ElidedLabel* m_currentName = nullptr;
     QLabel* m_currentDimensions = nullptr;
     QLabel* m_currentSize = nullptr;
     CropSpinBox* m_cropSpins[4] = {};

@@ -15,7 +15,7 @@ class CMainFrame;
 class CLumecastApp : public QObject {
     Q_OBJECT
 public:
-    // programDirectory: where the Acctwarden program is looked for.
+    // programDirectory: where the Acctwarden and Mailset programs are looked for.
     explicit CLumecastApp(std::filesystem::path programDirectory);
     ~CLumecastApp() override;
 
@@ -24,7 +24,8 @@ public:
     bool InitInstance(const QString& fileToOpen);
     // Frees the catalog; returns the exit code.
     int ExitInstance();
-    // The login with the image tool right: true once a user logged in.
+    // The login with the image tool right: true once a user logged in,
+    // whose rights then decide which further commands the window shows.
     bool Login();
 
     int ExitCode() const { return m_nExitCode; }
@@ -48,4 +49,5 @@ private:
     QTranslator m_qtTranslator;
     std::unique_ptr<CMainFrame> m_mainFrame;
     int m_nExitCode = 0;
+    int m_userRights = 0;  // of the user who logged in
 };

@@ -28,6 +28,7 @@ public:
         kSave,
         kSaveAs,
         kUserEdit,
+        kMailSettings,
         kExit,
         kUndo,
         kTrim,
@@ -43,7 +44,7 @@ public:
     // Makes the view over the frame's document (tests make their own).
     using ViewFactory = std::function<CLumecastView*(CLumecastDoc&)>;
 
-    // programDirectory: where the Acctwarden program is looked for.
+    // programDirectory: where the Acctwarden and Mailset programs are looked for.
     explicit CMainFrame(std::filesystem::path programDirectory, const ViewFactory& makeView = {});
 
     CLumecastView* View() const { return m_view; }
@@ -55,6 +56,8 @@ public:
     void OpenFile(const QString& path);
     // Brings the window to the front of the desktop.
     void BringToFront();
+    // Shows the commands that the logged-in user's rights allow.
+    void SetUserRights(int rights);
 
 signals:
     void aboutRequested();
@@ -71,6 +74,7 @@ private:
     void RefreshCommands();
     void ShowContextMenu(const QPoint& globalPosition);
     void OnUserEdit();
+    void OnMailSettings();
 
     std::filesystem::path m_programDirectory;
     CLumecastDoc m_doc;

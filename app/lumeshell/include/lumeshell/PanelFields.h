@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
+#include <cstdint>
 
 namespace lumecast {
 class PictureDocument;
@@ -17,11 +19,17 @@ struct PanelFields {
     QString openedTooltip;
     QString currentName;
     QString currentDimensions;
-    QString currentSize;  // after Optimize
+    QString currentSize;  // against the projector's limit; empty when unknown
     QString currentTooltip;
 
-    // Blank fields before a picture is loaded.
-    static PanelFields Of(const lumecast::PictureDocument& document);
+    // Blank fields before a picture is loaded. The current size is
+    // Optimize's result until the picture changes or is saved, else the
+    // length of the file that holds the picture when that is a PJ1 or JPEG.
+    static PanelFields Of(const lumecast::PictureDocument& document, const QLocale& locale = QLocale());
 };
+
+// "130,355 of 130,816 bytes": a file's length beside the projector's byte
+// limit, both grouped as the locale groups numbers.
+QString SizeAgainstLimit(std::int64_t bytes, std::int64_t limit, const QLocale& locale);
 
 }  // namespace lumeshell

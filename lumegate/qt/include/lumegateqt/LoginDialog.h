@@ -23,6 +23,9 @@ public:
 
     // The right the calling tool requires: 1, 2 or 4.
     int m_nRequiredRight = 0;
+    // All rights of the user who logged in, for commands that want more
+    // than the required one; 0 until the login succeeds.
+    int Rights() const { return m_rights; }
 
 private:
     void OnOK();
@@ -32,4 +35,5 @@ private:
     CUserList m_userList;
     QLineEdit* m_userIdEdit;
     QLineEdit* m_passwordEdit;
+    int m_rights = 0;
 };
