@@ -59,13 +59,17 @@ void CropTool::Press(QPointF picturePixel) {
     if (!m_cropRegion.Region()) emit regionChanged();
 }
 
+// The fields follow the mouse, so the user sees the size while drawing.
 void CropTool::Drag(QPointF picturePixel, bool shift) {
     const bool canDrag = !m_doc.Session().textEntry || m_hover.OnFrame();
     if (!m_cropRegion.Move(float(picturePixel.x()), float(picturePixel.y()), shift, AspectChoice(m_aspectChoice),
                            canDrag))
         return;
     ShowCropFrame();
-    if (m_cropRegion.RubberBand()) return;
+    if (m_cropRegion.RubberBand()) {
+        ShowCropEdits(*m_cropRegion.RubberBand());
+        return;
+    }
     ShowCropEdits(*m_cropRegion.Region());
     emit regionChanged();
 }

@@ -1,3 +1,4 @@
+#include <QMouseEvent>
 #include <QSignalSpy>
 
 #include "ViewFixture.h"
@@ -34,6 +35,14 @@ protected:
         Crop()->Release();
     }
 
+    // A mouse event on the picture widget at a point given in picture pixels.
+    void Mouse(QEvent::Type type, QPointF picturePixel, Qt::MouseButton button, Qt::MouseButtons held) {
+        lumeview::PictureWidget* widget = m_view.PictureView();
+        const QPointF at = widget->ToWidget(QRectF(picturePixel, QSizeF(0, 0))).topLeft();
+        QMouseEvent event(type, at, widget->mapToGlobal(at), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &event);
+    }
+
     // The panel tells the tool that side's field changed.
     void Edited(Side side) { Crop()->OnCropEdited(side, {fields[0], fields[1], fields[2], fields[3]}); }
 
@@ -42,6 +51,33 @@ protected:
     QString fields[4] = {"0", "0", "0", "0"};
     std::pair<int, int> ranges[4] = {};
 };
+
+TEST_F(CropToolTest, TheFieldsShowTheRegionWhileTheMouseDrawsOrDragsIt) {
+    Open(MakePicture("hall.jpg", 2000, 1500));
+    const struct {
+        const char* what;
+        QPointF press, move;
+        std::array<const char*, 4> shown;  // left, top, right, bottom before the button goes up
+    } cases[] = {
+        {"drawing a region", {200, 300}, {1000, 900}, {"200", "300", "1000", "900"}},
+        {"moving it", {600, 600}, {700, 500}, {"300", "200", "1100", "800"}},
+        {"drawing upward and left", {1600, 1400}, {1200, 1000}, {"1200", "1000", "1600", "1400"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mouse(QEvent::MouseMove, c.press, Qt::NoButton, Qt::NoButton);
+        Mouse(QEvent::MouseButtonPress, c.press, Qt::LeftButton, Qt::LeftButton);
+        QSignalSpy shown(Crop(), &CropTool::cropFieldShown);
+        Mouse(QEvent::MouseMove, c.move, Qt::NoButton, Qt::LeftButton);
+        EXPECT_EQ(shown.size(), 4);
+        for (int side = kLeft; side <= kBottom; ++side) EXPECT_EQ(fields[side], c.shown[side]) << side;
+        EXPECT_TRUE(m_document.Session().cropDrawing);
+        Mouse(QEvent::MouseButtonRelease, c.move, Qt::LeftButton, Qt::NoButton);
+        for (int side = kLeft; side <= kBottom; ++side) EXPECT_EQ(fields[side], c.shown[side]) << side;
+        EXPECT_FALSE(m_document.Session().cropDrawing);
+        EXPECT_TRUE(m_document.Session().cropRegion);
+    }
+}
 
 TEST_F(CropToolTest, ADrawnRegionNarrowsTheSpinsAndIsCut) {
     Open(MakePicture("hall.jpg", 800, 600));
