@@ -9,6 +9,7 @@
 #include "lumeview/LumecastDoc.h"
 #include "lumeview/LumecastView.h"
 #include "lumeview/PictureWidget.h"
+#include "lumeview/TextEntry.h"
 #include "lumeview/TextOverlay.h"
 
 namespace {
@@ -30,22 +31,22 @@ struct PhotoView {
 
 void TextPreviewTick(benchmark::State& state) {
     PhotoView photo;
-    photo.view.OnAddText();
+    photo.view.Text()->BeginTextOverlay();
     QCoreApplication::processEvents();
-    auto* text = photo.view.TextEditor()->findChild<QPlainTextEdit*>("text");
+    auto* text = photo.view.Text()->Editor()->findChild<QPlainTextEdit*>("text");
     const QString typed = QStringLiteral("Projector hall A 投影机会议室 welcome to the morning session ");
     int next = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const QSignalBlocker quiet(photo.view.TextEditor());
+        const QSignalBlocker quiet(photo.view.Text()->Editor());
         text->insertPlainText(typed.mid(next++ % typed.size(), 1));
         state.ResumeTiming();
         // What a refresh tick with a change pending does: the settings reach
         // the view, the preview is drawn again and shown.
-        photo.view.OnTextSettingsChanged(false);
+        photo.view.Text()->OnTextSettingsChanged(false);
         photo.view.PictureView()->repaint();
     }
-    photo.view.TextEditor()->reject();
+    photo.view.Text()->Editor()->reject();
 }
 BENCHMARK(TextPreviewTick)->Unit(benchmark::kMillisecond)->UseRealTime();
 

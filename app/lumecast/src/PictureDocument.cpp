@@ -161,6 +161,12 @@ void PictureDocument::SetSession(const EditSession& session) {
     Notify();
 }
 
+void PictureDocument::SetSessionFlag(bool EditSession::*flag, bool value) {
+    EditSession session = m_session;
+    session.*flag = value;
+    SetSession(session);
+}
+
 bool PictureDocument::TakesText() const {
     lumeimaging::FileInfo info;
     return State().canvas || lumeimaging::ReadFileInfo(m_picturePath, info) != lumeimaging::kKitOk || info.bits >= 9;

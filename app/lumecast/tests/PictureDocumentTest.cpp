@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <random>
 
 #include "lumecast/PictureDocument.h"
 #include "lumeimaging/FileFormat.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/TestPicture.h"
 
 namespace {
 
@@ -26,18 +26,7 @@ protected:
     // over the projector's byte limit until it is cut small).
     std::filesystem::path MakePicture(const std::string& name, int width, int height, int format,
                                       bool noise = false) const {
-        lumeimaging::Picture picture;
-        EXPECT_EQ(picture.CreatePicture(float(width), float(height), 24), 0);
-        EXPECT_EQ(picture.FillPicture({200, 80, 40}), 0);
-        if (noise) {
-            lumeimaging::RgbaPixels pixels{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4)};
-            std::mt19937 random(7);
-            for (std::uint8_t& byte : pixels.bytes) byte = std::uint8_t(random());
-            EXPECT_EQ(picture.DrawOverlay(pixels, 0, 0), 0);
-        }
-        const auto file = m_dir / name;
-        EXPECT_EQ(picture.SaveFile(file, format, format == kJpeg ? 24 : 8, 12), 0);
-        return file;
+        return lumeshot::test::WriteTestPicture(m_dir / name, width, height, format, noise);
     }
 
     int Width() const { return int(m_doc.Picture().PictureWidth()); }

@@ -20,7 +20,9 @@
 #include "lumeshell/ControlPanel.h"
 #include "lumeshell/PanelFields.h"
 #include "lumeshell/WindowTitle.h"
+#include "lumeview/CropTool.h"
 #include "lumeview/LumecastView.h"
+#include "lumeview/TextEntry.h"
 #include "lumeview/ViewCatalog.h"
 
 using namespace lumeshot;
@@ -111,9 +113,9 @@ void CMainFrame::CreateActions() {
     connect(Action(kMailSettings), &QAction::triggered, this, &CMainFrame::OnMailSettings);
     connect(Action(kExit), &QAction::triggered, this, &QWidget::close);
     connect(Action(kUndo), &QAction::triggered, m_view, &CLumecastView::UndoLastEdit);
-    connect(Action(kTrim), &QAction::triggered, m_view, &CLumecastView::OnCrop);
-    connect(Action(kAddText), &QAction::triggered, m_view, &CLumecastView::OnAddText);
-    connect(Action(kBackGround), &QAction::triggered, m_view, &CLumecastView::OnBackGroundColor);
+    connect(Action(kTrim), &QAction::triggered, m_view->Crop(), &CropTool::CropToRegion);
+    connect(Action(kAddText), &QAction::triggered, m_view->Text(), &TextEntry::BeginTextOverlay);
+    connect(Action(kBackGround), &QAction::triggered, m_view, &CLumecastView::ApplyBackgroundColour);
     connect(Action(kOptimizePj1), &QAction::triggered, m_view,
             [this] { m_view->OptimizeForProjector(lumeimaging::OutputMode::Pj1); });
     connect(Action(kOptimizeJpeg), &QAction::triggered, m_view,
@@ -189,11 +191,12 @@ void CMainFrame::CreateControlPanel() {
 
 // The crop fields travel between the panel and the view as values.
 void CMainFrame::ConnectPanel() {
-    connect(m_panel, &CControlPanel::cropEdited, m_view, &CLumecastView::OnCropEdited);
-    connect(m_panel, &CControlPanel::cropFieldEmpty, m_view, &CLumecastView::OnCropFieldEmpty);
-    connect(m_panel, &CControlPanel::aspectChosen, m_view, &CLumecastView::SetAspectChoice);
-    connect(m_view, &CLumecastView::cropFieldShown, m_panel, &CControlPanel::ShowCropField);
-    connect(m_view, &CLumecastView::cropRangeShown, m_panel, &CControlPanel::SetCropSpinRange);
+    CropTool* crop = m_view->Crop();
+    connect(m_panel, &CControlPanel::cropEdited, crop, &CropTool::OnCropEdited);
+    connect(m_panel, &CControlPanel::cropFieldEmpty, crop, &CropTool::OnCropFieldEmpty);
+    connect(m_panel, &CControlPanel::aspectChosen, crop, &CropTool::SetAspectChoice);
+    connect(crop, &CropTool::cropFieldShown, m_panel, &CControlPanel::ShowCropField);
+    connect(crop, &CropTool::cropRangeShown, m_panel, &CControlPanel::SetCropSpinRange);
 }
 
 void CMainFrame::RefreshCommands() {

@@ -5,7 +5,6 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QToolBar>
-#include <random>
 #include <set>
 
 #include "ShellFixture.h"
@@ -51,19 +50,6 @@ protected:
         QSignalSpy finished(View(), &CLumecastView::optimizeFinished);
         m_frame.Action(CMainFrame::kOptimizePj1)->trigger();
         ASSERT_TRUE(finished.wait(60000));
-    }
-
-    // A JPEG of random pixels: far over the JPEG byte limit until it is cut small.
-    std::filesystem::path MakeNoise(const std::string& name, int width, int height) const {
-        lumeimaging::RgbaPixels noise{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4)};
-        std::mt19937 random(7);
-        for (std::uint8_t& byte : noise.bytes) byte = std::uint8_t(random());
-        lumeimaging::Picture picture;
-        EXPECT_EQ(picture.CreatePicture(float(width), float(height), 24), 0);
-        EXPECT_EQ(picture.DrawOverlay(noise, 0, 0), 0);
-        const auto file = m_dir / name;
-        EXPECT_EQ(picture.SaveFile(file, 10, 24, 12), 0);
-        return file;
     }
 
     void Crop(QPointF from, QPointF to) {
@@ -130,7 +116,7 @@ TEST_F(MainFrameTest, OptimizeIsOfferedUntilThePictureIsSendableAndSendOnlyThen)
 TEST_F(MainFrameTest, UndoBringsBackWhetherThePictureMayBeSent) {
     const auto optimize = [this] { return m_frame.Action(CMainFrame::kAutoResize)->isEnabled(); };
     const auto send = [this] { return m_frame.Action(CMainFrame::kTrans)->isEnabled(); };
-    Open(MakeNoise("noise.jpg", 2000, 2000));
+    Open(MakePicture("noise.jpg", 2000, 2000, 10, true));
     ASSERT_TRUE(optimize());
     ASSERT_FALSE(send());
     for (const int side : {1900, 1800, 1700}) Crop({0, 0}, {double(side), double(side)});
@@ -214,7 +200,7 @@ TEST_F(MainFrameTest, ACanvasIsUntitledUntilItIsSaved) {
 }
 
 TEST_F(MainFrameTest, TheProgressDialogKeepsItsWidthWhileTheStepsGoBy) {
-    Open(MakeNoise("noise.jpg", 2000, 2000));
+    Open(MakePicture("noise.jpg", 2000, 2000, 10, true));
     QSignalSpy finished(View(), &CLumecastView::optimizeFinished);
     m_frame.Action(CMainFrame::kOptimizeJpeg)->trigger();
     auto* progress = View()->findChild<QProgressDialog*>("optimizeProgress");

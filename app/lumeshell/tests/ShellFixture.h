@@ -10,6 +10,7 @@
 
 #include "lumeview/LumecastView.h"
 #include "testsupport/SandboxFixture.h"
+#include "testsupport/TestPicture.h"
 
 // A view whose Save As dialog answers from a queue.
 class QuietView : public CLumecastView {
@@ -29,8 +30,11 @@ protected:
     static void SetUpTestSuite();
     ShellFixture();
 
-    // A solid picture written by the kit: format 6 (BMP, not sendable), 10 (JPEG).
-    std::filesystem::path MakePicture(const std::string& name, int width, int height, int format) const;
+    // A picture in the sandbox: format 6 (BMP, not sendable), 10 (JPEG); noise barely compresses.
+    std::filesystem::path MakePicture(const std::string& name, int width, int height, int format,
+                                      bool noise = false) const {
+        return lumeshot::test::WriteTestPicture(m_dir / name, width, height, format, noise);
+    }
     static std::string Text(unsigned category, unsigned id);
     void WriteUsers(const std::string& lines) const { m_dir.Write("Config/UserList", lines); }
 };

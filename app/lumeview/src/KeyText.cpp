@@ -85,10 +85,7 @@ QString CKeyText::StyleText(const lumeshot::MessageCatalog& catalog, int weight,
 }
 
 void CKeyText::SetTextFont(const QFont& font) {
-    m_settings.face = font.family();
-    m_settings.pointSize = font.pointSize();
-    m_settings.weight = font.weight();
-    m_settings.italic = font.italic();
+    m_settings.TakeFont(font);
     ShowFontLabels();
     emit SettingsChanged(true);
 }
@@ -126,11 +123,14 @@ void CKeyText::OnRefreshTick() {
     if (m_throttle.Tick()) emit SettingsChanged(false);
 }
 
-void CKeyText::OnFontButton() {
-    QFont current(m_settings.face, m_settings.pointSize, m_settings.weight, m_settings.italic);
+std::optional<QFont> CKeyText::AskFont(const QFont& current) {
     bool ok = false;
     const QFont chosen = QFontDialog::getFont(&ok, current, this);
-    if (ok) SetTextFont(chosen);
+    return ok ? std::optional<QFont>(chosen) : std::nullopt;
+}
+
+void CKeyText::OnFontButton() {
+    if (const std::optional<QFont> chosen = AskFont(m_settings.Font())) SetTextFont(*chosen);
 }
 
 void CKeyText::OnColourButton() {

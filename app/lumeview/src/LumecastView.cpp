@@ -1,6 +1,7 @@
 #include "lumeview/LumecastView.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -11,31 +12,26 @@
 #include "common/MessageBoxService.h"
 #include "lumeimaging/SaveAsChoice.h"
 #include "lumepostqt/ImageSendDlg.h"
+#include "lumeview/CropTool.h"
 #include "lumeview/FileDialogs.h"
 #include "lumeview/LumecastDoc.h"
 #include "lumeview/OptimizeRunner.h"
 #include "lumeview/PictureWidget.h"
 #include "lumeview/SaveAsDialog.h"
+#include "lumeview/TextEntry.h"
 #include "lumeview/ViewCatalog.h"
 
 using namespace lumeshot;
 using namespace lumeview;
 using lumeimaging::OutputMode;
 
-namespace {
-
-std::int64_t FileLength(const QString& path) {
-    QFileInfo info(path);
-    return info.exists() ? info.size() : -1;
-}
-
-}  // namespace
-
 CLumecastView::CLumecastView(CLumecastDoc& doc, QWidget* parent)
     : QWidget(parent),
       m_doc(doc),
       m_pictureWidget(new PictureWidget(this)),
-      m_optimizer(new OptimizeRunner(TrialFolder(), this)) {
+      m_optimizer(new OptimizeRunner(Doc().TrialFolder(), this)),
+      m_crop(new CropTool(Doc(), *m_pictureWidget, this)),
+      m_text(new TextEntry(Doc(), *m_crop, *m_pictureWidget, this)) {
     setObjectName("lumecastView");
     setAcceptDrops(true);
     auto* layout = new QVBoxLayout(this);
@@ -46,22 +42,12 @@ CLumecastView::CLumecastView(CLumecastDoc& doc, QWidget* parent)
     connect(m_pictureWidget, &PictureWidget::mousePressed, this, &CLumecastView::OnPictureMouseDown);
     connect(m_pictureWidget, &PictureWidget::mouseMoved, this, &CLumecastView::OnPictureMouseMove);
     connect(m_pictureWidget, &PictureWidget::mouseReleased, this, &CLumecastView::OnPictureMouseUp);
-}
-
-CLumecastView::~CLumecastView() = default;
-
-bool CLumecastView::IsOptimizing() const {
-    return m_optimizer->IsRunning();
-}
-
-void CLumecastView::SetSessionFlag(bool lumecast::EditSession::*flag, bool value) {
-    lumecast::EditSession session = Doc().Session();
-    session.*flag = value;
-    Doc().SetSession(session);
+    connect(m_crop, &CropTool::pictureEdited, this, &CLumecastView::OnPictureEdited);
+    connect(m_text, &TextEntry::pictureEdited, this, &CLumecastView::OnPictureEdited);
 }
 
 void CLumecastView::ShowMainPicture() {
-    m_cropRegion.SetBounds(MainPicture().PictureWidth(), MainPicture().PictureHeight());
+    m_crop->SetBounds(MainPicture().PictureWidth(), MainPicture().PictureHeight());
     m_pictureWidget->ShowPicture(&Doc().Picture());
     m_pictureWidget->show();
 }
@@ -105,9 +91,9 @@ void CLumecastView::DropPicture(const QStringList& files) {
 // A file that cannot be read takes nothing away: the picture on screen stays.
 int CLumecastView::Load(const QString& path) {
     if (const int error = Doc().Open(path.toStdString())) return error;
-    RemoveCropRegion();
+    m_crop->RemoveCropRegion();
     // The greyed crop fields start again from nothing.
-    for (int side = 0; side < 4; ++side) ShowCropField(side, 0);
+    m_crop->ClearFields();
     ShowMainPicture();
     SetTitle();
     return lumeimaging::kKitOk;
@@ -126,7 +112,7 @@ void CLumecastView::dropEvent(QDropEvent* event) {
 
 void CLumecastView::UndoLastEdit() {
     if (IsOptimizing() || !Doc().Undo()) return;
-    RemoveCropRegion();
+    m_crop->RemoveCropRegion();
     ShowMainPicture();
 }
 
@@ -136,11 +122,11 @@ void CLumecastView::OptimizeForProjector(OutputMode mode) {
     if (!Doc().IsLoaded() || IsOptimizing()) return;
     m_optimizeMode = mode;
     m_optimizer->Start(Doc().Picture(), mode);
-    SetSessionFlag(&lumecast::EditSession::optimizing, true);
+    Doc().SetSessionFlag(&lumecast::EditSession::optimizing, true);
 }
 
 void CLumecastView::OnOptimizeFinished(bool cancelled) {
-    SetSessionFlag(&lumecast::EditSession::optimizing, false);
+    Doc().SetSessionFlag(&lumecast::EditSession::optimizing, false);
     if (!cancelled) {
         const lumeimaging::OptimizeResult& result = m_optimizer->Result();
         if (result.error != lumeimaging::kKitOk) {
@@ -189,7 +175,8 @@ void CLumecastView::SendMyImage() {
         SaveAsForProjector(Doc().OutputMode());
         if (Doc().EditCount() != 0) return;
     }
-    const std::int64_t length = FileLength(QString::fromStdString(Doc().PicturePath().string()));
+    const QFileInfo file(QString::fromStdString(Doc().PicturePath().string()));
+    const std::int64_t length = file.exists() ? file.size() : -1;
     if (const int error = Doc().ReloadForSending()) {
         // The picture on screen stays; only its file went missing or bad.
         ShowCastMessage(CastText(9, kTextLoadFailed, error), MB_OK | MB_ICONERROR);
@@ -231,9 +218,58 @@ CLumecastView::SendOutcome CLumecastView::RunSendDialog(const SendRequest& reque
     return {accepted, dialog.m_nRediscover};
 }
 
-// The shell shows the context menu with its commands.
-void CLumecastView::ShowContextMenu(const QPoint& globalPosition) {
-    m_nMouseState = 2;
-    emit contextMenuRequested(globalPosition);
+// --- Mouse, background colour, edits ------------------------------------------------
+
+void CLumecastView::OnPictureMouseDown(QPointF picturePixel, Qt::MouseButton button) {
+    if (button == Qt::RightButton && !Doc().Session().textEntry && m_nMouseState != 1) {
+        // The shell shows the context menu with its commands.
+        m_nMouseState = 2;
+        emit contextMenuRequested(QCursor::pos());
+        m_nMouseState = 0;
+    }
+    if (button != Qt::LeftButton || !IsLoaded()) return;
+    m_nMouseState = 1;
+    m_crop->Press(picturePixel);
+}
+
+void CLumecastView::OnPictureMouseMove(QPointF picturePixel, Qt::MouseButtons buttons) {
+    if (!IsLoaded()) return;
+    if (m_nMouseState == 1 && (buttons & Qt::LeftButton)) {
+        m_crop->Drag(picturePixel, QApplication::keyboardModifiers() & Qt::ShiftModifier);
+    } else {
+        m_crop->Hover(picturePixel);
+    }
+}
+
+void CLumecastView::OnPictureMouseUp(QPointF, Qt::MouseButton button) {
+    if (button != Qt::LeftButton || m_nMouseState != 1) return;
     m_nMouseState = 0;
+    m_crop->Release();
+}
+
+QColor CLumecastView::AskColour(const QColor& initial) {
+    return QColorDialog::getColor(initial, window());
+}
+
+void CLumecastView::ApplyBackgroundColour() {
+    if (Doc().Session().textEntry || IsOptimizing()) return;
+    if (IsLoaded() && ShowCastMessage(CastText(9, 359), MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
+    const QColor colour = AskColour(m_backgroundColour.isValid() ? m_backgroundColour : QColor(Qt::white));
+    if (!colour.isValid()) return;
+    m_backgroundColour = colour;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_crop->RemoveCropRegion();
+    const int error =
+        Doc().Fill({std::uint8_t(colour.red()), std::uint8_t(colour.green()), std::uint8_t(colour.blue())});
+    QApplication::restoreOverrideCursor();
+    OnPictureEdited(error);
+}
+
+// The edit stays when its working copy cannot be written; the user hears why
+// the picture's fitness is not known.
+void CLumecastView::OnPictureEdited(int error) {
+    ShowMainPicture();
+    if (error != lumeimaging::kKitOk) {
+        ShowCastMessage(CastText(9, kTextNotSaved) + "\n" + CastText(9, kTextLoadFailed, error), MB_OK | MB_ICONERROR);
+    }
 }

@@ -14,4 +14,17 @@ QString TextSettings::DefaultFace() {
     return QFontInfo(sans).family();
 }
 
+QFont TextSettings::Font() const {
+    QFont font(face, pointSize, weight, italic);
+    font.setStyleName(QFontInfo(font).styleName());
+    return font;
+}
+
+void TextSettings::TakeFont(const QFont& font) {
+    face = font.family();
+    pointSize = font.pointSize();
+    weight = font.weight();
+    italic = font.italic();
+}
+
 }  // namespace lumeview

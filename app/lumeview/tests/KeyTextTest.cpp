@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -114,6 +116,58 @@ TEST_F(KeyTextTest, InputMethodStaysEnabledForEveryFont) {
     CKeyText editor(nullptr, catalog, 50);
     editor.SetTextFont(QFont(QStringLiteral("DejaVu Sans"), 20));
     EXPECT_TRUE(Find<QPlainTextEdit>(editor, "text")->testAttribute(Qt::WA_InputMethodEnabled));
+}
+
+// An editor whose font dialog is answered as OK without a change would
+// answer it: with the font the dialog holds when opened on the offered one.
+class UntouchedFontDialog : public CKeyText {
+public:
+    using CKeyText::CKeyText;
+    QFont offered;
+
+protected:
+    std::optional<QFont> AskFont(const QFont& current) override {
+        offered = current;
+        return QFontDialog(current).currentFont();
+    }
+};
+
+TEST_F(KeyTextTest, FontDialogOkWithoutAChangeKeepsTheFont) {
+    const QString dejaVu = QStringLiteral("DejaVu Sans");
+    if (!QFontDatabase::families().contains(dejaVu)) GTEST_SKIP() << "DejaVu Sans is not installed";
+    // DejaVu Sans lists "Oblique" first among its styles, so a dialog that
+    // cannot match the style by name would turn the text italic.
+    const struct {
+        int weight;
+        bool italic;
+        const char* styleName;
+    } rows[] = {{400, false, "Book"}, {700, false, "Bold"}, {400, true, "Oblique"}, {700, true, "Bold Oblique"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.styleName);
+        UntouchedFontDialog editor(nullptr, catalog, 50);
+        editor.SetTextFont(QFont(dejaVu, 28, row.weight, row.italic));
+        const lumeview::TextSettings before = editor.Settings();
+        Find<QPushButton>(editor, "fontButton")->click();
+        EXPECT_EQ(editor.offered.family(), before.face);
+        EXPECT_EQ(editor.offered.styleName(), QString::fromLatin1(row.styleName));
+        EXPECT_EQ(editor.offered.pointSize(), before.pointSize);
+        EXPECT_EQ(editor.offered.weight(), before.weight);
+        EXPECT_EQ(editor.offered.italic(), before.italic);
+        EXPECT_EQ(editor.Settings().face, before.face);
+        EXPECT_EQ(editor.Settings().weight, row.weight);
+        EXPECT_EQ(editor.Settings().italic, row.italic);
+        EXPECT_EQ(Find<QLabel>(editor, "style")->text(), CKeyText::StyleText(catalog, row.weight, row.italic));
+    }
+}
+
+TEST_F(KeyTextTest, TheStartingFontSurvivesTheFontDialogUpright) {
+    UntouchedFontDialog editor(nullptr, catalog, 50);
+    Find<QPushButton>(editor, "fontButton")->click();
+    EXPECT_EQ(editor.offered.family(), lumeview::TextSettings::DefaultFace());
+    EXPECT_FALSE(editor.offered.italic());
+    EXPECT_FALSE(editor.Settings().italic);
+    EXPECT_EQ(editor.Settings().weight, 400);
+    EXPECT_EQ(editor.Settings().pointSize, 28);
 }
 
 }  // namespace

@@ -105,8 +105,8 @@ TEST_F(LumecastViewTest, ACanvasIsOfferedInThePicturesFolderElseInTheHomeFolder)
     lumeshot::test::ScopedEnvironment home("HOME", m_dir.Path().string());
     lumeshot::test::ScopedEnvironment config("XDG_CONFIG_HOME", (m_dir / "config").string());
     m_view.colourAnswers = {QColor(0, 90, 200)};
-    m_view.OnBackGroundColor();
-    ASSERT_TRUE(m_view.IsCanvas());
+    m_view.ApplyBackgroundColour();
+    ASSERT_TRUE(m_document.State().canvas);
     m_view.SaveAsForProjector(OutputMode::ByName);
     EXPECT_EQ(m_view.offered.defaultPath, Q(m_dir / "text-projector.pj1"));
 
@@ -119,17 +119,17 @@ TEST_F(LumecastViewTest, OptimizeIsOneUndoStepAndSaveAsEndsTheHistory) {
     Open(MakePicture("wide.jpg", 2000, 1500));
     ASSERT_TRUE(Optimize(OutputMode::Pj1));  // Save As cancelled: the result stays unsaved
     EXPECT_EQ(int(m_view.MainPicture().PictureWidth()), 1400);
-    EXPECT_EQ(m_view.EditCount(), 1);
+    EXPECT_EQ(m_document.EditCount(), 1);
     EXPECT_TRUE(m_document.State().sendable);
     EXPECT_GT(m_document.State().optimizedBytes, 0);
     m_view.UndoLastEdit();
     EXPECT_EQ(int(m_view.MainPicture().PictureWidth()), 2000);
-    EXPECT_EQ(m_view.EditCount(), 0);
+    EXPECT_EQ(m_document.EditCount(), 0);
 
     m_view.saveAnswers = {Q(m_dir / "wide.pj1")};
     ASSERT_TRUE(Optimize(OutputMode::Pj1));
-    EXPECT_EQ(m_view.EditCount(), 0);
-    EXPECT_EQ(m_view.UndoDepth(), 0);
+    EXPECT_EQ(m_document.EditCount(), 0);
+    EXPECT_EQ(m_document.UndoDepth(), 0);
     EXPECT_EQ(m_document.PicturePath(), m_dir / "wide.pj1");
     EXPECT_EQ(m_view.windowTitle(), "wide.pj1 - Lumeshot");
     EXPECT_TRUE(m_document.State().sendable);
@@ -151,18 +151,18 @@ TEST_F(LumecastViewTest, CancelledOptimizeLeavesThePictureAsItWas) {
     ASSERT_TRUE(finished.wait(60000));
     EXPECT_TRUE(finished.front().front().toBool());
     EXPECT_EQ(int(m_view.MainPicture().PictureWidth()), 6028);
-    EXPECT_EQ(m_view.EditCount(), 0);
+    EXPECT_EQ(m_document.EditCount(), 0);
     EXPECT_FALSE(m_view.IsOptimizing());
     EXPECT_TRUE(m_boxes->Boxes().empty());
 }
 
 TEST_F(LumecastViewTest, ATrialFileThatCannotBeWrittenEndsOptimizeWithAMessage) {
     Open(MakePicture("photo.jpg", 640, 480));
-    std::filesystem::create_directory(m_view.TrialFolder() / "tmp.pj1");  // in the way of the trial file
+    std::filesystem::create_directory(m_document.TrialFolder() / "tmp.pj1");  // in the way of the trial file
     Optimize(OutputMode::Pj1);
     ASSERT_EQ(m_boxes->Boxes().size(), 1u);
     EXPECT_EQ(m_boxes->Boxes().front().text.substr(0, 20), Text(9, 367).substr(0, 20));
-    EXPECT_EQ(m_view.EditCount(), 0);
+    EXPECT_EQ(m_document.EditCount(), 0);
     EXPECT_EQ(m_document.State().optimizedBytes, -1);  // no size shown
 }
 
@@ -174,7 +174,7 @@ TEST_F(LumecastViewTest, SaveAsIntoAFolderThatCannotBeWrittenKeepsTheEdits) {
     EXPECT_FALSE(m_view.SaveAsForProjector(OutputMode::Pj1));
     ASSERT_EQ(m_boxes->Boxes().size(), 1u);
     EXPECT_EQ(m_boxes->Boxes().front().text.substr(0, Text(9, 203).size()), Text(9, 203));
-    EXPECT_EQ(m_view.EditCount(), 1);
+    EXPECT_EQ(m_document.EditCount(), 1);
     EXPECT_EQ(int(m_view.MainPicture().PictureWidth()), 1400);
 }
 

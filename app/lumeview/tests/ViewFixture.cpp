@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QSignalSpy>
 
-#include "lumeimaging/Picture.h"
 #include "lumeview/ViewCatalog.h"
 #include "testsupport/Corpus.h"
 #include "testsupport/TestApplication.h"
@@ -42,15 +41,6 @@ void ViewFixture::SetUpTestSuite() {
     lumeshot::test::EnsureApplication();
     QApplication::setApplicationDisplayName("Lumeshot");
     lumeview::LumecastCatalog().LoadMessageCatalog();
-}
-
-std::filesystem::path ViewFixture::MakePicture(const std::string& name, int width, int height, int format) const {
-    lumeimaging::Picture picture;
-    EXPECT_EQ(picture.CreatePicture(float(width), float(height), 24), 0);
-    EXPECT_EQ(picture.FillPicture({200, 80, 40}), 0);
-    const auto file = m_dir / name;
-    EXPECT_EQ(picture.SaveFile(file, format, format == 2 ? 8 : 24, 12), 0);
-    return file;
 }
 
 std::filesystem::path ViewFixture::Corpus(const std::string& name) {

@@ -13,6 +13,7 @@
 #include "testsupport/RecordingMessageBoxService.h"
 #include "testsupport/ScopedEnvironment.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/TestPicture.h"
 
 // A view whose file and send dialogs answer from queues and remember what
 // they were offered.
@@ -40,8 +41,10 @@ class ViewFixture : public ::testing::Test {
 protected:
     static void SetUpTestSuite();
 
-    // A solid picture file written by the kit: format 2 (GIF) or 10 (JPEG).
-    std::filesystem::path MakePicture(const std::string& name, int width, int height, int format = 10) const;
+    // A solid picture file in the sandbox: format 2 (GIF) or 10 (JPEG).
+    std::filesystem::path MakePicture(const std::string& name, int width, int height, int format = 10) const {
+        return lumeshot::test::WriteTestPicture(m_dir / name, width, height, format);
+    }
     // A picture of the shared corpus; empty when it is absent (then skip with lumeshot::test::kNoCorpus).
     static std::filesystem::path Corpus(const std::string& name);
     // The catalog text the view shows for (category, id) with one number inserted.

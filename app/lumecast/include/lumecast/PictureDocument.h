@@ -65,6 +65,7 @@ public:
     // Send MyImage sends the file as it is: the picture becomes what it holds.
     int ReloadForSending();
     void SetSession(const EditSession& session);
+    void SetSessionFlag(bool EditSession::*flag, bool value);
 
     bool IsLoaded() const { return m_loaded; }
     const PictureState& State() const { return m_steps.Current(); }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QFont>
 #include <QTimer>
+#include <optional>
 
 #include "lumeimaging/RefreshThrottle.h"
 #include "lumeview/TextSettings.h"
@@ -44,6 +46,10 @@ signals:
     void SettingsChanged(bool fontChanged);
     void TextAccepted();
     void TextCancelled();
+
+protected:
+    // The font dialog opened on current; nothing when it was cancelled. Tests answer it in its place.
+    virtual std::optional<QFont> AskFont(const QFont& current);
 
 private:
     void OnTextEdited();

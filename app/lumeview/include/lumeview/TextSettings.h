@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 
 namespace lumeview {
@@ -19,6 +20,13 @@ struct TextSettings {
     // picks; either way Qt falls back to other fonts for characters the face
     // lacks, so Chinese text renders in any face.
     static QString DefaultFace();
+
+    // The font as the editor shows it, named by the face's own style name
+    // ("Book" for DejaVu Sans): a font dialog opened on it selects that style
+    // rather than the face's first one, so OK without changes changes nothing.
+    QFont Font() const;
+    // Face, size, weight and italic as a font dialog returns them.
+    void TakeFont(const QFont& font);
 };
 
 }  // namespace lumeview
