@@ -51,9 +51,10 @@ bool FleetProjector::Prepare() {
     address = item.IPAddressText();
     item.m_nAuth = target.asksPassword ? 1 : 0;
     if (target.asksPassword) {
-        const auto password = ReadPasswordFile(target.passwordFile);
+        std::string reason;
+        const auto password = ReadPasswordFile(target.passwordFile, &reason);
         if (!password) {
-            problem = "cannot read the password file " + target.passwordFile;
+            problem = "cannot read the password file " + target.passwordFile + ": " + reason;
             return false;
         }
         lumeshot::CopyToField(item.m_szPassword, sizeof item.m_szPassword, *password);

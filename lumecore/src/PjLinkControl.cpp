@@ -15,9 +15,10 @@ std::optional<PjLinkClient::Options> PjLinkOptionsFor(const ControlTarget& targe
     options.host = target.host;
     if (target.port != 0) options.port = std::uint16_t(target.port);
     if (!target.passwordFile.empty()) {
-        options.password = ReadPasswordFile(target.passwordFile);
+        std::string reason;
+        options.password = ReadPasswordFile(target.passwordFile, &reason);
         if (!options.password) {
-            error = "cannot read the password file " + target.passwordFile;
+            error = "cannot read the password file " + target.passwordFile + ": " + reason;
             return std::nullopt;
         }
     } else if (item.m_nAuth != 0) {
