@@ -6,6 +6,7 @@
 #include "lumecore/HostAddress.h"
 #include "lumecore/ParallelRun.h"
 #include "lumecore/PasswordFile.h"
+#include "lumecore/PjLinkControl.h"
 #include "lumecore/PjtIfc.h"
 
 namespace lumecore {
@@ -30,10 +31,6 @@ FleetStatus::FleetStatus(const std::vector<ControlTarget>& targets) {
 
 bool FleetProjector::Prepare() {
     problem.clear();
-    if (target.protocol != ControlProtocol::Native) {
-        problem = "protocol=pjlink is not supported by this version of lumeshot";
-        return false;
-    }
     if (target.comIndex >= 0) {
         item.m_nConnectKind = CProjectorItem::kSerial;
         item.m_nComPort = target.comIndex;
@@ -47,18 +44,28 @@ bool FleetProjector::Prepare() {
     }
     item.m_nConnectKind = CProjectorItem::kNetwork;
     item.m_dwIPAddress = *resolved;
-    item.m_nPort = target.port != 0 ? target.port : 9715;
+    const int defaultPort = target.protocol == ControlProtocol::PjLink ? PjLinkClient::kPort : 9715;
+    item.m_nPort = target.port != 0 ? target.port : defaultPort;
     address = item.IPAddressText();
     item.m_nAuth = target.asksPassword ? 1 : 0;
     if (target.asksPassword) {
-        const auto password = ReadPasswordFile(target.passwordFile);
+        std::string reason;
+        const auto password = ReadPasswordFile(target.passwordFile, &reason);
         if (!password) {
-            problem = "cannot read the password file " + target.passwordFile;
+            problem = "cannot read the password file " + target.passwordFile + ": " + reason;
             return false;
         }
         lumeshot::CopyToField(item.m_szPassword, sizeof item.m_szPassword, *password);
     }
     return true;
+}
+
+ControlTarget FleetProjector::PreparedTarget() const {
+    ControlTarget prepared = target;
+    prepared.host = address;
+    prepared.port = item.m_nPort;
+    prepared.passwordFile.clear();  // read into the item already
+    return prepared;
 }
 
 void FleetStatus::PollRound() {
@@ -75,7 +82,14 @@ void FleetStatus::PollRound() {
             }
             // The interface keeps the last power value; each projector has its own.
             ifc.m_nLastPower = projector.lastPower;
-            ifc.GetProjectorStatus(&projector.item, false, nullptr, nullptr, nullptr);
+            projector.pollNote.clear();
+            if (projector.target.protocol == ControlProtocol::PjLink) {
+                const PjLinkReply ended = PollPjLinkStatus(ifc, projector.PreparedTarget(), projector.item);
+                // An unreachable projector says so in its status already.
+                if (!ended.Ok() && ended.Result() != PjLinkResult::NoConnection) projector.pollNote = ended.Describe();
+            } else {
+                ifc.GetProjectorStatus(&projector.item, false, nullptr, nullptr, nullptr);
+            }
             projector.lastPower = ifc.m_nLastPower;
             const CMailSettings& mail = ifc.m_MailSettings;
             projector.mailNote = !mail.LastSendError().empty()  ? "an error mail was not sent: " + mail.LastSendError()

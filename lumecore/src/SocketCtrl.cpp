@@ -30,6 +30,20 @@ bool ToSocketAddress(int port, const char* address, sockaddr_in& out) {
     return address != nullptr && ::inet_pton(AF_INET, address, &out.sin_addr) == 1;
 }
 
+// Waits for more bytes until deadline and adds what one receive brings to
+// buffer behind the received ones; false when none came or the peer closed.
+bool ReceiveMore(int socket, std::uint8_t* buffer, std::size_t capacity, std::size_t& received,
+                 std::chrono::steady_clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (lumeshot::WaitReadable(socket, std::max(left, std::chrono::milliseconds(0))) != lumeshot::WaitResult::Ready)
+        return false;
+    const ssize_t n = ::recv(socket, buffer + received, capacity - received, 0);
+    if (n <= 0) return false;
+    received += std::size_t(n);
+    return true;
+}
+
 }  // namespace
 
 CSocketCtrl::CSocketCtrl(const CSocketCtrl& other) : CommandTransport(other) {
@@ -82,10 +96,13 @@ int CSocketCtrl::OpenSocket(int port, const char* address, int auth, const char*
 }
 
 int CSocketCtrl::CreateDigest(const char* password) {
-    if (lumeshot::WaitReadable(m_Socket, m_WaitLimit) != lumeshot::WaitResult::Ready) return 0;
+    // The challenge may come in pieces (one TCP segment each): it is
+    // gathered until its 8 bytes are in, all within the one wait.
+    const auto deadline = std::chrono::steady_clock::now() + m_WaitLimit;
     std::uint8_t greeting[2048];
-    const ssize_t received = ::recv(m_Socket, greeting, sizeof greeting, 0);
-    if (received < ssize_t(kGreetingBytes)) return 0;
+    std::size_t received = 0;
+    while (received < kGreetingBytes)
+        if (!ReceiveMore(m_Socket, greeting, sizeof greeting, received, deadline)) return 0;
     std::string text = lumeshot::FieldText(reinterpret_cast<const char*>(greeting), kGreetingBytes);
     text += password != nullptr ? password : "";
     lumeshot::CopyToField(m_szDigest, sizeof m_szDigest, lumeshot::Md5::HexLower(text));
@@ -118,14 +135,7 @@ int CSocketCtrl::Transact(std::uint16_t action, std::uint16_t type, std::uint16_
     std::memset(m_RecvBuf, 0, sizeof m_RecvBuf);
     std::size_t received = 0;
     do {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (lumeshot::WaitReadable(m_Socket, std::max(left, std::chrono::milliseconds(0))) !=
-            lumeshot::WaitResult::Ready)
-            break;
-        const ssize_t n = ::recv(m_Socket, m_RecvBuf + received, sizeof m_RecvBuf - received, 0);
-        if (n <= 0) break;
-        received += std::size_t(n);
+        if (!ReceiveMore(m_Socket, m_RecvBuf, sizeof m_RecvBuf, received, deadline)) break;
     } while (received < lumeframe::WholeReplySize(m_RecvBuf[0]));
     m_replyLength = received;
     if (received == 0) return -2;

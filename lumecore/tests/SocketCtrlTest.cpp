@@ -93,6 +93,20 @@ TEST(SocketCtrl, GreetingNeedsEightBytes) {
     }
 }
 
+// A challenge that arrives in two TCP segments is gathered whole.
+TEST(SocketCtrl, ChallengeInTwoPiecesIsReadWhole) {
+    auto options = At("127.4.7.1", 0);
+    options.password = "pw";
+    options.greetingSplitAt = 3;
+    Simulator simulator(options);
+    CSocketCtrl transport;
+    std::uint8_t reply[128] = {};
+    ASSERT_EQ(transport.ExecCommand(1, 0x6000, 1, reply, simulator.Port(), "127.4.7.1", 1, "pw"), 0);
+    EXPECT_EQ(reply[0], 0x06);
+    EXPECT_EQ(simulator.table.Value(0x6000), 1);
+    EXPECT_EQ(std::string(transport.m_szDigest), lumeshot::Md5::HexLower(std::string(options.greeting) + "pw"));
+}
+
 TEST(SocketCtrl, FailuresGiveTheirCodes) {
     CSocketCtrl transport;
     transport.m_WaitLimit = 200ms;

@@ -139,7 +139,7 @@ int Check(const std::vector<std::string>& arguments) {
         text = "not reachable";
     } else if (projector.NothingAnswered()) {
         state = kUnknown;
-        text = "no status query was answered";
+        text = projector.pollNote.empty() ? "no status query was answered" : projector.pollNote;
     } else if (error != 0 && error != CProjectorItem::kUnknownStatus) {
         state = kCritical;
         text = ErrorText(error) + "; " + text;

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "lumecore/ControlTarget.h"
 #include "lumecore/PjtInterface.h"
+#include "lumecore/ProjectorItem.h"
 
 // One command of `lumeshot ctl`: a raw frame command (set/get/inc/dec/exe
 // with an item code) or a named command ("power on", "input rgb1",
@@ -32,6 +34,12 @@ struct CtlOutcome {
 // Runs the request on projector, which holds the connection fields; where
 // names the connection in messages.
 CtlOutcome RunCtlRequest(CPjtInterface& projector, const CtlRequest& request, const std::string& where);
+
+// Runs the request on a PJLink projector as its PJLink equivalent and logs
+// it; refused, naming the command, where PJLink has none. target has the
+// projector's address, and item its password when it asks for one.
+CtlOutcome RunPjLinkCtlRequest(const lumecore::ControlTarget& target, const CProjectorItem& item,
+                               const CtlRequest& request);
 
 // `lumeshot ctl --list`: every named command with its item code, what it
 // does and its value names.

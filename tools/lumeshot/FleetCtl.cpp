@@ -16,6 +16,10 @@ int RunFleetCtl(const std::vector<lumecore::ControlTarget>& targets, const CtlRe
             return;
         }
         const CProjectorItem& item = projector.item;
+        if (projector.target.protocol == lumecore::ControlProtocol::PjLink) {
+            outcomes[index] = RunPjLinkCtlRequest(projector.PreparedTarget(), item, request);
+            return;
+        }
         CPjtInterface control;
         control.m_bLogging = 1;  // written only where a log folder exists
         control.CopyData(item.m_nConnectKind, item.m_nComPort, item.m_nPort, item.IPAddressText().c_str(), item.m_nAuth,

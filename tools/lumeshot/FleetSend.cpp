@@ -13,6 +13,8 @@ std::vector<lumepost::SendTarget> FleetSendTargets(const std::vector<lumecore::C
         std::string problem;
         if (target.comIndex >= 0)
             problem = "pictures go over the network, not a serial port";
+        else if (target.protocol == lumecore::ControlProtocol::PjLink)
+            problem = "PJLink projectors cannot receive pictures (protocol=pjlink)";
         else if (!projector.Prepare())
             problem = projector.problem;
         if (!problem.empty()) {

@@ -27,8 +27,8 @@ void PrintProjector(const FleetProjector& projector, bool json) {
             "%s  %s  %s  %s\n", lumecore::LogWriter::Timestamp().c_str(), PrintableText(name).c_str(), address.c_str(),
             PrintableText(projector.problem.empty() ? StatusSummary(projector.item) : projector.problem).c_str());
     }
-    if (!projector.mailNote.empty())
-        std::fprintf(stderr, "lumeshot status: %s: %s\n", PrintableText(name).c_str(), projector.mailNote.c_str());
+    for (const std::string& note : {projector.pollNote, projector.mailNote})
+        if (!note.empty()) std::fprintf(stderr, "lumeshot status: %s: %s\n", PrintableText(name).c_str(), note.c_str());
 }
 
 bool Answered(const FleetProjector& projector) {

@@ -3,12 +3,12 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <iostream>
+#include <utility>
+
+#include "lumecore/PasswordFile.h"
 
 std::optional<std::string> ReadSecretLine(const std::string& prompt) {
     const bool terminal = ::isatty(STDIN_FILENO);
@@ -31,15 +31,15 @@ std::optional<std::string> ReadSecretLine(const std::string& prompt) {
     return line;
 }
 
+std::string ReadPasswordFileOrRefuse(const std::string& file) {
+    std::string reason;
+    auto password = lumecore::ReadPasswordFile(file, &reason);
+    if (!password) throw UsageError("cannot read the password file " + file + ": " + reason);
+    return std::move(*password);
+}
+
 std::optional<std::string> ReadPassword(const CommandLine& arguments, const std::string& prompt) {
-    if (const auto file = arguments.Value("--password-file")) {
-        std::ifstream in(*file);
-        if (!in) throw UsageError("cannot read the password file " + *file + ": " + std::strerror(errno));
-        std::string line;
-        std::getline(in, line);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        return line;
-    }
+    if (const auto file = arguments.Value("--password-file")) return ReadPasswordFileOrRefuse(*file);
     if (const char* fromEnvironment = std::getenv("LUMESHOT_PASSWORD")) return std::string(fromEnvironment);
     if (!::isatty(STDIN_FILENO)) return std::nullopt;
     return ReadSecretLine(prompt);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "PjLinkTool.h"
+#include "lumecore/LogWriter.h"
 #include "lumecore/PjLinkControl.h"
 
 namespace {
@@ -101,6 +102,8 @@ int RunPjLinkCtl(const std::vector<std::string>& arguments) {
 
     const lumecore::PjLinkReply reply =
         lumecore::RunPjLinkCommand(target, item, request.pjClass, request.command, request.parameter);
+    lumecore::LogPjLinkCommand(lumecore::LogWriter(), target.host, request.pjClass, request.command, request.parameter,
+                               reply);
     const bool query = request.parameter[0] == '?';
     if (reply.Ok() && (query || reply.Text() == "OK")) {
         if (json && query)
@@ -111,23 +114,11 @@ int RunPjLinkCtl(const std::vector<std::string>& arguments) {
             std::printf("%s\n", PrintableText(reply.Text()).c_str());
         return 0;
     }
-    using lumecore::PjLinkResult;
-    switch (reply.Result()) {
-        case PjLinkResult::Ok:
-            PrintFailure(json, "unexpected answer to a setting: " + PrintableText(reply.Text()));
-            return kExitRefused;
-        case PjLinkResult::NoConnection:
-            PrintFailure(json, reply.Describe());
-            return kExitUnreachable;
-        case PjLinkResult::WrongPassword:
-            PrintFailure(json, reply.Describe() + (target.asksPassword ? "" : "; give --password-file or --auth"));
-            return kExitRefused;
-        case PjLinkResult::NoAnswer:
-        case PjLinkResult::BadReply:
-            PrintFailure(json, reply.Describe());
-            return kExitRefused;
-        default:
-            PrintFailure(json, "the projector answered " + reply.Describe());
-            return kExitRefused;
+    if (reply.Ok()) {
+        PrintFailure(json, "unexpected answer to a setting: " + PrintableText(reply.Text()));
+        return kExitRefused;
     }
+    const bool askedForPassword = reply.Result() == lumecore::PjLinkResult::WrongPassword && !target.asksPassword;
+    PrintFailure(json, PjLinkFailureText(reply) + (askedForPassword ? "; give --password-file or --auth" : ""));
+    return reply.Result() == lumecore::PjLinkResult::NoConnection ? kExitUnreachable : kExitRefused;
 }

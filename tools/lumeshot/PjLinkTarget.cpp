@@ -32,6 +32,10 @@ void TakePjLinkPassword(const CommandLine& args, CProjectorItem& item) {
     lumeshot::CopyToField(item.m_szPassword, sizeof item.m_szPassword, *password);
 }
 
+std::string PjLinkFailureText(const lumecore::PjLinkReply& reply) {
+    return reply.Refused() ? "the projector answered " + reply.Describe() : reply.Describe();
+}
+
 std::unique_ptr<lumecore::PjLinkNoticeListener> ListenForPjLinkNotices() {
     auto listener = std::make_unique<lumecore::PjLinkNoticeListener>();
     std::string error;

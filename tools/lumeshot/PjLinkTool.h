@@ -9,6 +9,7 @@
 #include "CommandLine.h"
 #include "lumecore/ControlTarget.h"
 #include "lumecore/PjLinkNoticeListener.h"
+#include "lumecore/PjLinkReply.h"
 #include "lumecore/ProjectorItem.h"
 
 // The PJLink forms of ctl and discover (`--pjlink`), and the target that
@@ -25,6 +26,10 @@ lumecore::ControlTarget PjLinkTargetFromArguments(const CommandLine& args);
 // With --auth and no password file, the password from LUMESHOT_PASSWORD or
 // a prompt goes into the item.
 void TakePjLinkPassword(const CommandLine& args, CProjectorItem& item);
+
+// What a reply that is no success tells the user: the projector's refusal
+// ("the projector answered bad parameter (ERR2)"), or why no answer came.
+std::string PjLinkFailureText(const lumecore::PjLinkReply& reply);
 
 // Between the polls of `status --pjlink --every`, a notice of the projector
 // (UDP port 4352) ends the wait, so that a change shows at once. Null, with a

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -106,15 +105,6 @@ std::array<std::uint8_t, 6> ParseMac(const std::string& text) {
     return mac;
 }
 
-std::string FirstLine(const std::string& file) {
-    std::ifstream in(file);
-    if (!in) throw UsageError("cannot read the password file " + file + ": " + std::strerror(errno));
-    std::string line;
-    std::getline(in, line);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
-}
-
 // One option that shapes the simulated projectors; new protocol servers add rows.
 struct ProjectorOption {
     const char* name;
@@ -124,7 +114,7 @@ struct ProjectorOption {
 const ProjectorOption kProjectorOptions[] = {
     {"--name", [](SimulatedProjector& p, const std::string& v) { p.name = v; }},
     {"--mac", [](SimulatedProjector& p, const std::string& v) { p.mac = ParseMac(v); }},
-    {"--password-file", [](SimulatedProjector& p, const std::string& v) { p.password = FirstLine(v); }},
+    {"--password-file", [](SimulatedProjector& p, const std::string& v) { p.password = ReadPasswordFileOrRefuse(v); }},
     {"--put-reply",
      [](SimulatedProjector& p, const std::string& v) {
          using projsim::PutReply;

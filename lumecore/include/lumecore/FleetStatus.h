@@ -21,9 +21,11 @@ struct FleetProjector {
     CProjectorItem item;
     std::string address;  // the dotted address or COMn it was polled at; empty until resolved
     // Why the projector was not polled in the last round (host name without
-    // an address, unreadable password file, a protocol not spoken here);
-    // empty when it was.
+    // an address, unreadable password file); empty when it was.
     std::string problem;
+    // What ended a PJLink poll early (a refused password, a reply that breaks
+    // the protocol); empty when nothing did.
+    std::string pollNote;
     // What went wrong with an error mail of the last poll; empty when none.
     std::string mailNote;
     std::int16_t lastPower = -1;                     // the power value its last poll saw, as CPjtIfc keeps it
@@ -34,6 +36,9 @@ struct FleetProjector {
     // up, the password file read. False (problem set) when the projector
     // cannot be reached that way.
     bool Prepare();
+    // The target at the address that Prepare looked up, with the port to
+    // use and without its password file, whose line Prepare put into the item.
+    ControlTarget PreparedTarget() const;
     // The address it was polled at, else the host name of its target.
     const std::string& Where() const { return address.empty() ? target.host : address; }
     bool Reachable() const;
@@ -41,8 +46,8 @@ struct FleetProjector {
     bool NothingAnswered() const;
 };
 
-// Polls a fleet with CPjtIfc, at most kMaxParallel projectors at a time, each
-// poll with its own interface. A projector that does not answer
+// Polls a fleet with CPjtIfc (PJLink projectors with PollPjLinkStatus), at
+// most kMaxParallel projectors at a time, each poll with its own interface. A projector that does not answer
 // holds only its own worker, so the others are not delayed beyond its own
 // time limits. Host names are looked up and password files read at every
 // poll. Not for use from two threads at once.

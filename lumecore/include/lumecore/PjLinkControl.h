@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "lumecore/ControlTarget.h"
+#include "lumecore/LogWriter.h"
 #include "lumecore/PjLinkClient.h"
 #include "lumecore/PjtIfc.h"
 
@@ -21,6 +22,15 @@ std::optional<PjLinkClient::Options> PjLinkOptionsFor(const ControlTarget& targe
 // One request on a connection of its own: the reply, or why none came.
 PjLinkReply RunPjLinkCommand(const ControlTarget& target, const CProjectorItem& item, char pjClass,
                              std::string_view command, std::string_view parameter);
+
+// Appends the command log's line for one request and its reply, in the ten
+// fields of the native command lines: time, "Adv Ctrl", the address, the
+// action's catalog name (Get for a query, else Set), the request as PJLink
+// writes it ("%1POWR"), its parameter, OK or Failed, the projector's answer
+// ("OK", a value or ERRn; -1 when none came) and an empty last field. A
+// password is never part of a request, so it never reaches the log.
+void LogPjLinkCommand(const LogWriter& log, const std::string& address, char pjClass, std::string_view command,
+                      std::string_view parameter, const PjLinkReply& reply);
 
 // Polls power, input, error status (ERST), lamp hours and, from class 2
 // projectors, filter hours on one connection and hands them to ifc, which

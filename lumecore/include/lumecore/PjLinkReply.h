@@ -40,6 +40,10 @@ public:
 
     PjLinkResult Result() const { return m_result; }
     bool Ok() const { return m_result == PjLinkResult::Ok; }
+    // ERR1 to ERR4: the projector took the request and refused it.
+    bool Refused() const {
+        return m_result >= PjLinkResult::UnknownCommand && m_result <= PjLinkResult::ProjectorFailure;
+    }
     // The value on success; otherwise what went wrong, for a message.
     const std::string& Text() const { return m_text; }
     // The result in words ("unavailable now (ERR3)"), with the text of a

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <cerrno>
+#include <cstring>
 
 #include "LumegateCatalog.h"
 #include "common/MessageBoxService.h"
@@ -187,16 +189,21 @@ bool CUserCfgDialog::OnSave() {
     if (m_userList.IsUnreadable()) return false;
     bool changedOnDisk = false;
     bool saved = false;
+    std::string failure;  // the system's words for what stopped the save
     {
         // Released before any message: a person reading it must not hold up other writers.
         const lumeshot::UserListLock lock(m_userList.m_strWorkPath);
         changedOnDisk = lock.IsLocked() && m_userList.ChangedOnDisk();
         saved = lock.IsLocked() && !changedOnDisk && m_userList.Save();
+        if (!lock.IsLocked())
+            failure = lock.Error();
+        else if (!saved)
+            failure = std::strerror(errno);
     }
     if (changedOnDisk) {
         OfferReload();
     } else if (!saved) {
-        ShowGateMessage(127, lumeshot::MB_OK | lumeshot::MB_ICONERROR, {m_userList.m_strWorkPath});
+        ShowGateMessage(127, lumeshot::MB_OK | lumeshot::MB_ICONERROR, {m_userList.m_strWorkPath, failure});
     } else {
         m_bModified = false;
     }

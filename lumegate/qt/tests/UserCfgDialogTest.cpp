@@ -2,6 +2,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTreeWidget>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
@@ -258,6 +259,8 @@ TEST_F(UserCfgDialogTest, FailedSaveSaysSoAndKeepsTheChanges) {
     ASSERT_EQ(m_boxes->Boxes().size(), 1u);
     EXPECT_NE(m_boxes->Texts()[0].find("could not be saved"), std::string::npos) << m_boxes->Texts()[0];
     EXPECT_NE(m_boxes->Texts()[0].find("./Config/UserList"), std::string::npos) << m_boxes->Texts()[0];
+    // The system's reason, so that the person at the screen knows what to fix.
+    EXPECT_NE(m_boxes->Texts()[0].find(std::strerror(ENOTDIR)), std::string::npos) << m_boxes->Texts()[0];
     EXPECT_TRUE(dialog.IsModified());
 
     // Closing asks again, and a save that fails again keeps the dialog open.

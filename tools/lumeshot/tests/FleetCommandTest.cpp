@@ -9,6 +9,7 @@
 #include "ToolRunner.h"
 #include "testsupport/ScopedEnvironment.h"
 #include "testsupport/SimulatedNetworkProjector.h"
+#include "testsupport/SimulatedPjLinkProjector.h"
 #include "testsupport/SmtpServerFixture.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/TransferSimulator.h"
@@ -54,6 +55,21 @@ struct MailedFolder {
                            "[MAIL ADDRESS 0]\nSend Address=ops@example.org\nSend Type=0\nLamp Error=1\nDisconnect=1\n");
 };
 
+// Ctrl+C ends `status --every` cleanly; then the mails of its rounds, which
+// are to be count.
+std::vector<lumeshot::test::ReceivedMail> EndAndTakeMails(ToolProcess& status,
+                                                          const lumeshot::test::SmtpServerFixture& smtp,
+                                                          std::size_t count) {
+    status.Signal(SIGINT);
+    const ToolResult ended = status.Wait();
+    EXPECT_EQ(ended.exitCode, 0);
+    EXPECT_EQ(ended.err, "");
+    EXPECT_TRUE(smtp.WaitForMails(count));
+    const auto mails = smtp.Mails();
+    EXPECT_EQ(mails.size(), count);
+    return mails;
+}
+
 // Five projectors, one unplugged, one garbling its answers, one with a lamp
 // error: every round has the right line for each, and each transition is
 // mailed and logged once, not once per round.
@@ -83,13 +99,7 @@ TEST(FleetStatus, EachProjectorHasItsLineAndEachTransitionOneMail) {
         EXPECT_THAT(lines["lamp"], HasSubstr("lamp  127.25.1.4  power off, input 0, error lamp error"));
         EXPECT_THAT(lines["lab"], HasSubstr("lab  127.25.1.5  power off, input 0, error none"));
     }
-    status.Signal(SIGINT);
-    const ToolResult ended = status.Wait();
-    EXPECT_EQ(ended.exitCode, 0);
-    EXPECT_EQ(ended.err, "");
-
-    ASSERT_TRUE(smtp.WaitForMails(2));
-    const auto mails = smtp.Mails();
+    const auto mails = EndAndTakeMails(status, smtp, 2);
     ASSERT_EQ(mails.size(), 2u);
     std::string bodies = mails[0].raw + mails[1].raw;
     EXPECT_THAT(bodies, HasSubstr("127.25.1.2:9715"));
@@ -121,10 +131,10 @@ TEST(FleetStatus, JsonNamesEveryProjectorAndMetricsFollowEachRound) {
     lumeshot::test::TempDir dir;
     SimulatedNetworkProjector east("127.25.2.1", 9715), west("127.25.2.2", 9715);
     west.table.SetValue(0x10A0, 777);
-    const auto fleet =
-        dir.Write("fleet.txt",
-                  "east 127.25.2.1 groups=a\nwest 127.25.2.2 groups=a,b\n"
-                  "north localhost port=9 groups=b\n# pjlink lands later\nsouth 127.25.2.4 protocol=pjlink\n");
+    const auto fleet = dir.Write(
+        "fleet.txt",
+        "east 127.25.2.1 groups=a\nwest 127.25.2.2 groups=a,b\n"
+        "north localhost port=9 groups=b\n# nothing listens for PJLink there\nsouth 127.25.2.4 protocol=pjlink\n");
     const auto metrics = dir / "fleet.prom";
     const ToolResult result = RunLumeshot({"status", "--fleet", fleet.string(), "@group:b", "@south", "--ini",
                                            (dir / "none.ini").string(), "--json", "--metrics", metrics.string()});
@@ -140,8 +150,8 @@ TEST(FleetStatus, JsonNamesEveryProjectorAndMetricsFollowEachRound) {
     std::getline(lines, line);
     EXPECT_THAT(line, HasSubstr("\"name\": \"north\", \"address\": \"127.0.0.1\", \"reachable\": false"));
     std::getline(lines, line);
-    EXPECT_THAT(line, HasSubstr("\"name\": \"south\", \"address\": \"127.25.2.4\", \"reachable\": false, "
-                                "\"problem\": \"protocol=pjlink is not supported by this version of lumeshot\"}"));
+    EXPECT_THAT(line, HasSubstr("\"name\": \"south\", \"address\": \"127.25.2.4\", \"reachable\": false"));
+    EXPECT_THAT(line, Not(HasSubstr("problem")));
     EXPECT_FALSE(std::getline(lines, line));
 
     const std::string exposition = lumeshot::test::ReadFileText(metrics);
@@ -150,6 +160,50 @@ TEST(FleetStatus, JsonNamesEveryProjectorAndMetricsFollowEachRound) {
     EXPECT_THAT(exposition, HasSubstr("lumeshot_projector_reachable{name=\"north\",address=\"127.0.0.1\","
                                       "groups=\"b\"} 0\n"));
     EXPECT_THAT(exposition, Not(HasSubstr("name=\"east\"")));
+}
+
+// `lumeshot sim` serving both protocols; the fleet polls hall natively and
+// annex over PJLink in one round, with the same lines, log, mail and metrics.
+TEST(FleetStatus, MixedFleetPollsEachProjectorInItsOwnProtocol) {
+    const MailedFolder folder("127.25.4.100");
+    const auto& [dir, ini, smtp] = std::tie(folder.dir, folder.ini, folder.smtp);
+    ToolProcess sim({"sim", "--command-port", "9715", "--pjlink", "--at", "127.25.4.1-2", "--script", "-"}, true);
+    for (std::string line = sim.ReadLine(); line != "ready"; line = sim.ReadLine()) ASSERT_FALSE(line.empty());
+    const auto fleet = dir.Write("fleet.txt", "hall 127.25.4.1\nannex 127.25.4.2 protocol=pjlink groups=east\n");
+    const auto metrics = dir / "fleet.prom";
+    ToolProcess status(
+        {"status", "--fleet", fleet.string(), "--ini", ini.string(), "--every", "1", "--metrics", metrics.string()});
+    auto lines = ReadRound(status, 2);
+    EXPECT_THAT(lines["hall"], MatchesRegex(std::string(kTime) + "hall  127.25.4.1  power off, input 0, error none, "
+                                                                 "lamp 1234 h, filter 321 h, MAC unknown"));
+    EXPECT_THAT(lines["annex"],
+                MatchesRegex(std::string(kTime) + "annex  127.25.4.2  power off, input 31, "
+                                                  "error none, lamp 1234 h, filter 321 h, MAC unknown"));
+
+    sim.Write("set 127.25.4.1 power 1\npjlink 127.25.4.2 ERST 020000\n");
+    ASSERT_EQ(sim.ReadLine(), "ok");
+    ASSERT_EQ(sim.ReadLine(), "ok");
+    // A round under way may still see the old values; the next ones see the new.
+    for (int round = 0; round < 3 && lines["annex"].find("error lamp error") == std::string::npos; ++round)
+        lines = ReadRound(status, 2);
+    lines = ReadRound(status, 2);
+    EXPECT_THAT(lines["hall"], HasSubstr("hall  127.25.4.1  power on, input 0, error none"));
+    EXPECT_THAT(lines["annex"], HasSubstr("annex  127.25.4.2  power off, input 31, error lamp error"));
+    // The lamp error, mailed and logged once over the rounds that saw it.
+    const auto mails = EndAndTakeMails(status, smtp, 1);
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_THAT(mails[0].raw, HasSubstr("127.25.4.2:4352"));
+    const std::string log = lumeshot::test::ReadFileText(dir / "log/Fleetdesklog.log");
+    EXPECT_THAT(log, HasSubstr(",hall,127.25.4.1,,Power,On,\r\n"));
+    EXPECT_THAT(log, HasSubstr(",annex,127.25.4.2,,Error status,Lamp error,\r\n"));
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+    const std::string exposition = lumeshot::test::ReadFileText(metrics);
+    EXPECT_THAT(exposition, HasSubstr("lumeshot_projector_error_status{name=\"annex\",address=\"127.25.4.2\","
+                                      "groups=\"east\"} 3\n"));
+    EXPECT_THAT(exposition,
+                HasSubstr("lumeshot_projector_power{name=\"hall\",address=\"127.25.4.1\",groups=\"\"} 1\n"));
+    sim.Signal(SIGTERM);
+    EXPECT_EQ(sim.Wait().exitCode, 0);
 }
 
 TEST(FleetFileCommand, CheckNamesEachFaultsLine) {
@@ -283,6 +337,64 @@ TEST(NamedCtlCommands, FleetRunsOneCommandOnEverySelectedProjector) {
               "{\"name\": \"five\", \"address\": \"127.25.12.2\", \"ok\": true, \"value\": 1234}\n");
 }
 
+// A mixed fleet takes one named command: the native projector as a frame,
+// the PJLink one as its PJLink equivalent, which is logged as ctl --pjlink
+// logs; a command without one is refused for that projector alone.
+TEST(NamedCtlCommands, FleetReachesPjLinkProjectorsThroughTheirEquivalents) {
+    lumeshot::test::TempDir dir;
+    const bool madeLog = std::filesystem::create_directory(dir / "log");
+    ASSERT_TRUE(madeLog);
+    const lumeshot::test::ScopedCurrentDirectory here(dir.Path());
+    SimulatedNetworkProjector native("127.25.13.1", 9715);
+    lumeshot::test::SimulatedPjLinkProjector pjlink("127.25.13.2");
+    const auto fleet = dir.Write(
+        "fleet.txt", "one 127.25.13.1\nannex 127.25.13.2 protocol=pjlink port=" + std::to_string(pjlink.Port()) + "\n");
+    ToolResult result = RunLumeshot({"ctl", "--fleet", fleet.string(), "power", "on"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "one\t127.25.13.1\tok\nannex\t127.25.13.2\tok\n");
+    EXPECT_EQ(native.table.Value(0x6000), 1);
+    EXPECT_EQ(pjlink.table.Value("POWR"), "1");
+    EXPECT_THAT(lumeshot::test::ReadFileText(dir / "log/Fleetdesklog.log"),
+                HasSubstr(",Adv Ctrl,127.25.13.2,Set,%1POWR,1,OK,OK,\r\n"));
+
+    const std::string noEquivalent = "failed: PJLink has no equivalent of '";
+    const struct {
+        Arguments command;
+        const char* request;  // what the PJLink projector received; null: nothing
+        std::string result;
+    } cases[] = {
+        {{"blank", "on"}, "%1AVMT 11", "ok"},
+        {{"blank"}, "%1AVMT ?", "1"},
+        {{"mute", "off"}, "%1AVMT 20", "ok"},
+        {{"freeze", "on"}, "%2FREZ 1", "ok"},
+        {{"input", "rgb2"}, "%1INPT 12", "ok"},
+        {{"input", "32"}, "%1INPT 32", "ok"},
+        {{"input"}, "%1INPT ?", "32"},
+        {{"lamp-time"}, "%1LAMP ?", "1234"},
+        {{"filter-time"}, "%2FILT ?", "321"},
+        {{"power"}, "%1POWR ?", "1"},
+        {{"input", "99"}, "%1INPT 99", "failed: the projector answered bad parameter (ERR2)"},
+        {{"input", "component"}, nullptr, noEquivalent + "input-source component' (protocol=pjlink)"},
+        {{"power", "cooling-down"}, nullptr, noEquivalent + "power cooling-down' (protocol=pjlink)"},
+        {{"brightness", "20"}, nullptr, noEquivalent + "brightness 20' (protocol=pjlink)"},
+        {{"vertical-keystone", "up"}, nullptr, noEquivalent + "vertical-keystone up' (protocol=pjlink)"},
+        {{"set", "0x2999", "5"}, nullptr, noEquivalent + "0x2999 5' (protocol=pjlink)"},
+    };
+    for (const auto& c : cases) {
+        Arguments arguments{"ctl", "--fleet", fleet.string(), "@annex"};
+        arguments.insert(arguments.end(), c.command.begin(), c.command.end());
+        const std::size_t requestsBefore = pjlink.server.Requests().size();
+        result = RunLumeshot(arguments);
+        EXPECT_EQ(result.out, "annex\t127.25.13.2\t" + c.result + "\n") << c.command[0];
+        EXPECT_EQ(result.exitCode, c.result.starts_with("failed") ? 1 : 0) << c.command[0];
+        const auto requests = pjlink.server.Requests();
+        if (c.request == nullptr)
+            EXPECT_EQ(requests.size(), requestsBefore) << c.command[0];
+        else
+            EXPECT_EQ(requests.back(), c.request) << c.command[0];
+    }
+}
+
 // The check's status line and exit code by the monitoring-plugin conventions.
 TEST(Check, StatusLinesAndExitCodes) {
     lumeshot::test::TempDir dir;
@@ -294,7 +406,12 @@ TEST(Check, StatusLinesAndExitCodes) {
     old.table.SetValue(0x1090, 2100);
     mute.table.SetFaultMode(FaultMode::AlwaysAck);
     dusty.table.SetValue(0x10A0, 600);
-    const auto fleet = dir.Write("fleet.txt", "hall 127.25.20.1\nannex 127.25.20.8 protocol=pjlink\n");
+    lumeshot::test::SimulatedPjLinkProjector annex("127.25.20.8"), locked("127.25.20.10");
+    annex.table.SetValue("ERST", "020000");
+    locked.table.SetFault(projsim::PjLinkTable::Fault::Erra);
+    const auto fleet = dir.Write(
+        "fleet.txt", "hall 127.25.20.1\nannex 127.25.20.8 protocol=pjlink port=" + std::to_string(annex.Port()) +
+                         "\nlocked 127.25.20.10 protocol=pjlink port=" + std::to_string(locked.Port()) + "\n");
     const std::string lamp = "lamp_hours=1234;2000; filter_hours=321;500;";
     const struct {
         Arguments arguments;
@@ -336,9 +453,14 @@ TEST(Check, StatusLinesAndExitCodes) {
          3,
          "LUMESHOT UNKNOWN - 127.25.20.4: no status query was answered | lamp_hours=U;2000; filter_hours=U;500;"},
         {{"--fleet", fleet.string(), "@annex"},
+         2,
+         "LUMESHOT CRITICAL - annex (127.25.20.8): lamp error; power off, input 31, error lamp error, lamp 1234 h, "
+         "filter 321 h, MAC unknown | " +
+             lamp},
+        {{"--fleet", fleet.string(), "@locked"},
          3,
-         "LUMESHOT UNKNOWN - annex (127.25.20.8): protocol=pjlink is not supported by this version of lumeshot | "
-         "lamp_hours=U;2000; filter_hours=U;500;"},
+         "LUMESHOT UNKNOWN - locked (127.25.20.10): wrong password (PJLINK ERRA) | lamp_hours=U;2000; "
+         "filter_hours=U;500;"},
         {{"--fleet", fleet.string()}, 3, "LUMESHOT UNKNOWN - check takes one projector: pick it with @NAME"},
         {{"--ip", "127.25.20.1", "--lamp-warn", "x"},
          3,
@@ -377,11 +499,13 @@ TEST(FleetSend, SendsToTheSelectedEntriesWithTheirOwnPasswords) {
     const auto fleet =
         dir.Write("fleet.txt",
                   "open 127.25.90.1 groups=hall\nlocked 127.25.90.2 password-file=locked.pw groups=hall\n"
-                  "lectern com1 groups=hall\nother 127.25.90.3\n");
+                  "lectern com1 groups=hall\nannex 127.25.90.4 protocol=pjlink groups=hall\nother 127.25.90.3\n");
     const ToolResult result = RunLumeshot({"send", picture.string(), "--fleet", fleet.string(), "@group:hall"});
-    EXPECT_EQ(result.exitCode, 1);  // the serial projector was left out
+    EXPECT_EQ(result.exitCode, 1);  // the serial and PJLink projectors were left out
     EXPECT_EQ(result.out, "127.25.90.1\t7\tCompleted\n127.25.90.2\t7\tCompleted\n");
-    EXPECT_EQ(result.err, "lumeshot send: lectern left out: pictures go over the network, not a serial port\n");
+    EXPECT_EQ(result.err,
+              "lumeshot send: lectern left out: pictures go over the network, not a serial port\n"
+              "lumeshot send: annex left out: PJLink projectors cannot receive pictures (protocol=pjlink)\n");
     EXPECT_TRUE(std::filesystem::exists(dir / "store/127.25.90.2-slot1"));
 }
 

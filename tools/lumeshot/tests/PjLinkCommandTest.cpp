@@ -4,6 +4,7 @@
 
 #include "ToolProcess.h"
 #include "ToolRunner.h"
+#include "testsupport/ScopedEnvironment.h"
 #include "testsupport/SimulatedPjLinkProjector.h"
 #include "testsupport/TempDir.h"
 
@@ -96,6 +97,37 @@ TEST(PjLinkCommands, StatusPrintsTheNativeFields) {
     result = RunLumeshot(status);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_THAT(result.out, HasSubstr("  not reachable\n"));
+}
+
+// Each command goes to the command log as native ctl's do, the password never.
+TEST(PjLinkCommands, CtlLogsEachCommandWithoutThePassword) {
+    lumeshot::test::TempDir dir;
+    const bool madeLog = std::filesystem::create_directory(dir / "log");
+    ASSERT_TRUE(madeLog);
+    const lumeshot::test::ScopedCurrentDirectory here(dir.Path());
+    const std::string password = dir.Write("password", "s3cret\n").string();
+    lumeshot::test::SimulatedPjLinkProjector projector("127.4.73.1", "s3cret");
+    const Arguments ctl = {
+        "ctl",   "--pjlink", "--ip", "127.4.73.1", "--port", std::to_string(projector.Port()), "--password-file",
+        password};
+    const auto with = [&](const Arguments& rest) {
+        Arguments arguments = ctl;
+        arguments.insert(arguments.end(), rest.begin(), rest.end());
+        return arguments;
+    };
+    EXPECT_EQ(RunLumeshot(with({"power", "on"})).exitCode, 0);
+    EXPECT_EQ(RunLumeshot(with({"get", "LAMP"})).exitCode, 0);
+    EXPECT_EQ(RunLumeshot(with({"set", "INPT", "99"})).exitCode, 1);
+    projector.server.Stop();
+    EXPECT_EQ(RunLumeshot(with({"get", "POWR"})).exitCode, 3);
+
+    const std::string log = lumeshot::test::ReadFileText(dir / "log/Fleetdesklog.log");
+    const std::string line = "\\[Cmd \\],[0-9/]{10} [0-9:]{8},Adv Ctrl,127\\.4\\.73\\.1,";
+    EXPECT_THAT(log, testing::MatchesRegex(line + "Set,%1POWR,1,OK,OK,\r\n" +         //
+                                           line + "Get,%1LAMP,\\?,OK,1234 1,\r\n" +   //
+                                           line + "Set,%1INPT,99,Failed,ERR2,\r\n" +  //
+                                           line + "Get,%1POWR,\\?,Failed,-1,\r\n"));
+    EXPECT_THAT(log, testing::Not(HasSubstr("s3cret")));
 }
 
 // With --every the projector's notices bring the next poll forward.

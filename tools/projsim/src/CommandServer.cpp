@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 #include "common/FixedText.h"
 #include "common/Md5.h"
@@ -86,8 +87,17 @@ void CommandServer::Run() {
     }
 }
 
+bool CommandServer::SendGreeting(int connection) const {
+    const std::string& greeting = m_options.greeting;
+    const std::size_t splitAt = m_options.greetingSplitAt;
+    if (splitAt == 0 || splitAt >= greeting.size()) return lumeshot::SendAll(connection, greeting);
+    if (!lumeshot::SendAll(connection, greeting.substr(0, splitAt))) return false;
+    std::this_thread::sleep_for(kGreetingPause);
+    return lumeshot::SendAll(connection, greeting.substr(splitAt));
+}
+
 void CommandServer::Serve(int connection) {
-    if (m_options.password && !lumeshot::SendAll(connection, m_options.greeting)) return;
+    if (m_options.password && !SendGreeting(connection)) return;
     const std::size_t digestSize = m_options.password ? kDigestChars : 0;
     const std::size_t frameSize = m_wrapped ? lumeframe::kWrappedFrameSize : lumeframe::kFrameSize;
     std::vector<std::uint8_t> message(digestSize + frameSize);

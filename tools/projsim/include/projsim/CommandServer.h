@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -30,7 +31,11 @@ public:
         // The challenge sent when a password is set; any length, so that
         // short or long greetings can be tried.
         std::string greeting = "4a7c19e2";
+        // Above 0: the challenge goes in two pieces, this many bytes first
+        // and the rest kGreetingPause later, as two TCP segments.
+        std::size_t greetingSplitAt = 0;
     };
+    static constexpr std::chrono::milliseconds kGreetingPause{100};
 
     CommandServer(CommandItemTable& table, Options options);
     ~CommandServer();
@@ -51,6 +56,7 @@ public:
 private:
     void Run();
     void Serve(int connection);
+    bool SendGreeting(int connection) const;
     bool ReadExactly(int connection, std::uint8_t* buffer, std::size_t count);
 
     CommandItemTable& m_table;
