@@ -11,9 +11,9 @@
 
 #include "CommandLine.h"
 #include "Subcommands.h"
+#include "common/HugePages.h"
 #include "common/SocketIo.h"
 #include "common/TempFolder.h"
-#include "lumeimaging/HugePages.h"
 #include "lumeimaging/KitError.h"
 #include "lumeimaging/Picture.h"
 #include "lumeimaging/ProjectorOptimizer.h"
@@ -84,7 +84,7 @@ void PrepareOptimize(const std::vector<std::string>& arguments) {
     }
     std::vector<std::string> again{"optimize"};
     again.insert(again.end(), arguments.begin(), arguments.end());
-    RestartWithHugePages(again);
+    lumeshot::RestartWithHugePages(again);
 }
 
 int RunOptimize(const std::vector<std::string>& arguments) {
