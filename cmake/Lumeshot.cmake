@@ -42,6 +42,18 @@ function(lumeshot_add_library name)
   install(TARGETS ${name} LIBRARY DESTINATION ${LUMESHOT_INSTALL_LIBDIR} NAMELINK_SKIP)
 endfunction()
 
+# lumeshot_add_module(NAME FILE SOURCES ... [DEPS ...])
+# A module: a shared library that a program loads only when it needs it
+# (common/PrivateModule.h), named FILE.so and kept beside the suite's
+# libraries, whose names it finds beside itself.
+function(lumeshot_add_module name file)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} MODULE ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${file} INSTALL_RPATH "$ORIGIN")
+  install(TARGETS ${name} LIBRARY DESTINATION ${LUMESHOT_INSTALL_LIBDIR})
+endfunction()
+
 # lumeshot_add_test(NAME SOURCES ... [DEPS ...] [QT])
 # One GoogleTest program per library; every test case runs as its own CTest
 # test under the offscreen Qt platform, so no display is needed. Each test

@@ -67,8 +67,8 @@ def man_tool(tool, out):
     page += ".SH SUBCOMMANDS\n"
     for name, summary in subcommands(tool):
         page += f".SS {name}\n{summary}.\n.PP\n" + roff(help_text(tool, name, "--help"))
-    page += (".SH EXIT STATUS\n0 success, 1 the operation failed, 2 a usage or input error; "
-             "the subcommands above name their own further codes.\n")
+    page += (".SH EXIT STATUS\n0 success, 1 the operation failed, 2 a usage or input error, "
+             "127 the picture module cannot be loaded; the subcommands above name their own further codes.\n")
     page += ".SH SEE ALSO\n.BR Lumecast (1),\n.BR Acctwarden (1),\n.BR Mailset (1)\n"
     write(out, page)
 

@@ -4,51 +4,22 @@
 #include <string>
 
 #include "CommandLine.h"
+#include "PictureModule.h"
 #include "Subcommands.h"
 #include "common/MessageCatalog.h"
-#include "common/Paths.h"
 #include "common/TempFolder.h"
 #include "lumeframe/LumeFrame.h"
-#include "lumeimaging/Picture.h"
 #include "projsim/ProjectorSimulator.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using lumeimaging::Picture;
 
 constexpr const char* kUsage =
     "usage: lumeshot demo\n"
     "A short tour that needs no projector: turns a photo into a PJ1 file, sends it\n"
     "to three simulated projectors on loopback (127.0.1.1-3, port 9716, or the next\n"
     "free block: 127.0.2.1-3 and so on; it prints which) and shows the command frames.\n";
-
-// The shared test photos lie beside the source tree; without them the demo
-// paints a picture of its own.
-fs::path DemoPicture(const fs::path& folder) {
-    const fs::path corpusPhoto =
-        lumeshot::ProgramDirectory() / ".." / ".." / ".." / "shared" / "corpus" / "photo-large-nuthatch.jpg";
-    std::error_code error;
-    if (fs::exists(corpusPhoto, error)) return corpusPhoto.lexically_normal();
-
-    constexpr int kWidth = 1600, kHeight = 1200;
-    lumeimaging::RgbaPixels gradient{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 4)};
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            std::uint8_t* pixel = &gradient.bytes[std::size_t(y * kWidth + x) * 4];
-            pixel[0] = std::uint8_t(x * 255 / kWidth);
-            pixel[1] = std::uint8_t(y * 255 / kHeight);
-            pixel[2] = std::uint8_t((x ^ y) & 0xFF);
-            pixel[3] = 255;
-        }
-    }
-    Picture picture;
-    picture.CreatePicture(kWidth, kHeight, 24);
-    picture.DrawOverlay(gradient, 0, 0);
-    const fs::path painted = folder / "painted.jpg";
-    picture.SaveFile(painted, 10, 24, 12);
-    return painted;
-}
 
 void PrintFrame(const char* what, int action, int type, int setting) {
     const auto frame = lumeframe::BuildFrame(action, type, setting);
@@ -116,7 +87,7 @@ int RunDemo(const std::vector<std::string>& arguments) {
     // A folder of the demo's own, removed at the end.
     const lumeshot::TempFolder folder("lumeshot-demo");
     if (!folder.Path().empty()) {
-        const fs::path picture = DemoPicture(folder.Path());
+        const fs::path picture = PictureModule().demoPicture(folder.Path());
         const fs::path slide = folder.Path() / "slide.pj1";
         std::printf("$ lumeshot optimize %s --pj1 -o slide.pj1\n", picture.filename().c_str());
         std::fflush(stdout);

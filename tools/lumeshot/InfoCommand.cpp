@@ -3,7 +3,7 @@
 #include <string>
 
 #include "CommandLine.h"
-#include "Subcommands.h"
+#include "PictureModule.h"
 #include "lumeimaging/FileInfo.h"
 #include "lumeimaging/KitError.h"
 #include "lumeimaging/ProjectorTarget.h"
@@ -43,6 +43,8 @@ std::string Describe(int format) {
 
 }  // namespace
 
+namespace pictures {
+
 int RunInfo(const std::vector<std::string>& arguments) {
     const CommandLine args(arguments, {{"--json"}});
     if (args.WantsHelp()) {
@@ -71,3 +73,5 @@ int RunInfo(const std::vector<std::string>& arguments) {
     }
     return 0;
 }
+
+}  // namespace pictures

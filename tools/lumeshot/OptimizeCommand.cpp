@@ -10,10 +10,10 @@
 #include <stdexcept>
 
 #include "CommandLine.h"
-#include "Subcommands.h"
+#include "OptimizeOptions.h"
+#include "PictureModule.h"
 #include "common/SocketIo.h"
 #include "common/TempFolder.h"
-#include "lumeimaging/HugePages.h"
 #include "lumeimaging/KitError.h"
 #include "lumeimaging/Picture.h"
 #include "lumeimaging/ProjectorOptimizer.h"
@@ -62,30 +62,9 @@ bool CopyToStdout(const std::string& file) {
     return true;
 }
 
-const std::vector<CommandLine::Option> kOptimizeOptions = {{"--pj1"}, {"--jpeg"}, {"-o", true}, {"--json"}};
-
 }  // namespace
 
-void PrepareOptimize(const std::vector<std::string>& arguments) {
-    // The file's length stands in for its pixel count, which only the decoder
-    // knows, and starting the decoder costs what small pictures would gain.
-    // A PJ1 is made from a picture decoded at most a few megapixels large,
-    // where huge pages change nothing.
-    constexpr std::uintmax_t kLargeFile = 1 << 20;
-    try {
-        const CommandLine args(arguments, kOptimizeOptions);
-        std::error_code error;
-        if (args.WantsHelp() || !args.Has("--jpeg") || args.Positional().empty() ||
-            std::filesystem::file_size(args.Positional().front(), error) < kLargeFile || error) {
-            return;
-        }
-    } catch (const UsageError&) {
-        return;  // RunOptimize says what is wrong
-    }
-    std::vector<std::string> again{"optimize"};
-    again.insert(again.end(), arguments.begin(), arguments.end());
-    RestartWithHugePages(again);
-}
+namespace pictures {
 
 int RunOptimize(const std::vector<std::string>& arguments) {
     const CommandLine args(arguments, kOptimizeOptions);
@@ -171,3 +150,5 @@ int RunOptimize(const std::vector<std::string>& arguments) {
     if (!sendable) sayWhyNotSendable();
     return sendable ? 0 : 1;
 }
+
+}  // namespace pictures

@@ -5,9 +5,11 @@
 
 // Every subcommand takes its own arguments (after its name) and returns the
 // exit code: 0 success, 1 the operation failed, 2 usage or input error.
+// RunOptimize and RunInfo run in the picture module (PictureModule.h).
 int RunOptimize(const std::vector<std::string>& arguments);
-// Before RunOptimize runs as the program's own command (not within the demo):
-// for a large picture file the program starts again with huge pages.
+// Before RunOptimize runs as the program's own command (not within the demo),
+// and before the picture module loads: for a large picture file the program
+// starts again with huge pages.
 void PrepareOptimize(const std::vector<std::string>& arguments);
 int RunInfo(const std::vector<std::string>& arguments);
 int RunSend(const std::vector<std::string>& arguments);

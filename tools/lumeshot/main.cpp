@@ -44,7 +44,8 @@ void PrintUsage(std::FILE* out) {
     std::fprintf(out,
                  "\n'lumeshot SUBCOMMAND --help' describes one subcommand; --version prints the\n"
                  "version, and '--' ends the options of every subcommand.\n"
-                 "Exit codes: 0 success, 1 the operation failed, 2 usage or input error.\n");
+                 "Exit codes: 0 success, 1 the operation failed, 2 usage or input error,\n"
+                 "127 a part of the installation (the picture module) cannot be loaded.\n");
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ inline constexpr std::chrono::milliseconds kDefaultMailTimeLimit = std::chrono::
 // "***" ("smtp://ann:***@mail.example.org").
 std::string ServerForDisplay(const std::string& server);
 
-// Sends mail over SMTP with libcurl, upgrading to TLS when the server offers
+// Sends mail over SMTP with libcurl (in a module loaded with the first mail:
+// src/SmtpTransfer.h), upgrading to TLS when the server offers
 // STARTTLS (the server's certificate is then verified). A setting that
 // carries credentials ("smtp://user:password@host") sends only over TLS. The
 // body goes as a UTF-8 text part, the attachment as a second MIME part.

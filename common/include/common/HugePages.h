@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace lumeimaging {
+namespace lumeshot {
 
 // A large photo fills a few buffers of hundreds of megabytes. Where the
 // kernel gives transparent huge pages only to memory that asks for them (its
@@ -16,4 +16,4 @@ namespace lumeimaging {
 // program's own, after its name.
 void RestartWithHugePages(const std::vector<std::string>& arguments);
 
-}  // namespace lumeimaging
+}  // namespace lumeshot

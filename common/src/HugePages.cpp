@@ -1,4 +1,4 @@
-#include "lumeimaging/HugePages.h"
+#include "common/HugePages.h"
 
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string_view>
 
-namespace lumeimaging {
+namespace lumeshot {
 
 void RestartWithHugePages(const std::vector<std::string>& arguments) {
     constexpr std::string_view kTunable = "glibc.malloc.hugetlb=1";
@@ -30,4 +30,4 @@ void RestartWithHugePages(const std::vector<std::string>& arguments) {
     ::execv("/proc/self/exe", argv.data());
 }
 
-}  // namespace lumeimaging
+}  // namespace lumeshot
