@@ -112,14 +112,14 @@ def main():
                 im_seconds, im_peak, _ = best_of(
                     args.repeats, [magick, str(picture), "-auto-orient", "-background", "black", "-alpha", "remove", "-resize", f"{size}!",
                                    *im_options, str(im_out)])
-                vips_seconds, _, _ = best_of(
+                vips_seconds, vips_peak, _ = best_of(
                     args.repeats, [vips, "thumbnail", str(picture), vips_save, str(width), "--height", str(height),
                                    "--size", "force"])
                 line = (f"{picture.name:34} {kind:4} {size:>10} {result['steps']:5d} | {seconds:6.2f} "
                         f"{im_seconds:5.2f} {vips_seconds:6.2f} {seconds / im_seconds:7.2f} | "
                         f"{result['bytes']:7d} {im_out.stat().st_size:7d} {vips_out.stat().st_size:7d} | "
                         f"{quality(picture, ours_out):>12} {quality(picture, im_out):>12} "
-                        f"{quality(picture, vips_out):>12} | {peak:7.0f} {im_peak:5.0f} |")
+                        f"{quality(picture, vips_out):>12} | {peak:7.0f} {im_peak:5.0f} {vips_peak:7.0f} |")
                 if kind == "jpeg":
                     best_out = Path(work) / "best.jpg"
                     best_q = best_fitting_jpeg(picture, width, height, best_out)

@@ -73,18 +73,19 @@ struct LiqDeleter {
 template <typename T>
 using LiqPointer = std::unique_ptr<T, LiqDeleter>;
 
-// Quantises rgba (width x height) with libimagequant at speed on threads
-// OpenMP threads; returns null when it fails.
-LiqPointer<liq_result> Quantised(std::vector<std::uint8_t>& rgba, int width, int height, int bits, int speed,
-                                 int threads, LiqPointer<liq_image>& image) {
-    omp_set_num_threads(threads);
-    const LiqPointer<liq_attr> attr(liq_attr_create());
+LiqPointer<liq_attr> Attributes(int bits, int speed) {
+    LiqPointer<liq_attr> attr(liq_attr_create());
     if (!attr || liq_set_max_colors(attr.get(), 1 << bits) != LIQ_OK || liq_set_speed(attr.get(), speed) != LIQ_OK) {
         return nullptr;
     }
-    image.reset(liq_image_create_rgba(attr.get(), rgba.data(), width, height, 0));
+    return attr;
+}
+
+// Quantises image with libimagequant on threads OpenMP threads; returns null when it fails.
+LiqPointer<liq_result> Quantised(liq_attr* attr, liq_image* image, int threads) {
+    omp_set_num_threads(threads);
     liq_result* quantised = nullptr;
-    if (!image || liq_image_quantize(image.get(), attr.get(), &quantised) != LIQ_OK) return nullptr;
+    if (!image || liq_image_quantize(image, attr, &quantised) != LIQ_OK) return nullptr;
     return LiqPointer<liq_result>(quantised);
 }
 
@@ -106,11 +107,12 @@ int ChoosePalette(const std::uint8_t* rgb, int width, int height, int bits, Pale
     const int step = pixels <= kMaxSamplePixels ? 1 : int(std::ceil(std::sqrt(double(pixels) / kMaxSamplePixels)));
     int sampleWidth = 0, sampleHeight = 0;
     std::vector<std::uint8_t> sample = Sample(rgb, width, height, step, sampleWidth, sampleHeight);
-    LiqPointer<liq_image> image;
+    const LiqPointer<liq_attr> attr = Attributes(bits, kQuantiserSpeed);
+    if (!attr) return 0;
+    const LiqPointer<liq_image> image(liq_image_create_rgba(attr.get(), sample.data(), sampleWidth, sampleHeight, 0));
     // OpenMP's idle threads keep spinning on the cores the dithering needs
     // next; on a sample this small one thread is as fast.
-    const LiqPointer<liq_result> quantised =
-        Quantised(sample, sampleWidth, sampleHeight, bits, kQuantiserSpeed, 1, image);
+    const LiqPointer<liq_result> quantised = Quantised(attr.get(), image.get(), 1);
     return quantised ? CopyPalette(quantised.get(), bits, palette) : 0;
 }
 
@@ -126,10 +128,23 @@ constexpr std::int64_t kCarefulPixels = std::int64_t(kPj1Limits.maxWidth) * kPj1
 constexpr int kCarefulSpeed = 5;
 constexpr std::int64_t kPixelsPerThread = 500'000;
 
+struct RgbPixels {
+    const std::uint8_t* rgb;
+    int width;
+};
+
+// libimagequant reads the rows as it needs them (on any of its threads), so
+// the picture is never copied as RGBA.
+void RgbaRow(liq_color row[], int y, int width, void* pixels) {
+    const std::uint8_t* rgb = static_cast<const RgbPixels*>(pixels)->rgb + std::size_t(y) * width * 3;
+    for (int x = 0; x < width; ++x) row[x] = {rgb[x * 3], rgb[x * 3 + 1], rgb[x * 3 + 2], 255};
+}
+
 bool QuantiseCarefully(const std::uint8_t* rgb, int width, int height, int bits, IndexedPixels& result) {
-    int sampleWidth = 0, sampleHeight = 0;
-    std::vector<std::uint8_t> rgba = Sample(rgb, width, height, 1, sampleWidth, sampleHeight);
-    LiqPointer<liq_image> image;
+    RgbPixels pixels{rgb, width};
+    const LiqPointer<liq_attr> attr = Attributes(bits, kCarefulSpeed);
+    if (!attr) return false;
+    const LiqPointer<liq_image> image(liq_image_create_custom(attr.get(), RgbaRow, &pixels, width, height, 0));
     // A thread for every half megapixel, on the cores the process may use:
     // Optimize waits for each trial, but OpenMP's threads spin while they
     // wait for each other, which on a busy machine costs more than they
@@ -137,7 +152,7 @@ bool QuantiseCarefully(const std::uint8_t* rgb, int width, int height, int bits,
     // of threads does not change the palette in practice (it never did on
     // the picture corpus).
     const int threads = std::clamp(int(std::int64_t(width) * height / kPixelsPerThread), 1, UsableCpus());
-    const LiqPointer<liq_result> quantised = Quantised(rgba, width, height, bits, kCarefulSpeed, threads, image);
+    const LiqPointer<liq_result> quantised = Quantised(attr.get(), image.get(), threads);
     if (!quantised || liq_set_dithering_level(quantised.get(), 1.0f) != LIQ_OK ||
         liq_write_remapped_image(quantised.get(), image.get(), result.indices.data(), result.indices.size()) !=
             LIQ_OK) {

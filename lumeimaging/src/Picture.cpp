@@ -157,13 +157,13 @@ int Picture::Evaluate(const std::function<VImage()>& make, int failureCode, bool
     }
 }
 
-int Picture::LoadFile(const std::filesystem::path& file, int shrink) {
+int Picture::LoadFile(const std::filesystem::path& file, LoadShrink shrink) {
     VImage image;
     int shrinkLeft = 1;
     try {
         image = OpenLazily(file);
         if (std::int64_t(image.width()) * image.height() > kMaxPixels) return kKitPictureTooLarge;
-        if (shrink > 1) image = OpenScaled(file, shrink, shrinkLeft);
+        if (shrink.decoder > 1 || shrink.box > 1) image = OpenScaled(file, shrink, shrinkLeft);
     } catch (const vips::VError&) {
         return OpenFailureCode(file);
     }

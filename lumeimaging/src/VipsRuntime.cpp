@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <stdexcept>
@@ -54,23 +55,34 @@ vips::VImage OpenLazily(const std::filesystem::path& file) {
         vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL)->set("fail_on", VIPS_FAIL_ON_WARNING));
 }
 
-vips::VImage OpenScaled(const std::filesystem::path& file, int shrink, int& shrinkLeft) {
+vips::VImage OpenScaled(const std::filesystem::path& file, LoadShrink shrink, int& shrinkLeft) {
     vips::VImage image = OpenLazily(file);
-    shrinkLeft = shrink;
-    if (shrink < 2 || image.get_typeof("vips-loader") == 0) return image;
+    shrinkLeft = shrink.box;
+    if (shrink.decoder < 2 || image.get_typeof("vips-loader") == 0) return image;
     const std::string loader = image.get_string("vips-loader");
     const auto options = [] {
         return vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL)->set("fail_on", VIPS_FAIL_ON_WARNING);
     };
+    const auto scaledBy = [&](int scale) {
+        shrinkLeft = std::max(1, shrink.box / scale);
+        return scale;
+    };
     if (loader.starts_with("jpegload")) {
         int scale = 1;
-        while (scale < 8 && scale * 2 <= shrink) scale *= 2;
-        shrinkLeft = shrink / scale;
-        return vips::VImage::new_from_file(file.c_str(), options()->set("shrink", scale));
+        while (scale < 8 && scale * 2 <= shrink.decoder) scale *= 2;
+        return vips::VImage::new_from_file(file.c_str(), options()->set("shrink", scaledBy(scale)));
     }
     if (loader.starts_with("webpload")) {
-        shrinkLeft = 1;
-        return vips::VImage::new_from_file(file.c_str(), options()->set("scale", 1.0 / shrink));
+        return vips::VImage::new_from_file(file.c_str(), options()->set("scale", 1.0 / scaledBy(shrink.decoder)));
+    }
+    if (loader.starts_with("heifload")) {
+        // A HEIF decodes only whole, but may store a smaller copy of itself.
+        vips::VImage stored = vips::VImage::new_from_file(file.c_str(), options()->set("thumbnail", true));
+        const int scale = std::min(image.width() / stored.width(), image.height() / stored.height());
+        if (scale > 1 && scale <= shrink.decoder) {
+            scaledBy(scale);
+            return stored;
+        }
     }
     return image;
 }

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <vips/vips8>
 
+#include "lumeimaging/Picture.h"
+
 namespace lumeimaging {
 
 // Starts libvips once per process; every kit entry point calls it first.
@@ -15,11 +17,10 @@ void StartVips();
 // parts. Throws vips::VError.
 vips::VImage OpenLazily(const std::filesystem::path& file);
 
-// Opens a picture file lazily as OpenLazily does, decoded at 1/shrink of its
-// sides or a little larger where the file's decoder can scale while it
-// decodes (JPEG's DCT scaling by 2, 4 or 8; WebP), and the factor left for
-// a box shrink. Throws vips::VError.
-vips::VImage OpenScaled(const std::filesystem::path& file, int shrink, int& shrinkLeft);
+// Opens a picture file lazily as OpenLazily does, scaled by its decoder as
+// far as shrink.decoder allows (see LoadShrink), and gives the factor left
+// for a box shrink. Throws vips::VError.
+vips::VImage OpenScaled(const std::filesystem::path& file, LoadShrink shrink, int& shrinkLeft);
 
 // How many times libvips' workers failed on a part of a picture, or a
 // decoder warned of damaged data without failing, so far. Now

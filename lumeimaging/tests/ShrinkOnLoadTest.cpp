@@ -23,40 +23,59 @@ vips::VImage Upright() {
         .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
 }
 
-TEST(ShrinkOnLoad, OpensUprightAtNoLessThanTwiceTheLargestResult) {
-    const TempDir dir;
-    const struct {
-        const char* name;
-        int orientation;
-        OutputMode mode;
-        int width, height;  // as opened
-    } cases[] = {
-        {"plain.jpg", 1, OutputMode::Pj1, 3000, 2250},  // DCT scaling by 2: 1400 x 1050 twice is 2800 x 2100
-        {"turned.jpg", 6, OutputMode::Pj1, 3000, 2250},    {"mirrored.tif", 5, OutputMode::Pj1, 3000, 2250},
-        {"plain.png", 1, OutputMode::Pj1, 3000, 2250},     {"plain.webp", 1, OutputMode::Pj1, 3000, 2250},
-        {"for-jpeg.jpg", 1, OutputMode::Jpeg, 6000, 4500},  // within 10000 x 10000: whole
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        // Stored the way a camera with this orientation stores it.
-        vips::VImage stored = c.orientation == 6   ? Upright().rot270()
-                              : c.orientation == 5 ? Upright().rot90().flip(VIPS_DIRECTION_HORIZONTAL)
-                                                   : Upright();
-        stored.set(VIPS_META_ORIENTATION, c.orientation);
-        const auto file = dir / c.name;
-        stored.write_to_file(file.c_str());
+struct OpenCase {
+    const char* name;
+    int orientation;
+    OutputMode mode;
+    int width, height;  // as opened
+};
 
-        Picture picture;
-        ASSERT_EQ(OpenForProjector(file, c.mode, picture), kKitOk);
-        EXPECT_EQ(picture.PictureWidth(), c.width);
-        EXPECT_EQ(picture.PictureHeight(), c.height);
-        RgbaPixels pixels;
-        ASSERT_EQ(picture.ReadPixels(pixels, 40, 30), kKitOk);
-        const auto red = [&](int x, int y) { return pixels.bytes[(std::size_t(y) * pixels.width + x) * 4] > 150; };
-        EXPECT_TRUE(red(2, 2));
-        EXPECT_FALSE(red(pixels.width - 3, 2));
-        EXPECT_FALSE(red(2, pixels.height - 3));
+// Writes the upright picture the way a camera with the case's orientation
+// stores it, opens it for the projector, and checks its size and that its
+// red corner came out top left.
+void ExpectOpenedUpright(const TempDir& dir, const OpenCase& c) {
+    SCOPED_TRACE(c.name);
+    vips::VImage stored = c.orientation == 6   ? Upright().rot270()
+                          : c.orientation == 5 ? Upright().rot90().flip(VIPS_DIRECTION_HORIZONTAL)
+                                               : Upright();
+    stored.set(VIPS_META_ORIENTATION, c.orientation);
+    const auto file = dir / c.name;
+    stored.write_to_file(file.c_str());
+
+    Picture picture;
+    ASSERT_EQ(OpenForProjector(file, c.mode, picture), kKitOk);
+    EXPECT_EQ(picture.PictureWidth(), c.width);
+    EXPECT_EQ(picture.PictureHeight(), c.height);
+    RgbaPixels pixels;
+    ASSERT_EQ(picture.ReadPixels(pixels, 40, 30), kKitOk);
+    const auto red = [&](int x, int y) { return pixels.bytes[(std::size_t(y) * pixels.width + x) * 4] > 150; };
+    EXPECT_TRUE(red(2, 2));
+    EXPECT_FALSE(red(pixels.width - 3, 2));
+    EXPECT_FALSE(red(2, pixels.height - 3));
+}
+
+TEST(ShrinkOnLoad, OpensUprightNoSmallerThanTheLargestResult) {
+    const TempDir dir;
+    const OpenCase cases[] = {
+        // A decoder that scales goes down to 1400 x 1050 (JPEG by a power of two) ...
+        {"plain.jpg", 1, OutputMode::Pj1, 1500, 1125},
+        {"turned.jpg", 6, OutputMode::Pj1, 1500, 1125},
+        {"plain.webp", 1, OutputMode::Pj1, 1500, 1125},
+        // ... a box shrink leaves twice that, for Lanczos' last step.
+        {"mirrored.tif", 5, OutputMode::Pj1, 3000, 2250},
+        {"plain.png", 1, OutputMode::Pj1, 3000, 2250},
+        {"for-jpeg.jpg", 1, OutputMode::Jpeg, 6000, 4500},  // within 10000 x 10000 and 44 megapixels: whole
+    };
+    for (const auto& c : cases) ExpectOpenedUpright(dir, c);
+}
+
+TEST(ShrinkOnLoad, OpensAHeifWithoutAStoredCopyWholeThenShrinksIt) {
+    const Picture startsVips;  // libvips knows its loaders once started
+    if (vips_type_find("VipsOperation", "heifload") == 0 || vips_type_find("VipsOperation", "heifsave") == 0) {
+        GTEST_SKIP() << "libvips was built without HEIF support";
     }
+    const TempDir dir;
+    ExpectOpenedUpright(dir, {"plain.heic", 1, OutputMode::Pj1, 3000, 2250});
 }
 
 TEST(ShrinkOnLoad, RefusesADamagedPhotoAndLeavesThePictureAlone) {

@@ -24,6 +24,16 @@ struct Colour {
 
 struct IndexedPixels;
 
+// How far LoadFile shrinks a picture as it decodes it: a decoder that scales
+// while it decodes (JPEG's DCT scaling by 2, 4 or 8, WebP, a HEIF's stored
+// thumbnail) by up to `decoder` on each side, then a box shrink on the
+// stream up to `box` in all; the result is never smaller than 1/decoder nor
+// 1/box of the sides (and at least a pixel each).
+struct LoadShrink {
+    int decoder = 1;
+    int box = 1;
+};
+
 // Straight (not premultiplied) RGBA pixels, row after row, for drawing onto a picture.
 struct RgbaPixels {
     int width = 0;
@@ -61,11 +71,9 @@ public:
     // whose decoder finds damaged data is refused (kKitFileCorrupt) rather
     // than shown with the damaged part filled in, and one of more than
     // kMaxPixels pixels before its data is decoded (kKitPictureTooLarge).
-    // With shrink above 1 the picture is decoded at 1/shrink of its sides
-    // (at least a pixel each), or a little larger where the file's decoder
-    // scales in whole powers of two; the full-size pixels are never all in
+    // A picture shrunk while it loads never has its full-size pixels all in
     // memory at once.
-    int LoadFile(const std::filesystem::path& file, int shrink = 1);
+    int LoadFile(const std::filesystem::path& file, LoadShrink shrink = {});
     // format 2 GIF (bits 1..8, palette with dithering), 6 BMP (8), 10 or 23
     // JPEG (24, baseline); quality is the kit's JPEG factor (2 best .. 255).
     int SaveFile(const std::filesystem::path& file, int format, int bits, int quality) const;

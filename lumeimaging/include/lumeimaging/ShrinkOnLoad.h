@@ -8,10 +8,11 @@
 namespace lumeimaging {
 
 // Opens a picture file for Optimize alone, upright as the view shows it, and
-// decoded only as large as a full-quality result needs: at least twice the
-// largest picture the kind allows on each side (the margin libvips leaves
-// before its own final resize). A 20-megapixel photo for a PJ1 is decoded at
-// a quarter of its pixels, straight from its DCT coefficients; a huge PNG
+// decoded only as large as a full-quality result needs. For a PJ1, a decoder
+// that scales while it decodes goes down to the largest picture the kind
+// allows (a 20-megapixel photo is decoded at a sixteenth of its pixels,
+// straight from its DCT coefficients), a box shrink to twice that; for a
+// JPEG, to no less than the most pixels a sendable JPEG can hold. A huge PNG
 // streams through a box shrink and never lies in memory whole. Returns a kit
 // code; picture is left as it was when the file cannot be read.
 int OpenForProjector(const std::filesystem::path& file, OutputMode mode, Picture& picture);
