@@ -7,8 +7,11 @@ pass (its own program, `magick` or `convert-im6.q16`, never whatever `convert`
 comes first on the PATH) and libvips' `vips thumbnail` with its own GIF
 writer (libimagequant, effort 7) or JPEG writer; for JPEG also libvips' JPEG
 of the same size at the highest quality whose file fits (the best standard
-JPEG of that size) and ImageMagick's own fit-to-size (jpeg:extent). Every run is its own process, so wall time and
-peak memory (max RSS) are per run. Each result's quality is measured against
+JPEG of that size; ImageMagick's single pass then writes that quality too),
+ImageMagick's own fit-to-size (jpeg:extent), and the exhaustive check: the
+largest size whose JPEG at the kit's factor 12 fits, found with exact encodes
+of Optimize's own pipeline (largest_jpeg_fit), against the size Optimize
+chose. Every run is its own process, so wall time and peak memory (max RSS) are per run. Each result's quality is measured against
 the source resized with Lanczos3 to the same size: PSNR (dB) and SSIM. A
 picture with transparency is laid over black, as Optimize does; libvips' GIF
 writer keeps the transparency instead, so its figures for such a picture do
@@ -56,6 +59,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--lumeshot", required=True)
     parser.add_argument("--quality", required=True, help="the picture_quality program")
+    parser.add_argument("--largest-fit", required=True, help="the largest_jpeg_fit program")
     parser.add_argument("--corpus", required=True)
     parser.add_argument("--repeats", type=int, default=1, help="runs per measurement; the fastest counts")
     parser.add_argument("--kinds", default="pj1,jpeg", help="pj1, jpeg or both, comma-separated")
@@ -89,7 +93,7 @@ def main():
           f"fastest of {args.repeats}")
     header = (f"{'picture':34} {'kind':4} {'size':>10} {'steps':>5} | {'ours s':>6} {'IM s':>5} {'vips s':>6} "
               f"{'ours/IM':>7} | {'ours B':>7} {'IM B':>7} {'vips B':>7} | {'ours dB SSIM':>12} "
-              f"{'IM dB SSIM':>12} {'vips dB SSIM':>12} | {'ours MB':>7} {'IM MB':>5} | extent s, B")
+              f"{'IM dB SSIM':>12} {'vips dB SSIM':>12} | {'ours MB':>7} {'IM MB':>5} | JPEG: best fitting, extent s, B | largest fit")
     print(header)
     print("-" * len(header))
     with tempfile.TemporaryDirectory(prefix="lumeshot-bench-") as work:
@@ -107,8 +111,11 @@ def main():
                     im_out, vips_out = Path(work) / "im.gif", Path(work) / "vips.gif"
                     im_options, vips_save = ["-colors", "256"], f"{vips_out}[effort=7,bitdepth=8,strip]"
                 else:
+                    best_out = Path(work) / "best.jpg"
+                    best_q = best_fitting_jpeg(picture, width, height, best_out)
                     im_out, vips_out = Path(work) / "im.jpg", Path(work) / "vips.jpg"
-                    im_options, vips_save = ["-quality", "85", "-strip"], f"{vips_out}[Q=85,optimize_coding,strip]"
+                    im_options = ["-quality", str(max(best_q, 1)), "-strip"]
+                    vips_save = f"{vips_out}[Q=85,optimize_coding,strip]"
                 im_seconds, im_peak, _ = best_of(
                     args.repeats, [magick, str(picture), "-auto-orient", "-background", "black", "-alpha", "remove", "-resize", f"{size}!",
                                    *im_options, str(im_out)])
@@ -121,14 +128,15 @@ def main():
                         f"{quality(picture, ours_out):>12} {quality(picture, im_out):>12} "
                         f"{quality(picture, vips_out):>12} | {peak:7.0f} {im_peak:5.0f} {vips_peak:7.0f} |")
                 if kind == "jpeg":
-                    best_out = Path(work) / "best.jpg"
-                    best_q = best_fitting_jpeg(picture, width, height, best_out)
                     line += f" best fitting Q{best_q}: {quality(picture, best_out)} |"
                     extent_out = Path(work) / "extent.jpg"
                     ex_seconds, _, _ = best_of(
                         args.repeats, [magick, str(picture), "-auto-orient", "-define", "jpeg:extent=256000",
                                        str(extent_out)])
-                    line += f" {ex_seconds:5.2f} {extent_out.stat().st_size:7d}"
+                    line += f" {ex_seconds:5.2f} {extent_out.stat().st_size:7d} |"
+                    fit_width, fit_height = map(int, run([args.largest_fit, str(picture)])[2].split()[:2])
+                    largest, ours_side = max(fit_width, fit_height), max(width, height)
+                    line += f" largest fit {fit_width}x{fit_height}: ours {100.0 * (ours_side - largest) / largest:+.2f} %"
                 print(line, flush=True)
                 if not result["sendable"]:
                     print(f"  note: {picture.name} did not become a sendable {kind}", flush=True)

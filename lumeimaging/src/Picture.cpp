@@ -48,14 +48,6 @@ VImage ToSrgb(VImage image) {
     return image.copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
 }
 
-// The kit's JPEG quality factor runs from 2 (best) to 255 (smallest file);
-// libjpeg's runs from 100 (best) to 1. Each kit step is 1.5 libjpeg steps,
-// so the factor 12 that Save As and Optimize use becomes 85, the usual
-// "high quality" setting that other converters also default to.
-int EncoderQuality(int kitQuality) {
-    return std::clamp(int(std::lround(100.0 - (kitQuality - 2) * 1.5)), 1, 100);
-}
-
 // The pixels laid out in memory, for code that reads them directly; a view
 // (a GIF's indices through its palette) is rendered into a temporary copy.
 VImage InMemory(const VImage& image) {
@@ -79,13 +71,13 @@ bool WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
     return lumeshot::WriteFileReplacing(file, bytes);
 }
 
-// The bytes libvips encoded into memory, as the whole file.
-bool WriteBlob(const std::filesystem::path& file, VipsBlob* blob) {
+// The bytes libvips encoded into memory; the blob is released.
+std::string BlobBytes(VipsBlob* blob) {
     std::size_t size = 0;
     const auto* data = static_cast<const char*>(vips_blob_get(blob, &size));
-    const bool written = WriteBytes(file, std::string(data, size));
+    std::string bytes(data, size);
     vips_area_unref(&blob->area);
-    return written;
+    return bytes;
 }
 
 int WholePixels(float size) {
@@ -197,26 +189,59 @@ int Picture::SaveFile(const std::filesystem::path& file, int format, int bits, i
             }
             case kFormatBmp:
                 if (bits != 8) return kKitInvalidArgument;
-                return WriteBlob(file,
-                                 m_image->magicksave_buffer(
-                                     VImage::option()->set("format", "BMP3")->set("bitdepth", 8)->set("strip", true)))
+                return WriteBytes(file,
+                                  BlobBytes(m_image->magicksave_buffer(
+                                      VImage::option()->set("format", "BMP3")->set("bitdepth", 8)->set("strip", true))))
                            ? kKitOk
                            : kKitWriteFailed;
             case kFormatJpeg:
-            case kFormatJpegSave:
+            case kFormatJpegSave: {
                 if (bits != 24) return kKitInvalidArgument;
-                return WriteBlob(file, m_image->jpegsave_buffer(VImage::option()
-                                                                    ->set("Q", EncoderQuality(quality))
-                                                                    ->set("interlace", false)
-                                                                    ->set("optimize_coding", true)
-                                                                    ->set("strip", true)))
-                           ? kKitOk
-                           : kKitWriteFailed;
+                std::string bytes;
+                if (const int code = EncodeJpeg(JpegEncoderQuality(quality), bytes)) return code;
+                return WriteBytes(file, bytes) ? kKitOk : kKitWriteFailed;
+            }
         }
     } catch (const vips::VError&) {
         return kKitWriteFailed;
     }
     return kKitInvalidArgument;
+}
+
+// The kit's JPEG quality factor runs from 2 (best) to 255 (smallest file);
+// libjpeg's runs from 100 (best) to 1. Each kit step is 1.5 libjpeg steps,
+// so the factor 12 that Save As and Optimize use becomes 85, the usual
+// "high quality" setting that other converters also default to.
+int Picture::JpegEncoderQuality(int kitQuality) {
+    return std::clamp(int(std::lround(100.0 - (kitQuality - 2) * 1.5)), 1, 100);
+}
+
+int Picture::EncodeJpeg(int encoderQuality, std::string& bytes) const {
+    if (IsEmpty()) return kKitNoPicture;
+    if (encoderQuality < 1 || encoderQuality > 100) return kKitInvalidArgument;
+    try {
+        bytes = BlobBytes(m_image->jpegsave_buffer(VImage::option()
+                                                       ->set("Q", encoderQuality)
+                                                       ->set("interlace", false)
+                                                       ->set("optimize_coding", true)
+                                                       ->set("strip", true)));
+        return kKitOk;
+    } catch (const vips::VError&) {
+        return kKitWriteFailed;
+    }
+}
+
+int Picture::KeepRowBands(int bandRows, int stride) {
+    if (IsEmpty()) return kKitNoPicture;
+    if (bandRows < 1 || stride < 1) return kKitInvalidArgument;
+    return Evaluate([&] {
+        std::vector<VImage> bands;
+        for (int top = 0; top < m_image->height(); top += bandRows * stride) {
+            bands.push_back(
+                m_image->extract_area(0, top, m_image->width(), std::min(bandRows, m_image->height() - top)));
+        }
+        return VImage::arrayjoin(bands, VImage::option()->set("across", 1));
+    });
 }
 
 int Picture::ResizePicture(float width, float height) {
@@ -361,11 +386,8 @@ void Picture::KeepEncodedBytes(int format, int bits, int quality, std::optional<
     if (bytes) m_encoded = std::make_shared<const Encoded>(Encoded{format, bits, quality, std::move(*bytes)});
 }
 
-void Picture::RememberEncodingAs(int quality) {
-    if (!m_encoded) return;
-    Encoded relabelled = *m_encoded;
-    relabelled.quality = quality;
-    m_encoded = std::make_shared<const Encoded>(std::move(relabelled));
+void Picture::RememberEncoding(int format, int bits, int quality, std::string bytes) {
+    if (!IsEmpty()) KeepEncodedBytes(format, bits, quality, std::move(bytes));
 }
 
 bool Picture::SaveEncodedBytes(const std::filesystem::path& file, int format, int bits, int quality, int& code) const {

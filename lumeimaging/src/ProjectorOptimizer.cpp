@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <utility>
 
 #include "lumeimaging/FileFormat.h"
+#include "lumeimaging/JpegQualityChoice.h"
 #include "lumeimaging/KitError.h"
 #include "lumeimaging/SizeSearch.h"
 
@@ -61,16 +63,20 @@ OptimizeResult ProjectorOptimizer::OptimizeForProjector(Picture& picture, Output
     Picture trial = source;
     int step = ownSize ? 0 : 1;
     if (!ownSize && (result.error = trial.ResizePicture(float(first.width), float(first.height)))) return result;
-    if ((result.error = SaveTrial(trial, step, kJpegSave.quality, ownSize && !m_jpeg))) return result;
+    if ((result.error = SaveTrial(trial, step, ownSize && !m_jpeg))) return result;
     if (!possible) {
         if (!m_jpeg) picture = trial;
         return result;
     }
     if (ownSize && m_length <= m_sizeLimit) {
         if (m_jpeg) {
+            bool trialHoldsChoice = true;
+            if ((result.error = ChooseJpegQuality(trial, step, m_length, trialHoldsChoice))) return result;
             // As the file holds it: the picture takes the chosen trial's decoded pixels.
-            if ((result.error = ChooseJpegQuality(trial, step))) return result;
-            if ((result.error = SaveTrial(trial, step, kJpegSave.quality, true))) return result;
+            Picture decoded;
+            if ((result.error = decoded.LoadFile(m_trial))) return result;
+            decoded.RememberEncoding(kFormatJpeg, kJpegSave.bits, kJpegSave.quality, m_jpegBytes);
+            trial = decoded;
         }
         picture = trial;
         return result;
@@ -80,6 +86,7 @@ OptimizeResult ProjectorOptimizer::OptimizeForProjector(Picture& picture, Output
     SizeSearch search(m_sizeLimit, SmallestSide(width, height, limits));
     search.Record(landscape ? first.width : first.height, m_length);
     Picture best = m_length <= m_sizeLimit ? trial : Picture();
+    std::string bestJpeg = m_jpegBytes;
     int bestStep = step;
     std::int64_t bestLength = m_length;
     for (int side = search.Next(); side != 0 && step < kMaxSteps; side = search.Next()) {
@@ -87,12 +94,13 @@ OptimizeResult ProjectorOptimizer::OptimizeForProjector(Picture& picture, Output
         trial = source;
         ++step;
         if ((result.error = trial.ResizePicture(float(size.width), float(size.height))) ||
-            (result.error = SaveTrial(trial, step, kJpegSave.quality))) {
+            (result.error = SaveTrial(trial, step))) {
             break;
         }
         search.Record(side, m_length);
         if (search.Best() == side) {
             best = trial;
+            bestJpeg = m_jpegBytes;
             bestStep = step;
             bestLength = m_length;
         }
@@ -105,14 +113,12 @@ OptimizeResult ProjectorOptimizer::OptimizeForProjector(Picture& picture, Output
         result.bytes = MeasureTrial();
         return result;
     }
-    // The trial file ends holding the result, which Save As writes again. A
-    // better JPEG quality costs at least 3 % more bytes, so a result within
-    // 3 % of the limit keeps the factor the sizes were searched at.
-    int error = kKitOk;
-    if (m_jpeg && bestLength < m_sizeLimit * 97 / 100)
-        error = ChooseJpegQuality(best, bestStep);
-    else if (bestStep != step)
-        error = SaveTrial(best, bestStep, kJpegSave.quality);
+    // The trial file ends holding the result, which Save As writes again.
+    bool trialHoldsBest = bestStep == step;
+    int error = m_jpeg ? ChooseJpegQuality(best, bestStep, bestLength, trialHoldsBest) : kKitOk;
+    if (error == kKitOk && !trialHoldsBest) {
+        error = m_jpeg ? WriteJpegTrial(best, bestStep, std::move(bestJpeg)) : SaveTrial(best, bestStep);
+    }
     if (result.error == kKitOk) result.error = error;
     picture = best;
     result.bytes = MeasureTrial();
@@ -120,44 +126,46 @@ OptimizeResult ProjectorOptimizer::OptimizeForProjector(Picture& picture, Output
     return result;
 }
 
-// Qualities from the best allowed down to the kit's factor 12, whose file is
-// known to fit: the best first, since a picture that fits at all often fits
-// there, then by halving the range between the best that fits and the
-// worst that does not.
-int ProjectorOptimizer::ChooseJpegQuality(Picture& picture, int step) {
-    int fits = kJpegSave.quality, tooLong = kBestJpegQuality - 1;
-    Picture chosen = picture;
-    bool trialHoldsChosen = true;
-    for (int quality = kBestJpegQuality; fits - tooLong > 1; quality = (fits + tooLong) / 2) {
-        Picture candidate = picture;
-        if (const int error = SaveTrial(candidate, step, quality)) return error;
-        trialHoldsChosen = m_length <= m_sizeLimit;
-        if (trialHoldsChosen) {
-            fits = quality;
-            chosen = std::move(candidate);
-        } else {
-            tooLong = quality;
-        }
-    }
-    if (!trialHoldsChosen) {
-        if (const int error = SaveTrial(chosen, step, fits)) return error;
-    }
-    // Save As asks for the kit's factor 12; Optimize's best JPEG that fits is what it means.
-    chosen.RememberEncodingAs(kJpegSave.quality);
-    picture = std::move(chosen);
-    return kKitOk;
+// Sizes are searched at the kit's factor 12; whatever room its file leaves
+// goes to a better quality, up to libjpeg's best.
+int ProjectorOptimizer::ChooseJpegQuality(Picture& picture, int step, std::int64_t length, bool& trialHoldsPicture) {
+    JpegEncoding chosen;
+    const int lowest = Picture::JpegEncoderQuality(kJpegSave.quality);
+    if (const int error = JpegQualityChoice(picture, m_sizeLimit).Choose(lowest, length, chosen)) return error;
+    if (chosen.bytes.empty()) return kKitOk;
+    trialHoldsPicture = true;
+    return WriteJpegTrial(picture, step, std::move(chosen.bytes));
 }
 
-int ProjectorOptimizer::SaveTrial(Picture& work, int step, int quality, bool reload) {
-    // The JPEG encoder writes what ReadFileInfo reports as format 10, 24 bits.
-    const SaveFormat format = m_jpeg ? SaveFormat{kFormatJpeg, kJpegSave.bits, quality} : kPj1Save;
-    const int error = reload ? work.SaveAndReload(m_trial, format.format, format.bits, format.quality)
-                             : work.SaveAndRemember(m_trial, format.format, format.bits, format.quality);
-    Report(work, step, error == kKitOk ? MeasureTrial() : -1);
+int ProjectorOptimizer::WriteJpegTrial(Picture& work, int step, std::string bytes) {
+    // The trial folder is the optimizer's own scratch space: the file needs
+    // no flush to disk, which would cost more than the encode.
+    std::ofstream out(m_trial, std::ios::binary | std::ios::trunc);
+    const bool written = bool(out.write(bytes.data(), std::streamsize(bytes.size()))) && bool(out.flush());
+    out.close();
+    // Save As asks for the kit's factor 12; Optimize's best JPEG that fits is what it means.
+    if (written) work.RememberEncoding(kFormatJpeg, kJpegSave.bits, kJpegSave.quality, bytes);
+    m_jpegBytes = std::move(bytes);
+    return Measure(work, step, written ? kKitOk : kKitWriteFailed);
+}
+
+int ProjectorOptimizer::SaveTrial(Picture& work, int step, bool reload) {
+    if (m_jpeg) {
+        std::string bytes;
+        const int error = work.EncodeJpeg(Picture::JpegEncoderQuality(kJpegSave.quality), bytes);
+        return error == kKitOk ? WriteJpegTrial(work, step, std::move(bytes)) : Measure(work, step, error);
+    }
+    return Measure(work, step,
+                   reload ? work.SaveAndReload(m_trial, kPj1Save.format, kPj1Save.bits, kPj1Save.quality)
+                          : work.SaveAndRemember(m_trial, kPj1Save.format, kPj1Save.bits, kPj1Save.quality));
+}
+
+int ProjectorOptimizer::Measure(const Picture& work, int step, int saveError) {
+    Report(work, step, saveError == kKitOk ? MeasureTrial() : -1);
     // Measured after the observer has seen it: what decides is the file as it stands.
-    m_length = error == kKitOk ? MeasureTrial() : -1;
-    if (error == kKitOk && m_length < 0) return kKitWriteFailed;
-    return error;
+    m_length = saveError == kKitOk ? MeasureTrial() : -1;
+    if (saveError == kKitOk && m_length < 0) return kKitWriteFailed;
+    return saveError;
 }
 
 void ProjectorOptimizer::Report(const Picture& work, int step, std::int64_t bytes) const {

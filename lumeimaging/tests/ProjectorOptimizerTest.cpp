@@ -287,29 +287,29 @@ TEST(ProjectorOptimizer, TheResultIsThePictureAsItCameResizedAndWrittenOnce) {
     }
 }
 
-// A JPEG that fits is written at the best quality whose file fits, from
-// libjpeg's 94 down to the kit's factor 12 (85).
-TEST(ProjectorOptimizer, JpegTakesTheBestQualityThatFits) {
+// A JPEG that fits at its own size is written at the highest libjpeg
+// quality, from the kit's factor 12 (85) up to 100, whose file fits.
+TEST(ProjectorOptimizer, JpegThatFitsTakesItsHighestFittingQuality) {
     const TempDir dir;
-    const struct { int width, height; } cases[] = {{160, 120}, {260, 200}, {300, 230}};
+    const struct { int width, height; } cases[] = {{160, 120}, {260, 200}, {300, 230}, {320, 300}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);
         Picture noise;
         ASSERT_EQ(noise.LoadFile(lumeshot::test::WriteNoisePpm(dir / "noise.ppm", c.width, c.height)), kKitOk);
-        int expected = 0;
-        for (int quality = ProjectorOptimizer::kBestJpegQuality; quality <= kJpegSave.quality && expected == 0;
-             ++quality) {
-            ASSERT_EQ(noise.SaveFile(dir / "q.jpg", kFormatJpeg, 24, quality), kKitOk);
-            if (std::filesystem::file_size(dir / "q.jpg") <= std::uintmax_t(kJpegLimits.sizeLimit)) expected = quality;
+        std::string expected;
+        for (int quality = 100; quality >= 85 && expected.empty(); --quality) {
+            std::string bytes;
+            ASSERT_EQ(noise.EncodeJpeg(quality, bytes), kKitOk);
+            if (std::int64_t(bytes.size()) <= kJpegLimits.sizeLimit) expected = bytes;
         }
-        if (expected == 0) continue;  // does not fit at its own size
-        ASSERT_EQ(noise.SaveFile(dir / "expected.jpg", kFormatJpeg, 24, expected), kKitOk);
+        if (expected.empty()) continue;  // does not fit at its own size
         ProjectorOptimizer optimizer(dir.Path());
         Picture picture = noise;
         const OptimizeResult result = optimizer.OptimizeForProjector(picture, OutputMode::Jpeg);
         EXPECT_FALSE(result.shrunk);
-        EXPECT_EQ(lumeshot::test::FileBytes(dir / "tmp.jpg"), lumeshot::test::FileBytes(dir / "expected.jpg"))
-            << "factor " << expected;
+        EXPECT_EQ(lumeshot::test::FileBytes(dir / "tmp.jpg"), expected);
+        ASSERT_EQ(picture.SaveFile(dir / "saved.jpg", kJpegSave.format, kJpegSave.bits, kJpegSave.quality), kKitOk);
+        EXPECT_EQ(lumeshot::test::FileBytes(dir / "saved.jpg"), expected);
     }
 }
 

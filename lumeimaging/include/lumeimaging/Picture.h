@@ -86,10 +86,19 @@ public:
     // with the same format, bits and quality writes them again rather than
     // encoding the same pixels a second time (a GIF's palette takes longest).
     int SaveAndRemember(const std::filesystem::path& file, int format, int bits, int quality);
-    // The remembered bytes stand for quality from now on, so a SaveFile asking
-    // for it writes them: Optimize's best JPEG that fits is what Save As's
-    // factor means.
-    void RememberEncodingAs(int quality);
+    // bytes (encoded from this picture) stand for its file in format, bits and
+    // quality: until the picture changes, a SaveFile asking for them writes
+    // them. Optimize's best JPEG that fits is what Save As's factor means.
+    void RememberEncoding(int format, int bits, int quality, std::string bytes);
+    // libjpeg's quality for the kit's JPEG factor (2 best .. 255).
+    static int JpegEncoderQuality(int kitQuality);
+    // The picture as a baseline JPEG at libjpeg's quality (1..100), without
+    // metadata, into bytes rather than a file.
+    int EncodeJpeg(int encoderQuality, std::string& bytes) const;
+    // Keeps the first band of bandRows rows out of every stride bands, one
+    // under the other: a sample whose blocks are the picture's own when the
+    // bands are whole JPEG block rows.
+    int KeepRowBands(int bandRows, int stride);
 
     // Smooth resample to width x height (cut to whole pixels, at least 1).
     int ResizePicture(float width, float height);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include "lumeimaging/OptimizeObserver.h"
 #include "lumeimaging/Picture.h"
@@ -21,14 +22,12 @@ struct OptimizeResult {
 // projector's byte limit and whose sides fit the projector's largest picture.
 // Trial files "tmp.pj1" / "tmp.jpg" in the temporary folder are written at
 // every step, since their length is what decides the next step (SizeSearch).
-// Every trial resizes the picture as it came, never an earlier trial. A JPEG
-// is written at the best quality, up to kBestJpegQuality, whose file fits.
+// Every trial resizes the picture as it came, never an earlier trial. A
+// JPEG's sizes are searched at the kit's factor 12 (libjpeg 85); the result
+// then takes the best quality, up to libjpeg's 100, whose file fits.
 class ProjectorOptimizer {
 public:
     static constexpr int kMaxSteps = 20;
-    // The kit's JPEG factor for libjpeg's quality 94: beyond it files grow
-    // quickly for a difference hardly seen on a projector.
-    static constexpr int kBestJpegQuality = 6;
 
     explicit ProjectorOptimizer(std::filesystem::path temporaryFolder, OptimizeObserver* observer = nullptr);
 
@@ -41,15 +40,20 @@ public:
     std::filesystem::path TrialFile(OutputMode mode) const;
 
 private:
-    // Writes work to the trial file at the kit's JPEG factor quality (PJ1
-    // ignores it) and measures it into m_length; with reload, work becomes
-    // what the file holds. A trial that cannot be measured failed.
-    int SaveTrial(Picture& work, int step, int quality, bool reload = false);
+    // Writes work to the trial file (a JPEG at the kit's factor 12) and
+    // measures it into m_length; with reload (PJ1 only), work becomes what
+    // the file holds. A trial that cannot be measured failed.
+    int SaveTrial(Picture& work, int step, bool reload = false);
+    // The trial file becomes bytes, work's JPEG, which Save As's factor 12 then writes.
+    int WriteJpegTrial(Picture& work, int step, std::string bytes);
+    // Reports the trial and measures it into m_length; returns saveError, or
+    // kKitWriteFailed when a trial saved without error cannot be measured.
+    int Measure(const Picture& work, int step, int saveError);
     void Report(const Picture& work, int step, std::int64_t bytes) const;
     std::int64_t MeasureTrial() const;
-    // picture's trial at the kit's factor 12 fits: it takes the best quality
-    // that fits, and the trial file holds that.
-    int ChooseJpegQuality(Picture& picture, int step);
+    // picture's JPEG at the kit's factor 12 is length bytes and fits: it
+    // takes the best quality that fits, which the trial file then holds.
+    int ChooseJpegQuality(Picture& picture, int step, std::int64_t length, bool& trialHoldsPicture);
 
     std::filesystem::path m_folder;
     OptimizeObserver* m_observer;
@@ -58,6 +62,7 @@ private:
     std::int64_t m_sizeLimit = 0;
     bool m_jpeg = false;
     std::int64_t m_length = -1;  // the last trial's
+    std::string m_jpegBytes;     // the last JPEG trial file's
 };
 
 }  // namespace lumeimaging
