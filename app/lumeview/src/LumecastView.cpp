@@ -1,6 +1,7 @@
 #include "lumeview/LumecastView.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -9,10 +10,12 @@
 
 #include "LocalAddress.h"
 #include "common/MessageBoxService.h"
+#include "lumecast/OpenFailure.h"
 #include "lumeimaging/SaveAsChoice.h"
 #include "lumepostqt/ImageSendDlg.h"
 #include "lumeview/FileDialogs.h"
 #include "lumeview/LumecastDoc.h"
+#include "lumeview/OpenRunner.h"
 #include "lumeview/OptimizeRunner.h"
 #include "lumeview/PictureWidget.h"
 #include "lumeview/SaveAsDialog.h"
@@ -35,7 +38,8 @@ CLumecastView::CLumecastView(CLumecastDoc& doc, QWidget* parent)
     : QWidget(parent),
       m_doc(doc),
       m_pictureWidget(new PictureWidget(this)),
-      m_optimizer(new OptimizeRunner(TrialFolder(), this)) {
+      m_optimizer(new OptimizeRunner(TrialFolder(), this)),
+      m_opener(new OpenRunner(this)) {
     setObjectName("lumecastView");
     setAcceptDrops(true);
     auto* layout = new QVBoxLayout(this);
@@ -43,6 +47,7 @@ CLumecastView::CLumecastView(CLumecastDoc& doc, QWidget* parent)
     layout->addWidget(m_pictureWidget);
     m_pictureWidget->hide();
     connect(m_optimizer, &OptimizeRunner::finished, this, &CLumecastView::OnOptimizeFinished);
+    connect(m_opener, &OpenRunner::finished, this, &CLumecastView::OnPictureLoaded);
     connect(m_pictureWidget, &PictureWidget::mousePressed, this, &CLumecastView::OnPictureMouseDown);
     connect(m_pictureWidget, &PictureWidget::mouseMoved, this, &CLumecastView::OnPictureMouseMove);
     connect(m_pictureWidget, &PictureWidget::mouseReleased, this, &CLumecastView::OnPictureMouseUp);
@@ -52,6 +57,10 @@ CLumecastView::~CLumecastView() = default;
 
 bool CLumecastView::IsOptimizing() const {
     return m_optimizer->IsRunning();
+}
+
+bool CLumecastView::IsOpening() const {
+    return m_opener->IsRunning();
 }
 
 void CLumecastView::SetSessionFlag(bool lumecast::EditSession::*flag, bool value) {
@@ -87,7 +96,7 @@ void CLumecastView::OpenPicture() {
     QString path = std::exchange(m_strFileToOpen, QString());
     if (path.isEmpty()) path = AskOpenPath();
     if (path.isEmpty()) return;
-    if (const int error = Load(path)) ShowCastMessage(CastText(9, kTextLoadFailed, error), MB_OK | MB_ICONERROR);
+    Load(path, false);
 }
 
 void CLumecastView::DropPicture(const QStringList& files) {
@@ -99,18 +108,46 @@ void CLumecastView::DropPicture(const QStringList& files) {
     // Edits go only when saved or given up: a cancelled Save As asks again.
     while (Doc().EditCount() != 0 && !AskToSaveEdits()) {
     }
-    if (Load(files.front()) != lumeimaging::kKitOk) ShowCastMessage(CastText(9, 229), MB_OK | MB_ICONERROR);
+    Load(files.front(), true);
+}
+
+void CLumecastView::Load(const QString& path, bool dropped) {
+    m_droppedLoad = dropped;
+    // The picture widget fills the view, though it is hidden before the first picture.
+    const qreal ratio = devicePixelRatioF();
+    m_opener->Start(path.toStdString(), QSize(std::max(1, int(width() * ratio)), std::max(1, int(height() * ratio))));
+    // The picture shown takes no mouse edits until the new one replaces it.
+    m_pictureWidget->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    SetSessionFlag(&lumecast::EditSession::opening, true);
 }
 
 // A file that cannot be read takes nothing away: the picture on screen stays.
-int CLumecastView::Load(const QString& path) {
-    if (const int error = Doc().Open(path.toStdString())) return error;
+void CLumecastView::OnPictureLoaded() {
+    const lumecast::LoadedPicture loaded = m_opener->TakeResult();
+    m_pictureWidget->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    SetSessionFlag(&lumecast::EditSession::opening, false);
+    const QString path = QString::fromStdString(loaded.file.string());
+    if (const int error = Doc().Open(loaded)) {
+        ShowLoadFailure(path, error, m_droppedLoad);
+        emit pictureOpened(false);
+        return;
+    }
     RemoveCropRegion();
     // The greyed crop fields start again from nothing.
     for (int side = 0; side < 4; ++side) ShowCropField(side, 0);
     ShowMainPicture();
     SetTitle();
-    return lumeimaging::kKitOk;
+    emit pictureOpened(true);
+}
+
+// The catalog's message, then the file and what is wrong with it.
+void CLumecastView::ShowLoadFailure(const QString& path, int error, bool dropped) {
+    const QString message = dropped ? CastText(9, 229) : CastText(9, kTextLoadFailed, error);
+    const std::string file = QDir::toNativeSeparators(path).toStdString();
+    ShowCastMessage(message + "\n" +
+                        CastText(9, LoadFailureTextId(lumecast::OpenFailureOf(error)), file,
+                                 int(lumeimaging::Picture::kMaxPixels / 1000000)),
+                    MB_OK | MB_ICONERROR);
 }
 
 void CLumecastView::dragEnterEvent(QDragEnterEvent* event) {
@@ -125,7 +162,7 @@ void CLumecastView::dropEvent(QDropEvent* event) {
 }
 
 void CLumecastView::UndoLastEdit() {
-    if (IsOptimizing() || !Doc().Undo()) return;
+    if (IsOptimizing() || IsOpening() || !Doc().Undo()) return;
     RemoveCropRegion();
     ShowMainPicture();
 }
@@ -133,7 +170,7 @@ void CLumecastView::UndoLastEdit() {
 // --- Optimize, Save As ----------------------------------------------------------
 
 void CLumecastView::OptimizeForProjector(OutputMode mode) {
-    if (!Doc().IsLoaded() || IsOptimizing()) return;
+    if (!Doc().IsLoaded() || IsOptimizing() || IsOpening()) return;
     m_optimizeMode = mode;
     m_optimizer->Start(Doc().Picture(), mode);
     SetSessionFlag(&lumecast::EditSession::optimizing, true);
@@ -183,7 +220,7 @@ bool CLumecastView::SaveAsForProjector(OutputMode mode) {
 // --- Send MyImage -----------------------------------------------------------------
 
 void CLumecastView::SendMyImage() {
-    if (IsOptimizing()) return;
+    if (IsOptimizing() || IsOpening()) return;
     if (Doc().EditCount() != 0) {
         ShowCastMessage(CastText(9, 65), MB_OK | MB_ICONINFORMATION);
         SaveAsForProjector(Doc().OutputMode());

@@ -19,6 +19,7 @@
 #include "lumeview/TextSettings.h"
 
 namespace lumeview {
+class OpenRunner;
 class OptimizeRunner;
 class PictureWidget;
 }  // namespace lumeview
@@ -47,7 +48,10 @@ public:
     ~CLumecastView() override;
 
     // The Open command: asks about unsaved edits, then opens the file named
-    // by SetFileToOpen, or else the one the user picks.
+    // by SetFileToOpen, or else the one the user picks. The file is read on a
+    // worker; pictureOpened() tells the end. While it is read the picture
+    // shown stays and cannot be edited; a later Open or drop replaces the
+    // request.
     void OpenPicture();
     // A file from the command line or from a second start, for the next OpenPicture.
     void SetFileToOpen(const QString& path) { m_strFileToOpen = path; }
@@ -62,6 +66,7 @@ public:
     bool SaveAsForProjector(lumeimaging::OutputMode mode);
     bool IsLoaded() const { return Doc().IsLoaded(); }
     bool IsOptimizing() const;
+    bool IsOpening() const;
     int UndoDepth() const { return Doc().UndoDepth(); }
     int EditCount() const { return Doc().EditCount(); }
     const lumeimaging::Picture& MainPicture() const { return Doc().Picture(); }
@@ -90,6 +95,8 @@ public:
     bool IsCanvas() const { return Doc().State().canvas; }
 
 signals:
+    // An Open or a drop ended: the picture was taken over, or a message told why not.
+    void pictureOpened(bool opened);
     // An Optimize run ended, done or cancelled.
     void optimizeFinished(bool cancelled);
     // The crop fields to show: a field's value, and the range its spin may step in.
@@ -113,8 +120,10 @@ private:
     const lumecast::PictureDocument& Doc() const { return m_doc.Document(); }
     // Asks whether to save the edits; true when the user saved them or said No.
     bool AskToSaveEdits();
-    // Opens path and shows it; a kit code, 0 on success.
-    int Load(const QString& path);
+    // Starts reading path for Open or a drop; OnPictureLoaded takes it over.
+    void Load(const QString& path, bool dropped);
+    void OnPictureLoaded();
+    void ShowLoadFailure(const QString& path, int error, bool dropped);
     void ShowMainPicture();
     void SetTitle();
     void SetSessionFlag(bool lumecast::EditSession::*flag, bool value);
@@ -135,6 +144,8 @@ private:
     CLumecastDoc& m_doc;
     lumeview::PictureWidget* m_pictureWidget;
     lumeview::OptimizeRunner* m_optimizer;
+    lumeview::OpenRunner* m_opener;
+    bool m_droppedLoad = false;  // the file being read was dropped, not opened
     QString m_strFileToOpen;
     int m_nMouseState = 0;  // 1 while the left button drags, 2 while the context menu is open
     lumeimaging::OutputMode m_optimizeMode = lumeimaging::OutputMode::Pj1;
