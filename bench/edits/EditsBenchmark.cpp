@@ -21,7 +21,8 @@ struct PhotoView {
         view.show();
         view.SetFileToOpen(LUMESHOT_CORPUS_DIR "/photo-large-nuthatch.jpg");
         view.OpenPicture();
-        QCoreApplication::processEvents();
+        // The photo is read on a worker; the view takes it over from the event loop.
+        while (!view.IsLoaded()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         view.PictureView()->repaint();
     }
 

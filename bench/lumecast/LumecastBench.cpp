@@ -1,7 +1,11 @@
 // Times Lumecast's picture view against what the command line does with the
 // same photo, under the offscreen platform (no display needed):
-//  1. Open to first paint, against ReadFileInfo + decode (what `lumeshot
-//     info` reads, plus the pixels): the floor any viewer pays.
+//  1. Open to first paint, against ReadFileInfo + decode at full size (what
+//     `lumeshot info` reads, plus the pixels): the floor any viewer pays that
+//     keeps the picture at its own size, as Lumecast must (crop coordinates
+//     are picture pixels, and Save As writes the whole picture). Beside it,
+//     the longest gap between ticks of a 10 ms timer on the GUI thread from
+//     Open to the first paint.
 //  2. Optimize PJ1 in the window (worker thread, progress dialog), against
 //     `lumeshot optimize --pj1` as its own process (which also decodes) and
 //     against the optimizer alone on this thread.
@@ -59,8 +63,50 @@ double FloorOpen(const std::filesystem::path& photo) {
     return Milliseconds(timer);
 }
 
+// A timer on the GUI thread ticking every 10 ms, which keeps the longest
+// gap between its ticks: how long the event loop stood still.
+class StallMeter {
+public:
+    StallMeter() {
+        QObject::connect(&m_ticks, &QTimer::timeout, [this] { Tick(); });
+        m_ticks.start(10);
+        m_sinceTick.start();
+    }
+    // Counts the time since the last tick too.
+    double LongestGap() {
+        Tick();
+        return m_longestGap;
+    }
+
+private:
+    void Tick() {
+        m_longestGap = std::max(m_longestGap, Milliseconds(m_sinceTick));
+        m_sinceTick.start();
+    }
+
+    QTimer m_ticks;
+    QElapsedTimer m_sinceTick;
+    double m_longestGap = 0;
+};
+
+struct TimedRun {
+    double milliseconds;
+    double longestGap;
+};
+
+// Best time and worst gap of kRuns runs.
+TimedRun BestRun(const std::function<TimedRun()>& run) {
+    TimedRun best{1e30, 0};
+    for (int i = 0; i < kRuns; ++i) {
+        const TimedRun one = run();
+        best.milliseconds = std::min(best.milliseconds, one.milliseconds);
+        best.longestGap = std::max(best.longestGap, one.longestGap);
+    }
+    return best;
+}
+
 // A fresh window each time, so nothing is cached in the view.
-double OpenToFirstPaint(const QString& photo) {
+TimedRun OpenToFirstPaint(const QString& photo) {
     CLumecastDoc doc;
     BenchView view(doc);
     view.resize(760, 650);  // the view's share of a 1000 x 750 main window
@@ -68,12 +114,13 @@ double OpenToFirstPaint(const QString& photo) {
     QCoreApplication::processEvents();
     QEventLoop painted;
     QObject::connect(view.PictureView(), &lumeview::PictureWidget::picturePainted, &painted, &QEventLoop::quit);
+    StallMeter stalls;
     QElapsedTimer timer;
     timer.start();
     view.SetFileToOpen(photo);
     view.OpenPicture();
     painted.exec();
-    return Milliseconds(timer);
+    return {Milliseconds(timer), stalls.LongestGap()};
 }
 
 double CommandLineOptimize(const QString& photo) {
@@ -98,38 +145,25 @@ double OptimizerAlone(const lumeimaging::Picture& photo) {
     return Milliseconds(timer);
 }
 
-struct WindowOptimize {
-    double milliseconds;
-    double longestGap;
-};
-
-WindowOptimize OptimizeInWindow(const QString& photo) {
+TimedRun OptimizeInWindow(const QString& photo) {
     CLumecastDoc doc;
     BenchView view(doc);
     view.resize(760, 650);
     view.show();
+    QEventLoop painted;
+    QObject::connect(view.PictureView(), &lumeview::PictureWidget::picturePainted, &painted, &QEventLoop::quit);
     view.SetFileToOpen(photo);
     view.OpenPicture();
-    QCoreApplication::processEvents();
+    painted.exec();
 
-    QElapsedTimer sinceTick;
-    double longestGap = 0;
-    QTimer ticks;
-    QObject::connect(&ticks, &QTimer::timeout, [&] {
-        longestGap = std::max(longestGap, Milliseconds(sinceTick));
-        sinceTick.start();
-    });
     QEventLoop finished;
     QObject::connect(&view, &CLumecastView::optimizeFinished, &finished, &QEventLoop::quit);
-    ticks.start(10);
+    StallMeter stalls;
     QElapsedTimer timer;
     timer.start();
-    sinceTick.start();
     view.OptimizeForProjector(lumeimaging::OutputMode::Pj1);
     finished.exec();
-    const double elapsed = Milliseconds(timer);
-    longestGap = std::max(longestGap, Milliseconds(sinceTick));
-    return {elapsed, longestGap};
+    return {Milliseconds(timer), stalls.LongestGap()};
 }
 
 }  // namespace
@@ -148,20 +182,19 @@ int main(int argc, char** argv) {
     std::printf("photo: %s (%d x %d)\n", photo.c_str(), info.width, info.height);
 
     const double floor = BestOf([&] { return FloorOpen(photo); });
-    const double open = BestOf([&] { return OpenToFirstPaint(photoText); });
-    std::printf("open to first paint   %8.1f ms   floor (info + decode) %8.1f ms   ratio %.2f (goal <= 1.5)\n", open,
-                floor, open / floor);
+    const TimedRun open = BestRun([&] { return OpenToFirstPaint(photoText); });
+    std::printf(
+        "open to first paint   %8.1f ms   floor (info + full-size decode) %8.1f ms   ratio %.2f (goal <= 1.5)\n",
+        open.milliseconds, floor, open.milliseconds / floor);
+    std::printf(
+        "longest GUI-thread gap from Open to first paint (10 ms timer, worst of %d runs): %.1f ms (goal <= 100)\n",
+        kRuns, open.longestGap);
 
     lumeimaging::Picture decoded;
     decoded.LoadFile(photo);
     const double commandLine = BestOf([&] { return CommandLineOptimize(photoText); });
     const double alone = BestOf([&] { return OptimizerAlone(decoded); });
-    WindowOptimize window{1e30, 0};
-    for (int i = 0; i < kRuns; ++i) {
-        const WindowOptimize run = OptimizeInWindow(photoText);
-        window.milliseconds = std::min(window.milliseconds, run.milliseconds);
-        window.longestGap = std::max(window.longestGap, run.longestGap);
-    }
+    const TimedRun window = BestRun([&] { return OptimizeInWindow(photoText); });
     std::printf(
         "optimize PJ1 in window %8.1f ms   lumeshot optimize %8.1f ms (decode included)   ratio %.2f (goal <= 1.1)\n",
         window.milliseconds, commandLine, window.milliseconds / commandLine);

@@ -20,6 +20,8 @@ std::string KitErrorText(int code) {
             return "the picture data is truncated or damaged";
         case kKitWriteFailed:
             return "the file could not be written";
+        case kKitFileUnreadable:
+            return "no permission to read the file";
         case kKitPictureTooLarge:
             return "the picture is larger than " + std::to_string(Picture::kMaxPixels / 1000000) +
                    " megapixels; make it smaller first";

@@ -1,9 +1,12 @@
 #include "VipsRuntime.h"
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -91,6 +94,12 @@ int OpenFailureCode(const std::filesystem::path& file) {
     std::error_code error;
     if (!std::filesystem::exists(file, error)) return kKitFileNotFound;
     if (!std::filesystem::is_regular_file(file, error)) return kKitFormatNotSupported;
+    // No loader can look at a file it may not read, so it would pass for an unknown format.
+    if (const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        close(fd);
+    } else if (errno == EACCES || errno == EPERM) {
+        return kKitFileUnreadable;
+    }
     // A file some loader claims by its first bytes is a damaged picture, not an unknown format.
     const bool claimed = vips_foreign_find_load(file.c_str()) != nullptr;
     vips_error_clear();

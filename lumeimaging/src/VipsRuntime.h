@@ -30,7 +30,8 @@ vips::VImage OpenScaled(const std::filesystem::path& file, LoadShrink shrink, in
 // side of refusing.
 unsigned TileErrorCount();
 
-// The code for a file that could not be opened: missing, damaged, or not a picture.
+// The code for a file that could not be opened: missing, unreadable (its
+// permissions), damaged, or not a picture.
 int OpenFailureCode(const std::filesystem::path& file);
 
 }  // namespace lumeimaging

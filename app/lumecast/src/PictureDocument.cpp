@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "lumeimaging/FileInfo.h"
-#include "lumeimaging/LoadUpright.h"
 #include "lumeimaging/SaveAsChoice.h"
 
 namespace lumecast {
@@ -44,17 +43,21 @@ std::string PictureDocument::Title() const {
 }
 
 int PictureDocument::Open(const std::filesystem::path& file) {
-    lumeimaging::Picture picture;
-    lumeimaging::FileInfo info;
-    if (const int error = lumeimaging::LoadUpright(file, picture, info)) return error;
+    return Open(LoadedPicture::Load(file));
+}
+
+int PictureDocument::Open(const LoadedPicture& loaded) {
+    if (loaded.error != lumeimaging::kKitOk) return loaded.error;
+    const std::filesystem::path& file = loaded.file;
+    const lumeimaging::FileInfo& info = loaded.info;
     m_steps.ResetHistory();
-    m_steps.Current() = {picture, false, lumeimaging::KindOfFormat(info.format), file, file.filename().string()};
+    m_steps.Current() = {loaded.picture, false, lumeimaging::KindOfFormat(info.format), file, file.filename().string()};
     m_loaded = true;
     m_picturePath = file;
     m_pathName = file;
     const bool turned = info.SwapsSides();
     m_opened = {file, file.filename().string(), turned ? info.height : info.width, turned ? info.width : info.height,
-                FileLength(file)};
+                loaded.bytes};
     m_session.cropRegion = false;
     m_session.cropDrawing = false;
     m_session.textEntry = false;

@@ -15,19 +15,22 @@ CommandState CommandState::Of(const lumecast::PictureDocument& document) {
             document.State().sendable,
             int(document.Picture().PictureWidth()),
             int(document.Picture().PictureHeight()),
-            document.UndoDepth()};
+            document.UndoDepth(),
+            session.opening};
 }
 
 CommandEnables EvaluateEnables(const CommandState& state) {
-    const bool loaded = state.loaded;
-    const bool editing = state.textEntry;
+    // While a file is read, nothing may act on the picture it replaces;
+    // another Open replaces the request.
+    const bool loaded = state.loaded && !state.opening;
+    const bool editing = state.textEntry || state.opening;
     CommandEnables enables;
-    enables.open = !editing;
+    enables.open = !state.textEntry;
     enables.save = loaded;
     enables.undo = state.undoDepth >= 1 && !editing;
     enables.crop = loaded && state.cropRegion && !editing;
     enables.cropEdits = loaded && state.cropRegion;
-    enables.aspect = !state.cropDrawing;
+    enables.aspect = !state.cropDrawing && !state.opening;
     enables.addText = loaded && !editing;
     enables.backGround = !editing;
     // Smaller than a PJ1 file may be, a picture cannot be shrunk into one.

@@ -35,13 +35,17 @@ TEST(CommandEnablesTest, CommandsFollowThePictureState) {
         {"a crop region", {true, true, false, false, false, 640, 480, 1}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 0}},
         {"a text entry open", {true, true, false, true, false, 640, 480, 1}, {0, 0, 0, 1, 1, 0, 0, 0, 0, 0}},
         {"too small for a PJ1", {true, false, false, false, false, 3, 3, 0}, {1, 0, 0, 0, 1, 1, 1, 0, 1, 0}},
+        {"a file being read", {true, true, false, false, true, 640, 480, 1, true}, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"the first file being read",
+         {false, false, true, false, false, 0, 0, 0, true},
+         {1, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
         const CommandEnables e = lumeshell::EvaluateEnables(c.state);
         const bool actual[10] = {e.open,    e.undo,       e.crop,     e.cropEdits, e.aspect,
                                  e.addText, e.backGround, e.optimize, e.saveAs,    e.send};
         for (int i = 0; i < 10; ++i) EXPECT_EQ(actual[i], c.expected[i]) << c.what << ": command " << i;
-        EXPECT_EQ(e.save, c.state.loaded) << c.what;
+        EXPECT_EQ(e.save, c.state.loaded && !c.state.opening) << c.what;
     }
 }
 

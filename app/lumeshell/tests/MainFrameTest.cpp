@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QResizeEvent>
@@ -42,7 +43,12 @@ protected:
 
     QuietView* View() { return static_cast<QuietView*>(m_frame.View()); }
 
-    void Open(const std::filesystem::path& file) { m_frame.OpenFile(QString::fromStdString(file.string())); }
+    // Opens the file and waits until the view took it over or told why not.
+    void Open(const std::filesystem::path& file) {
+        QSignalSpy opened(View(), &CLumecastView::pictureOpened);
+        m_frame.OpenFile(QString::fromStdString(file.string()));
+        EXPECT_TRUE(opened.wait(20000));
+    }
 
     // Optimize PJ1; its Save As gets saveTo (none: cancelled).
     void Optimize(const QString& saveTo = {}) {
@@ -156,9 +162,45 @@ TEST_F(MainFrameTest, ADropOntoEditsAsksAgainWhileSaveAsIsCancelled) {
     m_boxes->QueueAnswer(IDYES);  // Save As cancelled
     m_boxes->QueueAnswer(IDYES);  // cancelled again
     m_boxes->QueueAnswer(IDNO);
+    QSignalSpy opened(View(), &CLumecastView::pictureOpened);
     View()->DropPicture({dropped});
+    ASSERT_TRUE(opened.wait(20000));
     EXPECT_EQ(m_boxes->Texts(), (std::vector<std::string>{Text(9, 60), Text(9, 60), Text(9, 60)}));
     EXPECT_EQ(m_frame.windowTitle(), "dropped.jpg - Lumeshot");
+}
+
+// While a file is read only Open is offered; the edits' question still
+// comes first, and the last file asked for is the one shown.
+TEST_F(MainFrameTest, WhileAPictureIsReadOnlyOpenIsOfferedAndTheLatestRequestWins) {
+    Open(MakePicture("first.jpg", 800, 600, 10));
+    Crop({100, 100}, {500, 400});
+    const auto second = MakePicture("second.jpg", 640, 480, 10);
+    const auto third = MakePicture("third.jpg", 320, 240, 10);
+    QSignalSpy opened(View(), &CLumecastView::pictureOpened);
+
+    m_boxes->QueueAnswer(IDNO);
+    m_frame.OpenFile(QString::fromStdString(second.string()));
+    ASSERT_TRUE(View()->IsOpening());
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    EXPECT_TRUE(m_frame.Action(CMainFrame::kOpen)->isEnabled());
+    for (const auto command : {CMainFrame::kSaveAs, CMainFrame::kUndo, CMainFrame::kTrim, CMainFrame::kAddText,
+                               CMainFrame::kBackGround, CMainFrame::kAutoResize, CMainFrame::kTrans}) {
+        EXPECT_FALSE(m_frame.Action(command)->isEnabled()) << m_frame.Action(command)->objectName().toStdString();
+    }
+    View()->UndoLastEdit();  // refused: the edit stays until the new picture replaces it
+    EXPECT_EQ(m_frame.Doc().Document().EditCount(), 1);
+
+    m_boxes->QueueAnswer(IDNO);
+    View()->DropPicture({QString::fromStdString(third.string())});
+    ASSERT_TRUE(opened.wait(20000));
+    EXPECT_EQ(m_boxes->Texts(), (std::vector<std::string>{Text(9, 60), Text(9, 60)}));
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(m_frame.windowTitle(), "third.jpg - Lumeshot");
+    EXPECT_EQ(int(View()->MainPicture().PictureWidth()), 320);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(m_frame.Action(CMainFrame::kSaveAs)->isEnabled());
+    EXPECT_TRUE(m_frame.Action(CMainFrame::kAddText)->isEnabled());
 }
 
 TEST_F(MainFrameTest, ToolbarHoldsTheCommandsInOrderWithCatalogTooltips) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -10,11 +11,13 @@
 
 #include "LocalAddress.h"
 #include "common/MessageBoxService.h"
+#include "lumecast/OpenFailure.h"
 #include "lumeimaging/SaveAsChoice.h"
 #include "lumepostqt/ImageSendDlg.h"
 #include "lumeview/CropTool.h"
 #include "lumeview/FileDialogs.h"
 #include "lumeview/LumecastDoc.h"
+#include "lumeview/OpenRunner.h"
 #include "lumeview/OptimizeRunner.h"
 #include "lumeview/PictureWidget.h"
 #include "lumeview/SaveAsDialog.h"
@@ -31,7 +34,8 @@ CLumecastView::CLumecastView(CLumecastDoc& doc, QWidget* parent)
       m_pictureWidget(new PictureWidget(this)),
       m_optimizer(new OptimizeRunner(Doc().TrialFolder(), this)),
       m_crop(new CropTool(Doc(), *m_pictureWidget, this)),
-      m_text(new TextEntry(Doc(), *m_crop, *m_pictureWidget, this)) {
+      m_text(new TextEntry(Doc(), *m_crop, *m_pictureWidget, this)),
+      m_opener(new OpenRunner(this)) {
     setObjectName("lumecastView");
     setAcceptDrops(true);
     auto* layout = new QVBoxLayout(this);
@@ -39,6 +43,7 @@ CLumecastView::CLumecastView(CLumecastDoc& doc, QWidget* parent)
     layout->addWidget(m_pictureWidget);
     m_pictureWidget->hide();
     connect(m_optimizer, &OptimizeRunner::finished, this, &CLumecastView::OnOptimizeFinished);
+    connect(m_opener, &OpenRunner::finished, this, &CLumecastView::OnPictureLoaded);
     connect(m_pictureWidget, &PictureWidget::mousePressed, this, &CLumecastView::OnPictureMouseDown);
     connect(m_pictureWidget, &PictureWidget::mouseMoved, this, &CLumecastView::OnPictureMouseMove);
     connect(m_pictureWidget, &PictureWidget::mouseReleased, this, &CLumecastView::OnPictureMouseUp);
@@ -73,7 +78,7 @@ void CLumecastView::OpenPicture() {
     QString path = std::exchange(m_strFileToOpen, QString());
     if (path.isEmpty()) path = AskOpenPath();
     if (path.isEmpty()) return;
-    if (const int error = Load(path)) ShowCastMessage(CastText(9, kTextLoadFailed, error), MB_OK | MB_ICONERROR);
+    Load(path, false);
 }
 
 void CLumecastView::DropPicture(const QStringList& files) {
@@ -85,18 +90,46 @@ void CLumecastView::DropPicture(const QStringList& files) {
     // Edits go only when saved or given up: a cancelled Save As asks again.
     while (Doc().EditCount() != 0 && !AskToSaveEdits()) {
     }
-    if (Load(files.front()) != lumeimaging::kKitOk) ShowCastMessage(CastText(9, 229), MB_OK | MB_ICONERROR);
+    Load(files.front(), true);
+}
+
+void CLumecastView::Load(const QString& path, bool dropped) {
+    m_droppedLoad = dropped;
+    // The picture widget fills the view, though it is hidden before the first picture.
+    const qreal ratio = devicePixelRatioF();
+    m_opener->Start(path.toStdString(), QSize(std::max(1, int(width() * ratio)), std::max(1, int(height() * ratio))));
+    // The picture shown takes no mouse edits until the new one replaces it.
+    m_pictureWidget->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    Doc().SetSessionFlag(&lumecast::EditSession::opening, true);
 }
 
 // A file that cannot be read takes nothing away: the picture on screen stays.
-int CLumecastView::Load(const QString& path) {
-    if (const int error = Doc().Open(path.toStdString())) return error;
+void CLumecastView::OnPictureLoaded() {
+    const lumecast::LoadedPicture loaded = m_opener->TakeResult();
+    m_pictureWidget->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    Doc().SetSessionFlag(&lumecast::EditSession::opening, false);
+    const QString path = QString::fromStdString(loaded.file.string());
+    if (const int error = Doc().Open(loaded)) {
+        ShowLoadFailure(path, error, m_droppedLoad);
+        emit pictureOpened(false);
+        return;
+    }
     m_crop->RemoveCropRegion();
     // The greyed crop fields start again from nothing.
     m_crop->ClearFields();
     ShowMainPicture();
     SetTitle();
-    return lumeimaging::kKitOk;
+    emit pictureOpened(true);
+}
+
+// The catalog's message, then the file and what is wrong with it.
+void CLumecastView::ShowLoadFailure(const QString& path, int error, bool dropped) {
+    const QString message = dropped ? CastText(9, 229) : CastText(9, kTextLoadFailed, error);
+    const std::string file = QDir::toNativeSeparators(path).toStdString();
+    ShowCastMessage(message + "\n" +
+                        CastText(9, LoadFailureTextId(lumecast::OpenFailureOf(error)), file,
+                                 int(lumeimaging::Picture::kMaxPixels / 1000000)),
+                    MB_OK | MB_ICONERROR);
 }
 
 void CLumecastView::dragEnterEvent(QDragEnterEvent* event) {
@@ -111,7 +144,7 @@ void CLumecastView::dropEvent(QDropEvent* event) {
 }
 
 void CLumecastView::UndoLastEdit() {
-    if (IsOptimizing() || !Doc().Undo()) return;
+    if (IsOptimizing() || IsOpening() || !Doc().Undo()) return;
     m_crop->RemoveCropRegion();
     ShowMainPicture();
 }
@@ -119,7 +152,7 @@ void CLumecastView::UndoLastEdit() {
 // --- Optimize, Save As ----------------------------------------------------------
 
 void CLumecastView::OptimizeForProjector(OutputMode mode) {
-    if (!Doc().IsLoaded() || IsOptimizing()) return;
+    if (!Doc().IsLoaded() || IsOptimizing() || IsOpening()) return;
     m_optimizeMode = mode;
     m_optimizer->Start(Doc().Picture(), mode);
     Doc().SetSessionFlag(&lumecast::EditSession::optimizing, true);
@@ -169,7 +202,7 @@ bool CLumecastView::SaveAsForProjector(OutputMode mode) {
 // --- Send MyImage -----------------------------------------------------------------
 
 void CLumecastView::SendMyImage() {
-    if (IsOptimizing()) return;
+    if (IsOptimizing() || IsOpening()) return;
     if (Doc().EditCount() != 0) {
         ShowCastMessage(CastText(9, 65), MB_OK | MB_ICONINFORMATION);
         SaveAsForProjector(Doc().OutputMode());

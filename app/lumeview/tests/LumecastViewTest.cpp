@@ -8,6 +8,7 @@
 #include "lumeimaging/LoadUpright.h"
 #include "lumeimaging/Picture.h"
 #include "lumeview/PictureWidget.h"
+#include "lumeview/ViewCatalog.h"
 #include "testsupport/Corpus.h"
 
 namespace {
@@ -46,25 +47,31 @@ TEST_F(LumecastViewTest, OrientationSixOpensUprightWithTheStoredSizeSwapped) {
     EXPECT_EQ(int(m_view.MainPicture().PictureHeight()), info.width);
 }
 
-TEST_F(LumecastViewTest, APictureThatCannotBeReadKeepsTheOneShown) {
+TEST_F(LumecastViewTest, APictureThatCannotBeReadIsNamedWithItsReasonAndTheOneShownStays) {
     const auto good = MakePicture("good.jpg", 64, 48);
     const std::string jpeg = lumeshot::test::ReadFileText(good);
     const struct {
         std::filesystem::path file;
+        lumecast::OpenFailure reason;
     } cases[] = {
-        {m_dir / "missing.jpg"},
-        {m_dir.Write("notes.jpg", "not a picture at all")},
-        {m_dir.Write("truncated.jpg", jpeg.substr(0, jpeg.size() / 2))},
+        {m_dir / "missing.jpg", lumecast::OpenFailure::Missing},
+        {m_dir.Write("notes.jpg", "not a picture at all"), lumecast::OpenFailure::NotAPicture},
+        {m_dir.Write("truncated.jpg", jpeg.substr(0, jpeg.size() / 2)), lumecast::OpenFailure::Damaged},
     };
     Open(good);
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string reason = Text(9, lumeview::LoadFailureTextId(c.reason), c.file.string());
         Open(c.file);
         lumeimaging::Picture picture;
         lumeimaging::FileInfo info;
         const int code = lumeimaging::LoadUpright(c.file, picture, info);
-        ASSERT_NE(code, 0) << c.file;
         ASSERT_FALSE(m_boxes->Boxes().empty());
-        EXPECT_EQ(m_boxes->Boxes().back().text, Text(9, 61, code)) << c.file;
+        EXPECT_EQ(m_boxes->Boxes().back().text, Text(9, 61, code) + "\n" + reason);
+        EXPECT_EQ(m_boxes->Boxes().back().type, lumeshot::MB_OK | lumeshot::MB_ICONERROR);
+        // A dropped file has the drop's own message before the same line.
+        Drop(c.file);
+        EXPECT_EQ(m_boxes->Boxes().back().text, Text(9, 229) + "\n" + reason);
         EXPECT_TRUE(m_view.IsLoaded());
         EXPECT_EQ(m_document.Opened().name, "good.jpg");
         EXPECT_EQ(int(m_view.MainPicture().PictureWidth()), 64);
@@ -78,7 +85,7 @@ TEST_F(LumecastViewTest, TwoDroppedFilesChangeNothing) {
     EXPECT_EQ(m_boxes->Boxes().front().type, lumeshot::MB_OK | lumeshot::MB_ICONERROR);
     EXPECT_EQ(m_document.Opened().name, "first.jpg");
 
-    m_view.DropPicture({Q(m_dir / "a.jpg")});
+    Drop(m_dir / "a.jpg");
     EXPECT_EQ(m_document.Opened().name, "a.jpg");
 }
 

@@ -55,9 +55,21 @@ std::string ViewFixture::Text(unsigned category, unsigned id, int insert) {
     return lumeview::LumecastCatalog().LookupMessage(category, id, insert);
 }
 
+std::string ViewFixture::Text(unsigned category, unsigned id, const std::string& insert) {
+    return lumeview::LumecastCatalog().LookupMessage(category, id, insert);
+}
+
 void ViewFixture::Open(const std::filesystem::path& file) {
+    QSignalSpy opened(&m_view, &CLumecastView::pictureOpened);
     m_view.SetFileToOpen(QString::fromStdString(file.string()));
     m_view.OpenPicture();
+    EXPECT_TRUE(opened.wait(20000));
+}
+
+void ViewFixture::Drop(const std::filesystem::path& file) {
+    QSignalSpy opened(&m_view, &CLumecastView::pictureOpened);
+    m_view.DropPicture({QString::fromStdString(file.string())});
+    EXPECT_TRUE(opened.wait(20000));
 }
 
 bool ViewFixture::Optimize(lumeimaging::OutputMode mode) {

@@ -50,8 +50,11 @@ protected:
     // The catalog text the view shows for (category, id) with one number inserted.
     static std::string Text(unsigned category, unsigned id);
     static std::string Text(unsigned category, unsigned id, int insert);
+    static std::string Text(unsigned category, unsigned id, const std::string& insert);
 
+    // Opens the file and waits until the view took it over or told why not.
     void Open(const std::filesystem::path& file);
+    void Drop(const std::filesystem::path& file);
     // Runs Optimize and waits for it; true when it finished (not cancelled).
     bool Optimize(lumeimaging::OutputMode mode);
 

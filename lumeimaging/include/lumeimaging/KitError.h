@@ -14,6 +14,7 @@ inline constexpr int kKitFormatNotSupported = -4;  // not a picture file any loa
 inline constexpr int kKitFileCorrupt = -5;         // truncated or damaged picture data
 inline constexpr int kKitWriteFailed = -6;
 inline constexpr int kKitPictureTooLarge = -7;  // more pixels than the kit holds (Picture::kMaxPixels)
+inline constexpr int kKitFileUnreadable = -8;   // the file exists but may not be read (its permissions)
 
 // A short English description of a code, for logs and the command-line tool.
 std::string KitErrorText(int code);

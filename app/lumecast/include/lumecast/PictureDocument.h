@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "lumecast/LoadedPicture.h"
 #include "lumecast/PictureState.h"
 #include "lumecast/UndoSteps.h"
 #include "lumeimaging/CropRect.h"
@@ -22,6 +23,7 @@ struct EditSession {
     bool cropDrawing = true;  // a region is being drawn, or none was drawn since the open
     bool textEntry = false;
     bool optimizing = false;
+    bool opening = false;  // a file is being read for Open; the picture shown stays until it is taken over
     bool operator==(const EditSession&) const = default;
 };
 
@@ -49,6 +51,9 @@ public:
 
     // Loads the file upright; it becomes the picture path and the working file.
     int Open(const std::filesystem::path& file);
+    // The same with the file already read (on another thread): the loaded
+    // picture's kit code, 0 when the document took it over.
+    int Open(const LoadedPicture& loaded);
     // The edits: each pushes an undo step and, but for a fill over a picture,
     // writes the working copy and checks its fitness (the edit stays when
     // the copy cannot be written; the code says so).

@@ -16,6 +16,7 @@ struct CommandState {
     int width = 0;  // whole pixels of the picture shown
     int height = 0;
     int undoDepth = 0;
+    bool opening = false;  // a file is being read for Open; the picture shown is about to go
 
     static CommandState Of(const lumecast::PictureDocument& document);
 };

@@ -14,6 +14,7 @@
 
 namespace lumeview {
 class CropTool;
+class OpenRunner;
 class OptimizeRunner;
 class PictureWidget;
 class TextEntry;
@@ -39,7 +40,10 @@ public:
     explicit CLumecastView(CLumecastDoc& doc, QWidget* parent = nullptr);
 
     // The Open command: asks about unsaved edits, then opens the file named
-    // by SetFileToOpen, or else the one the user picks.
+    // by SetFileToOpen, or else the one the user picks. The file is read on a
+    // worker; pictureOpened() tells the end. While it is read the picture
+    // shown stays and cannot be edited; a later Open or drop replaces the
+    // request.
     void OpenPicture();
     // A file from the command line or from a second start, for the next OpenPicture.
     void SetFileToOpen(const QString& path) { m_strFileToOpen = path; }
@@ -53,6 +57,7 @@ public:
     bool SaveAsForProjector(lumeimaging::OutputMode mode);
     bool IsLoaded() const { return Doc().IsLoaded(); }
     bool IsOptimizing() const { return Doc().Session().optimizing; }
+    bool IsOpening() const { return Doc().Session().opening; }
     const lumeimaging::Picture& MainPicture() const { return Doc().Picture(); }
     lumeview::PictureWidget* PictureView() const { return m_pictureWidget; }
 
@@ -66,6 +71,8 @@ public:
     lumeview::TextEntry* Text() const { return m_text; }
 
 signals:
+    // An Open or a drop ended: the picture was taken over, or a message told why not.
+    void pictureOpened(bool opened);
     // An Optimize run ended, done or cancelled.
     void optimizeFinished(bool cancelled);
     // A right click on the picture asks for the picture commands' menu.
@@ -86,8 +93,10 @@ private:
     const lumecast::PictureDocument& Doc() const { return m_doc.Document(); }
     // Asks whether to save the edits; true when the user saved them or said No.
     bool AskToSaveEdits();
-    // Opens path and shows it; a kit code, 0 on success.
-    int Load(const QString& path);
+    // Starts reading path for Open or a drop; OnPictureLoaded takes it over.
+    void Load(const QString& path, bool dropped);
+    void OnPictureLoaded();
+    void ShowLoadFailure(const QString& path, int error, bool dropped);
     void ShowMainPicture();
     void SetTitle();
     // After an edit: the picture shows, and a working copy that could not be written is told.
@@ -100,6 +109,8 @@ private:
     lumeview::OptimizeRunner* m_optimizer;
     lumeview::CropTool* m_crop;
     lumeview::TextEntry* m_text;
+    lumeview::OpenRunner* m_opener;
+    bool m_droppedLoad = false;  // the file being read was dropped, not opened
     QString m_strFileToOpen;
     int m_nMouseState = 0;  // 1 while the left button drags, 2 while the context menu is open
     lumeimaging::OutputMode m_optimizeMode = lumeimaging::OutputMode::Pj1;

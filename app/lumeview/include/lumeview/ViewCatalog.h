@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "common/MessageCatalog.h"
+#include "lumecast/OpenFailure.h"
 
 namespace lumeview {
 
@@ -21,6 +22,10 @@ enum CastTextId : unsigned {
     kTextProjectorGif = 366,
     kTextAllPictures = 375,
 };
+
+// The text in category 9 that names a file (%1) and why it could not be
+// opened; the one for a picture too large takes the kit's limit in megapixels (%2).
+unsigned LoadFailureTextId(lumecast::OpenFailure reason);
 
 // The catalog text (category, id) as a QString, inserts filled in.
 template <typename... Inserts>

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+#include "lumeimaging/FileInfo.h"
+#include "lumeimaging/KitError.h"
+#include "lumeimaging/Picture.h"
+
+namespace lumecast {
+
+// A picture file read for Open: the slow part of opening (the file's facts,
+// the decode, the upright turn), done on any thread without touching a
+// document, which then takes it over in one short step.
+struct LoadedPicture {
+    std::filesystem::path file;
+    int error = lumeimaging::kKitOk;  // a kit code; the rest is meaningful only when it is 0
+    lumeimaging::Picture picture;
+    lumeimaging::FileInfo info;
+    std::int64_t bytes = -1;
+
+    static LoadedPicture Load(const std::filesystem::path& file);
+};
+
+}  // namespace lumecast
