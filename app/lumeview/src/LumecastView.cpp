@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QColorDialog>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -11,7 +10,6 @@
 
 #include "LocalAddress.h"
 #include "common/MessageBoxService.h"
-#include "lumecast/OpenFailure.h"
 #include "lumeimaging/SaveAsChoice.h"
 #include "lumepostqt/ImageSendDlg.h"
 #include "lumeview/CropTool.h"
@@ -55,10 +53,6 @@ void CLumecastView::ShowMainPicture() {
     m_crop->SetBounds(MainPicture().PictureWidth(), MainPicture().PictureHeight());
     m_pictureWidget->ShowPicture(&Doc().Picture());
     m_pictureWidget->show();
-}
-
-void CLumecastView::SetTitle() {
-    window()->setWindowTitle(QString("%1 - %2").arg(m_doc.GetTitle(), QApplication::applicationDisplayName()));
 }
 
 // --- Open, drop and undo ----------------------------------------------------------
@@ -110,7 +104,7 @@ void CLumecastView::OnPictureLoaded() {
     Doc().SetSessionFlag(&lumecast::EditSession::opening, false);
     const QString path = QString::fromStdString(loaded.file.string());
     if (const int error = Doc().Open(loaded)) {
-        ShowLoadFailure(path, error, m_droppedLoad);
+        ShowCastMessage(LoadFailureMessage(path, error, m_droppedLoad), MB_OK | MB_ICONERROR);
         emit pictureOpened(false);
         return;
     }
@@ -118,18 +112,7 @@ void CLumecastView::OnPictureLoaded() {
     // The greyed crop fields start again from nothing.
     m_crop->ClearFields();
     ShowMainPicture();
-    SetTitle();
     emit pictureOpened(true);
-}
-
-// The catalog's message, then the file and what is wrong with it.
-void CLumecastView::ShowLoadFailure(const QString& path, int error, bool dropped) {
-    const QString message = dropped ? CastText(9, 229) : CastText(9, kTextLoadFailed, error);
-    const std::string file = QDir::toNativeSeparators(path).toStdString();
-    ShowCastMessage(message + "\n" +
-                        CastText(9, LoadFailureTextId(lumecast::OpenFailureOf(error)), file,
-                                 int(lumeimaging::Picture::kMaxPixels / 1000000)),
-                    MB_OK | MB_ICONERROR);
 }
 
 void CLumecastView::dragEnterEvent(QDragEnterEvent* event) {
@@ -194,7 +177,6 @@ bool CLumecastView::SaveAsForProjector(OutputMode mode) {
                         MB_OK | MB_ICONERROR);
         return false;
     }
-    SetTitle();
     ShowMainPicture();
     return true;
 }

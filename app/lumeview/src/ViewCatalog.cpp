@@ -1,8 +1,10 @@
 #include "lumeview/ViewCatalog.h"
 
 #include <QApplication>
+#include <QDir>
 
 #include "common/MessageBoxService.h"
+#include "lumeimaging/Picture.h"
 
 namespace lumeview {
 
@@ -28,6 +30,14 @@ unsigned LoadFailureTextId(lumecast::OpenFailure reason) {
             break;
     }
     return 415;
+}
+
+QString LoadFailureMessage(const QString& path, int error, bool dropped) {
+    const QString message = dropped ? CastText(9, 229) : CastText(9, kTextLoadFailed, error);
+    const std::string file = QDir::toNativeSeparators(path).toStdString();
+    return message + "\n" +
+           CastText(9, LoadFailureTextId(lumecast::OpenFailureOf(error)), file,
+                    int(lumeimaging::Picture::kMaxPixels / 1000000));
 }
 
 int ShowCastMessage(const QString& text, unsigned type) {

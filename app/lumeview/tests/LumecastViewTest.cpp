@@ -22,13 +22,12 @@ QString Q(const std::filesystem::path& path) {
 
 class LumecastViewTest : public ViewFixture {};
 
-TEST_F(LumecastViewTest, OpenShowsTheFileInThePanelAndTitle) {
+TEST_F(LumecastViewTest, OpenShowsTheFileInThePanel) {
     Open(MakePicture("photo.jpg", 640, 480));
     EXPECT_TRUE(m_view.IsLoaded());
     EXPECT_EQ(m_document.Opened().name, "photo.jpg");
     EXPECT_EQ(m_document.State().name, "photo.jpg");
     EXPECT_EQ(int(m_view.MainPicture().PictureWidth()), 640);
-    EXPECT_EQ(m_view.windowTitle(), "photo.jpg - Lumeshot");
     EXPECT_EQ(m_document.PicturePath(), m_dir / "photo.jpg");
     EXPECT_TRUE(m_document.State().sendable);  // a small JPEG goes to a projector as it is
     EXPECT_TRUE(m_boxes->Boxes().empty());
@@ -138,7 +137,6 @@ TEST_F(LumecastViewTest, OptimizeIsOneUndoStepAndSaveAsEndsTheHistory) {
     EXPECT_EQ(m_document.EditCount(), 0);
     EXPECT_EQ(m_document.UndoDepth(), 0);
     EXPECT_EQ(m_document.PicturePath(), m_dir / "wide.pj1");
-    EXPECT_EQ(m_view.windowTitle(), "wide.pj1 - Lumeshot");
     EXPECT_TRUE(m_document.State().sendable);
     m_view.UndoLastEdit();
     EXPECT_EQ(int(m_view.MainPicture().PictureWidth()), 1400);

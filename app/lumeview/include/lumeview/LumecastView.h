@@ -96,9 +96,7 @@ private:
     // Starts reading path for Open or a drop; OnPictureLoaded takes it over.
     void Load(const QString& path, bool dropped);
     void OnPictureLoaded();
-    void ShowLoadFailure(const QString& path, int error, bool dropped);
     void ShowMainPicture();
-    void SetTitle();
     // After an edit: the picture shows, and a working copy that could not be written is told.
     void OnPictureEdited(int error);
     void OnOptimizeFinished(bool cancelled);

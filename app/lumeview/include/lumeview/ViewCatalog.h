@@ -27,6 +27,10 @@ enum CastTextId : unsigned {
 // opened; the one for a picture too large takes the kit's limit in megapixels (%2).
 unsigned LoadFailureTextId(lumecast::OpenFailure reason);
 
+// What an Open (or a drop) that failed with a kit code says: the catalog's
+// message, then the file and what is wrong with it.
+QString LoadFailureMessage(const QString& path, int error, bool dropped);
+
 // The catalog text (category, id) as a QString, inserts filled in.
 template <typename... Inserts>
 QString CastText(unsigned category, unsigned id, const Inserts&... inserts) {
