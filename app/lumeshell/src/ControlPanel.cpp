@@ -140,10 +140,13 @@ QGroupBox* CControlPanel::CreateCropGroup() {
             ReportEmptyFields();
             emit cropEdited(side, CropFields());
         });
+        // Drawn, dragged or typed, the region's size follows its sides.
+        connect(spin, &QSpinBox::valueChanged, this, &CControlPanel::ShowCropSize);
         m_cropSpins[side] = spin;
         form->addRow(Label(9, rule.label, QString(rule.name) + "Label"), spin);
     }
-    form->addRow(Label(9, 353, "cropSizeLabel"));
+    m_cropSize = AddField(new QLabel, "cropSize");
+    form->addRow(Label(9, 353, "cropSizeLabel"), m_cropSize);
     return group;
 }
 
@@ -214,6 +217,11 @@ void CControlPanel::ShowCropField(int side, int value) {
     CropSpinBox* spin = m_cropSpins[side];
     spin->setRange(std::min(spin->minimum(), value), std::max(spin->maximum(), value));
     spin->setValue(value);
+}
+
+void CControlPanel::ShowCropSize() {
+    m_cropSize->setText(CropSizeText(m_cropSpins[kLeft]->value(), m_cropSpins[kTop]->value(),
+                                     m_cropSpins[kRight]->value(), m_cropSpins[kBottom]->value()));
 }
 
 void CControlPanel::SetCropSpinRange(int side, int minimum, int maximum) {

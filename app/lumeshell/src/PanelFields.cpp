@@ -69,4 +69,8 @@ PanelFields PanelFields::Of(const lumecast::PictureDocument& document, const QLo
     return fields;
 }
 
+QString CropSizeText(int left, int top, int right, int bottom) {
+    return right > left && bottom > top ? Dimensions(right - left, bottom - top) : QString();
+}
+
 }  // namespace lumeshell

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <utility>
 #include <vector>
 
 #include "ShellFixture.h"
@@ -146,6 +147,17 @@ TEST_F(ControlPanelTest, ALongFileNameIsElidedInTheMiddleAndNeverWidensThePanel)
     EXPECT_GT(field->text().size(), shown.size());
     m_panel.resize(2000, 800);
     EXPECT_EQ(field->text(), QString::fromStdString(name));
+}
+
+TEST_F(ControlPanelTest, TheCropSizeFollowsTheSidesTheViewShows) {
+    auto* size = m_panel.findChild<QLabel*>("cropSize");
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->text(), "");
+    for (const auto& [side, value] : {std::pair{0, 10}, {1, 20}, {2, 650}, {3, 500}})
+        m_panel.ShowCropField(side, value);
+    EXPECT_EQ(size->text(), "640 x 480");
+    m_panel.ShowCropField(CControlPanel::kRight, 10);  // no area left
+    EXPECT_EQ(size->text(), "");
 }
 
 TEST_F(ControlPanelTest, WithAnAspectChosenAShrinkingStepStopsAtATopOfZero) {

@@ -68,6 +68,7 @@ private:
     CropFieldTexts CropFields() const;
     void ReportEmptyFields();
     int CropStep(Side side, int step);
+    void ShowCropSize();
 
     ElidedLabel* m_openedName = nullptr;
     QLabel* m_openedDimensions = nullptr;
@@ -76,6 +77,7 @@ private:
     QLabel* m_currentDimensions = nullptr;
     QLabel* m_currentSize = nullptr;
     CropSpinBox* m_cropSpins[4] = {};
+    QLabel* m_cropSize = nullptr;
     int m_cropSpinDelta[4] = {};
     bool m_fastSpin = false;
     QComboBox* m_aspect = nullptr;

@@ -32,4 +32,7 @@ struct PanelFields {
 // limit, both grouped as the locale groups numbers.
 QString SizeAgainstLimit(std::int64_t bytes, std::int64_t limit, const QLocale& locale);
 
+// The crop region's size from its four sides ("640 x 480"); empty while it has no area.
+QString CropSizeText(int left, int top, int right, int bottom);
+
 }  // namespace lumeshell
