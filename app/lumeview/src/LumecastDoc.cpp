@@ -17,6 +17,17 @@ CLumecastDoc::CLumecastDoc(QObject* parent)
       m_trialFolder(QDir::tempPath() + "/lumecast-XXXXXX"),
       m_document(m_trialFolder.path().toStdString(), CanvasFile()) {
     m_document.Watch([this] { emit changed(); });
+    connect(&m_opener, &lumeview::OpenRunner::finished, this, [this] {
+        const lumecast::LoadedPicture loaded = m_opener.TakeResult();
+        m_document.SetSessionFlag(&lumecast::EditSession::opening, false);
+        const int error = m_document.Open(loaded);
+        emit opened(error, QString::fromStdString(loaded.file.string()));
+    });
+}
+
+void CLumecastDoc::OpenOnWorker(const QString& path, QSize screen) {
+    m_opener.Start(path.toStdString(), screen);
+    m_document.SetSessionFlag(&lumecast::EditSession::opening, true);
 }
 
 QString CLumecastDoc::GetPathName() const {

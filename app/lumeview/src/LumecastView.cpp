@@ -14,8 +14,6 @@
 #include "lumepostqt/ImageSendDlg.h"
 #include "lumeview/CropTool.h"
 #include "lumeview/FileDialogs.h"
-#include "lumeview/LumecastDoc.h"
-#include "lumeview/OpenRunner.h"
 #include "lumeview/OptimizeRunner.h"
 #include "lumeview/PictureWidget.h"
 #include "lumeview/SaveAsDialog.h"
@@ -32,8 +30,7 @@ CLumecastView::CLumecastView(CLumecastDoc& doc, QWidget* parent)
       m_pictureWidget(new PictureWidget(this)),
       m_optimizer(new OptimizeRunner(Doc().TrialFolder(), this)),
       m_crop(new CropTool(Doc(), *m_pictureWidget, this)),
-      m_text(new TextEntry(Doc(), *m_crop, *m_pictureWidget, this)),
-      m_opener(new OpenRunner(this)) {
+      m_text(new TextEntry(Doc(), *m_crop, *m_pictureWidget, this)) {
     setObjectName("lumecastView");
     setAcceptDrops(true);
     auto* layout = new QVBoxLayout(this);
@@ -41,7 +38,7 @@ CLumecastView::CLumecastView(CLumecastDoc& doc, QWidget* parent)
     layout->addWidget(m_pictureWidget);
     m_pictureWidget->hide();
     connect(m_optimizer, &OptimizeRunner::finished, this, &CLumecastView::OnOptimizeFinished);
-    connect(m_opener, &OpenRunner::finished, this, &CLumecastView::OnPictureLoaded);
+    connect(&m_doc, &CLumecastDoc::opened, this, &CLumecastView::OnPictureLoaded);
     connect(m_pictureWidget, &PictureWidget::mousePressed, this, &CLumecastView::OnPictureMouseDown);
     connect(m_pictureWidget, &PictureWidget::mouseMoved, this, &CLumecastView::OnPictureMouseMove);
     connect(m_pictureWidget, &PictureWidget::mouseReleased, this, &CLumecastView::OnPictureMouseUp);
@@ -91,19 +88,15 @@ void CLumecastView::Load(const QString& path, bool dropped) {
     m_droppedLoad = dropped;
     // The picture widget fills the view, though it is hidden before the first picture.
     const qreal ratio = devicePixelRatioF();
-    m_opener->Start(path.toStdString(), QSize(std::max(1, int(width() * ratio)), std::max(1, int(height() * ratio))));
+    m_doc.OpenOnWorker(path, QSize(std::max(1, int(width() * ratio)), std::max(1, int(height() * ratio))));
     // The picture shown takes no mouse edits until the new one replaces it.
     m_pictureWidget->setAttribute(Qt::WA_TransparentForMouseEvents, true);
-    Doc().SetSessionFlag(&lumecast::EditSession::opening, true);
 }
 
 // A file that cannot be read takes nothing away: the picture on screen stays.
-void CLumecastView::OnPictureLoaded() {
-    const lumecast::LoadedPicture loaded = m_opener->TakeResult();
+void CLumecastView::OnPictureLoaded(int error, const QString& path) {
     m_pictureWidget->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    Doc().SetSessionFlag(&lumecast::EditSession::opening, false);
-    const QString path = QString::fromStdString(loaded.file.string());
-    if (const int error = Doc().Open(loaded)) {
+    if (error != lumeimaging::kKitOk) {
         ShowCastMessage(LoadFailureMessage(path, error, m_droppedLoad), MB_OK | MB_ICONERROR);
         emit pictureOpened(false);
         return;

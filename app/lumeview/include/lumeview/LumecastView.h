@@ -14,7 +14,6 @@
 
 namespace lumeview {
 class CropTool;
-class OpenRunner;
 class OptimizeRunner;
 class PictureWidget;
 class TextEntry;
@@ -93,9 +92,9 @@ private:
     const lumecast::PictureDocument& Doc() const { return m_doc.Document(); }
     // Asks whether to save the edits; true when the user saved them or said No.
     bool AskToSaveEdits();
-    // Starts reading path for Open or a drop; OnPictureLoaded takes it over.
+    // Starts reading path for Open or a drop; OnPictureLoaded shows the end.
     void Load(const QString& path, bool dropped);
-    void OnPictureLoaded();
+    void OnPictureLoaded(int error, const QString& path);
     void ShowMainPicture();
     // After an edit: the picture shows, and a working copy that could not be written is told.
     void OnPictureEdited(int error);
@@ -107,7 +106,6 @@ private:
     lumeview::OptimizeRunner* m_optimizer;
     lumeview::CropTool* m_crop;
     lumeview::TextEntry* m_text;
-    lumeview::OpenRunner* m_opener;
     bool m_droppedLoad = false;  // the file being read was dropped, not opened
     QString m_strFileToOpen;
     int m_nMouseState = 0;  // 1 while the left button drags, 2 while the context menu is open
