@@ -79,10 +79,13 @@ vips::VImage OpenScaled(const std::filesystem::path& file, LoadShrink shrink, in
         return vips::VImage::new_from_file(file.c_str(), options()->set("scale", 1.0 / scaledBy(shrink.decoder)));
     }
     if (loader.starts_with("heifload")) {
-        // A HEIF decodes only whole, but may store a smaller copy of itself.
+        // A HEIF decodes only whole, but may store a smaller copy of itself,
+        // which serves when it is no smaller than the decoder's shrink allows.
         vips::VImage stored = vips::VImage::new_from_file(file.c_str(), options()->set("thumbnail", true));
         const int scale = std::min(image.width() / stored.width(), image.height() / stored.height());
-        if (scale > 1 && scale <= shrink.decoder) {
+        const bool largeEnough =
+            stored.width() * shrink.decoder >= image.width() && stored.height() * shrink.decoder >= image.height();
+        if (scale > 1 && largeEnough) {
             scaledBy(scale);
             return stored;
         }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vips/vips8>
 
+#include "StoredCopyHeif.h"
 #include "TestPictures.h"
 #include "lumeimaging/KitError.h"
 #include "lumeimaging/ShrinkOnLoad.h"
@@ -76,6 +77,40 @@ TEST(ShrinkOnLoad, OpensAHeifWithoutAStoredCopyWholeThenShrinksIt) {
     }
     const TempDir dir;
     ExpectOpenedUpright(dir, {"plain.heic", 1, OutputMode::Pj1, 3000, 2250});
+}
+
+TEST(ShrinkOnLoad, OpensAHeifFromItsStoredCopyWhenTheCopyIsLargeEnough) {
+    const Picture startsVips;
+    if (vips_type_find("VipsOperation", "heifload") == 0) GTEST_SKIP() << "libvips was built without HEIF support";
+    std::string reason;
+    if (!lumeshot::test::CanWriteHeif(reason)) GTEST_SKIP() << reason;
+    // The copy has a colour of its own, so the opened pixels tell which image was decoded.
+    const lumeshot::test::FlatPicture photo{2800, 2100, {20, 40, 200}};
+    const lumeshot::test::Rgb copyColour{30, 200, 40};
+    struct {
+        const char* name;
+        int copyWidth, copyHeight;
+        bool copyUsed;
+        int width, height;  // as opened
+    } const cases[] = {
+        {"half.heic", 1400, 1050, true, 1400, 1050},  // the largest picture a PJ1 allows
+        // A smaller copy would lose detail: the photo itself is decoded.
+        {"under-half.heic", 1300, 975, false, 2800, 2100},
+        {"quarter.heic", 700, 525, false, 2800, 2100},
+    };
+    const TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lumeshot::test::WriteHeifWithStoredCopy(dir / c.name, photo, {c.copyWidth, c.copyHeight, copyColour});
+        Picture picture;
+        ASSERT_EQ(OpenForProjector(dir / c.name, OutputMode::Pj1, picture), kKitOk);
+        EXPECT_EQ(picture.PictureWidth(), c.width);
+        EXPECT_EQ(picture.PictureHeight(), c.height);
+        RgbaPixels pixels;
+        ASSERT_EQ(picture.ReadPixels(pixels, 4, 3), kKitOk);
+        const bool green = pixels.bytes[1] > 150 && pixels.bytes[2] < 100;
+        EXPECT_EQ(green, c.copyUsed);
+    }
 }
 
 TEST(ShrinkOnLoad, RefusesADamagedPhotoAndLeavesThePictureAlone) {

@@ -33,13 +33,13 @@ int RunInfo(const std::vector<std::string>& arguments) {
 void PrepareOptimize(const std::vector<std::string>& arguments) {
     // The file's length stands in for its pixel count, which only the decoder
     // knows, and starting the decoder costs what small pictures would gain.
-    // A PJ1 is made from a picture decoded at most a few megapixels large,
-    // where huge pages change nothing.
+    // A PJ1 gains as well as a JPEG does, though less: a twentieth to a fifth
+    // of the time of a 4- to 196-megapixel photo, for a few milliseconds' restart.
     constexpr std::uintmax_t kLargeFile = 1 << 20;
     try {
         const CommandLine args(arguments, kOptimizeOptions);
         std::error_code error;
-        if (args.WantsHelp() || !args.Has("--jpeg") || args.Positional().empty() ||
+        if (args.WantsHelp() || args.Positional().empty() ||
             std::filesystem::file_size(args.Positional().front(), error) < kLargeFile || error) {
             return;
         }

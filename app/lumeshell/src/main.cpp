@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "common/HugePages.h"
 #include "common/Paths.h"
 #include "lumeshell/LumecastApp.h"
 #include "lumeview/ViewCatalog.h"
@@ -31,8 +30,6 @@ bool AnswersAtOnce(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (AnswersAtOnce(argc, argv)) return 0;
-    // Before Qt starts: the pictures Lumecast opens and optimises are large.
-    lumeshot::RestartWithHugePages({argv + 1, argv + argc});
     QApplication application(argc, argv);
     QApplication::setApplicationName("Lumecast");
     QApplication::setWindowIcon(QIcon(":/icons/lumecast.png"));
