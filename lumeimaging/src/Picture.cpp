@@ -8,11 +8,13 @@
 #include <sstream>
 
 #include "GifFileWriter.h"
+#include "JpegRowEncoder.h"
 #include "PaletteQuantiser.h"
 #include "VipsRuntime.h"
 #include "common/FileReplace.h"
 #include "lumeimaging/FileFormat.h"
 #include "lumeimaging/KitError.h"
+#include "lumeimaging/VipsModules.h"
 
 namespace lumeimaging {
 
@@ -189,6 +191,8 @@ int Picture::SaveFile(const std::filesystem::path& file, int format, int bits, i
             }
             case kFormatBmp:
                 if (bits != 8) return kKitInvalidArgument;
+                // ImageMagick's module writes it.
+                LoadVipsModules();
                 return WriteBytes(file,
                                   BlobBytes(m_image->magicksave_buffer(
                                       VImage::option()->set("format", "BMP3")->set("bitdepth", 8)->set("strip", true))))
@@ -220,12 +224,12 @@ int Picture::EncodeJpeg(int encoderQuality, std::string& bytes) const {
     if (IsEmpty()) return kKitNoPicture;
     if (encoderQuality < 1 || encoderQuality > 100) return kKitInvalidArgument;
     try {
-        bytes = BlobBytes(m_image->jpegsave_buffer(VImage::option()
-                                                       ->set("Q", encoderQuality)
-                                                       ->set("interlace", false)
-                                                       ->set("optimize_coding", true)
-                                                       ->set("strip", true)));
-        return kKitOk;
+        const VImage pixels = InMemory(*m_image);
+        const auto* first = static_cast<const std::uint8_t*>(pixels.data());
+        const std::size_t rowBytes = VIPS_IMAGE_SIZEOF_LINE(pixels.get_image());
+        std::vector<const std::uint8_t*> rows(std::size_t(pixels.height()));
+        for (std::size_t row = 0; row < rows.size(); ++row) rows[row] = first + row * rowBytes;
+        return JpegRowEncoder::Encode(rows, pixels.width(), encoderQuality, bytes) ? kKitOk : kKitWriteFailed;
     } catch (const vips::VError&) {
         return kKitWriteFailed;
     }
@@ -388,6 +392,20 @@ void Picture::KeepEncodedBytes(int format, int bits, int quality, std::optional<
 
 void Picture::RememberEncoding(int format, int bits, int quality, std::string bytes) {
     if (!IsEmpty()) KeepEncodedBytes(format, bits, quality, std::move(bytes));
+}
+
+int Picture::TakeEncodedJpeg(std::string bytes, int bits, int quality) {
+    const auto load = [&] {
+        // The loader reads the header now, and decodes the whole picture
+        // into memory once, when its pixels are first asked for.
+        VipsBlob* blob = vips_blob_copy(bytes.data(), bytes.size());
+        const vips::VSource source(vips_source_new_from_blob(blob));
+        vips_area_unref(&blob->area);
+        return VImage::jpegload_source(source, VImage::option()->set("fail_on", VIPS_FAIL_ON_WARNING));
+    };
+    if (const int code = Evaluate(load, kKitFileCorrupt, false)) return code;
+    KeepEncodedBytes(kFormatJpeg, bits, quality, std::move(bytes));
+    return kKitOk;
 }
 
 bool Picture::SaveEncodedBytes(const std::filesystem::path& file, int format, int bits, int quality, int& code) const {

@@ -42,7 +42,8 @@ struct RgbaPixels {
 };
 
 // One picture of the imaging kit: 8-bit sRGB pixels held in memory (or, after
-// a GIF, its palette indices), decoded once when loaded. Copying or assigning a Picture gives an independent
+// a GIF, its palette indices), decoded once when loaded (a JPEG it takes
+// with TakeEncodedJpeg, once its pixels are first needed). Copying or assigning a Picture gives an independent
 // picture (the pixels are shared until one side changes, which replaces its
 // own pixels and never touches the other's). Operations return a kit code
 // (KitError.h), 0 on success; a failed operation leaves the picture as it was.
@@ -90,6 +91,11 @@ public:
     // quality: until the picture changes, a SaveFile asking for them writes
     // them. Optimize's best JPEG that fits is what Save As's factor means.
     void RememberEncoding(int format, int bits, int quality, std::string bytes);
+    // The picture becomes what bytes, a JPEG encoded from it, hold: they
+    // stand for its file as RememberEncoding's do, and are decoded only when
+    // its pixels are first needed, so a caller that only writes the file
+    // never decodes them.
+    int TakeEncodedJpeg(std::string bytes, int bits, int quality);
     // libjpeg's quality for the kit's JPEG factor (2 best .. 255).
     static int JpegEncoderQuality(int kitQuality);
     // The picture as a baseline JPEG at libjpeg's quality (1..100), without
