@@ -59,6 +59,28 @@ VImage InMemory(const VImage& image) {
     return inMemory ? image : image.copy_memory();
 }
 
+// A picture this small costs libvips' worker threads more to start than to
+// decode, and its decoder works alone in any case.
+constexpr std::int64_t kPixelsDecodedOnThisThread = 1'000'000;
+
+// The pixels computed on the calling thread, in one piece, straight into memory.
+VImage ComputedOnThisThread(const VImage& image) {
+    VipsImage* in = image.get_image();
+    VImage out = VImage::new_memory();
+    if (vips_image_pipelinev(out.get_image(), VIPS_DEMAND_STYLE_ANY, in, nullptr) != 0 ||
+        vips_image_write_prepare(out.get_image()) != 0) {
+        throw vips::VError();
+    }
+    VipsRegion* from = vips_region_new(in);
+    VipsRegion* to = vips_region_new(out.get_image());
+    VipsRect whole{0, 0, in->Xsize, in->Ysize};
+    const bool failed = vips_region_image(to, &whole) != 0 || vips_region_prepare_to(from, to, &whole, 0, 0) != 0;
+    g_object_unref(to);
+    g_object_unref(from);
+    if (failed) throw vips::VError();
+    return out;
+}
+
 // A file's bytes, or nothing when it cannot be read.
 std::optional<std::string> ReadBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -170,7 +192,11 @@ int Picture::LoadFile(const std::filesystem::path& file, LoadShrink shrink) {
                    ? pixels.shrink(std::min(shrinkLeft, pixels.width()), std::min(shrinkLeft, pixels.height()))
                    : pixels;
     };
-    if (const int code = Evaluate(decode, kKitFileCorrupt)) return code;
+    const bool small =
+        std::int64_t(image.width()) * image.height() <= kPixelsDecodedOnThisThread * shrinkLeft * shrinkLeft;
+    const int code = small ? Evaluate([&] { return ComputedOnThisThread(decode()); }, kKitFileCorrupt, false)
+                           : Evaluate(decode, kKitFileCorrupt);
+    if (code != kKitOk) return code;
     image = VImage();  // a JPEG decoder tells of damage it passed over as it closes
     if (TileErrorCount() != tileErrors) {
         *this = before;
