@@ -247,31 +247,26 @@ int Picture::JpegEncoderQuality(int kitQuality) {
 }
 
 int Picture::EncodeJpeg(int encoderQuality, std::string& bytes) const {
+    return EncodeJpegSample(encoderQuality, int(PictureHeight()), 1, bytes);
+}
+
+int Picture::EncodeJpegSample(int encoderQuality, int bandRows, int stride, std::string& bytes) const {
     if (IsEmpty()) return kKitNoPicture;
-    if (encoderQuality < 1 || encoderQuality > 100) return kKitInvalidArgument;
+    if (encoderQuality < 1 || encoderQuality > 100 || bandRows < 1 || stride < 1) return kKitInvalidArgument;
     try {
         const VImage pixels = InMemory(*m_image);
         const auto* first = static_cast<const std::uint8_t*>(pixels.data());
         const std::size_t rowBytes = VIPS_IMAGE_SIZEOF_LINE(pixels.get_image());
-        std::vector<const std::uint8_t*> rows(std::size_t(pixels.height()));
-        for (std::size_t row = 0; row < rows.size(); ++row) rows[row] = first + row * rowBytes;
+        std::vector<const std::uint8_t*> rows;
+        for (int top = 0; top < pixels.height(); top += bandRows * stride) {
+            for (int row = top; row < std::min(top + bandRows, pixels.height()); ++row) {
+                rows.push_back(first + std::size_t(row) * rowBytes);
+            }
+        }
         return JpegRowEncoder::Encode(rows, pixels.width(), encoderQuality, bytes) ? kKitOk : kKitWriteFailed;
     } catch (const vips::VError&) {
         return kKitWriteFailed;
     }
-}
-
-int Picture::KeepRowBands(int bandRows, int stride) {
-    if (IsEmpty()) return kKitNoPicture;
-    if (bandRows < 1 || stride < 1) return kKitInvalidArgument;
-    return Evaluate([&] {
-        std::vector<VImage> bands;
-        for (int top = 0; top < m_image->height(); top += bandRows * stride) {
-            bands.push_back(
-                m_image->extract_area(0, top, m_image->width(), std::min(bandRows, m_image->height() - top)));
-        }
-        return VImage::arrayjoin(bands, VImage::option()->set("across", 1));
-    });
 }
 
 int Picture::ResizePicture(float width, float height) {

@@ -101,10 +101,11 @@ public:
     // The picture as a baseline JPEG at libjpeg's quality (1..100), without
     // metadata, into bytes rather than a file.
     int EncodeJpeg(int encoderQuality, std::string& bytes) const;
-    // Keeps the first band of bandRows rows out of every stride bands, one
-    // under the other: a sample whose blocks are the picture's own when the
-    // bands are whole JPEG block rows.
-    int KeepRowBands(int bandRows, int stride);
+    // EncodeJpeg of a sample of the picture: the first band of bandRows rows
+    // out of every stride bands, one under the other, whose blocks are the
+    // picture's own when the bands are whole JPEG block rows. The rows are
+    // encoded where they lie, without a copy.
+    int EncodeJpegSample(int encoderQuality, int bandRows, int stride, std::string& bytes) const;
 
     // Smooth resample to width x height (cut to whole pixels, at least 1).
     int ResizePicture(float width, float height);
