@@ -30,11 +30,10 @@ int JpegQualityChoice::Choose(int lowest, std::int64_t lowestLength, JpegEncodin
     chosen.quality = lowest;
     m_lowest = lowest;
     m_lowestLength = double(lowestLength);
-    m_sample = m_picture;
     // A picture of a few bands is its own sample.
-    if (m_sample.PictureHeight() >= float(4 * kBandRows * kBandStride)) {
-        if (const int code = m_sample.KeepRowBands(kBandRows, kBandStride)) return code;
-    }
+    const bool sampled = m_picture.PictureHeight() >= float(4 * kBandRows * kBandStride);
+    m_bandRows = sampled ? kBandRows : int(m_picture.PictureHeight());
+    m_bandStride = sampled ? kBandStride : 1;
 
     int tooLong = kBestQuality + 1;
     for (int confirmations = 0; confirmations < kMaxConfirmations; ++confirmations) {
@@ -75,7 +74,7 @@ double JpegQualityChoice::Predicted(int quality) {
     for (const int needed : {m_lowest, quality}) {
         if (m_sampleLengths.count(needed) != 0) continue;
         std::string bytes;
-        if (m_sample.EncodeJpeg(needed, bytes) != kKitOk) return -1;
+        if (m_picture.EncodeJpegSample(needed, m_bandRows, m_bandStride, bytes) != kKitOk) return -1;
         m_sampleLengths[needed] = std::int64_t(bytes.size());
     }
     return m_lowestLength * double(m_sampleLengths[quality]) / double(m_sampleLengths[m_lowest]) * m_correction;

@@ -8,11 +8,13 @@
 #include <sstream>
 
 #include "GifFileWriter.h"
+#include "JpegRowEncoder.h"
 #include "PaletteQuantiser.h"
 #include "VipsRuntime.h"
 #include "common/FileReplace.h"
 #include "lumeimaging/FileFormat.h"
 #include "lumeimaging/KitError.h"
+#include "lumeimaging/VipsModules.h"
 
 namespace lumeimaging {
 
@@ -55,6 +57,28 @@ VImage InMemory(const VImage& image) {
     const bool inMemory = type == VIPS_IMAGE_SETBUF || type == VIPS_IMAGE_SETBUF_FOREIGN || type == VIPS_IMAGE_MMAPIN ||
                           type == VIPS_IMAGE_MMAPINRW;
     return inMemory ? image : image.copy_memory();
+}
+
+// A picture this small costs libvips' worker threads more to start than to
+// decode, and its decoder works alone in any case.
+constexpr std::int64_t kPixelsDecodedOnThisThread = 1'000'000;
+
+// The pixels computed on the calling thread, in one piece, straight into memory.
+VImage ComputedOnThisThread(const VImage& image) {
+    VipsImage* in = image.get_image();
+    VImage out = VImage::new_memory();
+    if (vips_image_pipelinev(out.get_image(), VIPS_DEMAND_STYLE_ANY, in, nullptr) != 0 ||
+        vips_image_write_prepare(out.get_image()) != 0) {
+        throw vips::VError();
+    }
+    VipsRegion* from = vips_region_new(in);
+    VipsRegion* to = vips_region_new(out.get_image());
+    VipsRect whole{0, 0, in->Xsize, in->Ysize};
+    const bool failed = vips_region_image(to, &whole) != 0 || vips_region_prepare_to(from, to, &whole, 0, 0) != 0;
+    g_object_unref(to);
+    g_object_unref(from);
+    if (failed) throw vips::VError();
+    return out;
 }
 
 // A file's bytes, or nothing when it cannot be read.
@@ -168,7 +192,11 @@ int Picture::LoadFile(const std::filesystem::path& file, LoadShrink shrink) {
                    ? pixels.shrink(std::min(shrinkLeft, pixels.width()), std::min(shrinkLeft, pixels.height()))
                    : pixels;
     };
-    if (const int code = Evaluate(decode, kKitFileCorrupt)) return code;
+    const bool small =
+        std::int64_t(image.width()) * image.height() <= kPixelsDecodedOnThisThread * shrinkLeft * shrinkLeft;
+    const int code = small ? Evaluate([&] { return ComputedOnThisThread(decode()); }, kKitFileCorrupt, false)
+                           : Evaluate(decode, kKitFileCorrupt);
+    if (code != kKitOk) return code;
     image = VImage();  // a JPEG decoder tells of damage it passed over as it closes
     if (TileErrorCount() != tileErrors) {
         *this = before;
@@ -189,6 +217,8 @@ int Picture::SaveFile(const std::filesystem::path& file, int format, int bits, i
             }
             case kFormatBmp:
                 if (bits != 8) return kKitInvalidArgument;
+                // ImageMagick's module writes it.
+                LoadVipsModules();
                 return WriteBytes(file,
                                   BlobBytes(m_image->magicksave_buffer(
                                       VImage::option()->set("format", "BMP3")->set("bitdepth", 8)->set("strip", true))))
@@ -217,31 +247,26 @@ int Picture::JpegEncoderQuality(int kitQuality) {
 }
 
 int Picture::EncodeJpeg(int encoderQuality, std::string& bytes) const {
+    return EncodeJpegSample(encoderQuality, int(PictureHeight()), 1, bytes);
+}
+
+int Picture::EncodeJpegSample(int encoderQuality, int bandRows, int stride, std::string& bytes) const {
     if (IsEmpty()) return kKitNoPicture;
-    if (encoderQuality < 1 || encoderQuality > 100) return kKitInvalidArgument;
+    if (encoderQuality < 1 || encoderQuality > 100 || bandRows < 1 || stride < 1) return kKitInvalidArgument;
     try {
-        bytes = BlobBytes(m_image->jpegsave_buffer(VImage::option()
-                                                       ->set("Q", encoderQuality)
-                                                       ->set("interlace", false)
-                                                       ->set("optimize_coding", true)
-                                                       ->set("strip", true)));
-        return kKitOk;
+        const VImage pixels = InMemory(*m_image);
+        const auto* first = static_cast<const std::uint8_t*>(pixels.data());
+        const std::size_t rowBytes = VIPS_IMAGE_SIZEOF_LINE(pixels.get_image());
+        std::vector<const std::uint8_t*> rows;
+        for (int top = 0; top < pixels.height(); top += bandRows * stride) {
+            for (int row = top; row < std::min(top + bandRows, pixels.height()); ++row) {
+                rows.push_back(first + std::size_t(row) * rowBytes);
+            }
+        }
+        return JpegRowEncoder::Encode(rows, pixels.width(), encoderQuality, bytes) ? kKitOk : kKitWriteFailed;
     } catch (const vips::VError&) {
         return kKitWriteFailed;
     }
-}
-
-int Picture::KeepRowBands(int bandRows, int stride) {
-    if (IsEmpty()) return kKitNoPicture;
-    if (bandRows < 1 || stride < 1) return kKitInvalidArgument;
-    return Evaluate([&] {
-        std::vector<VImage> bands;
-        for (int top = 0; top < m_image->height(); top += bandRows * stride) {
-            bands.push_back(
-                m_image->extract_area(0, top, m_image->width(), std::min(bandRows, m_image->height() - top)));
-        }
-        return VImage::arrayjoin(bands, VImage::option()->set("across", 1));
-    });
 }
 
 int Picture::ResizePicture(float width, float height) {
@@ -388,6 +413,20 @@ void Picture::KeepEncodedBytes(int format, int bits, int quality, std::optional<
 
 void Picture::RememberEncoding(int format, int bits, int quality, std::string bytes) {
     if (!IsEmpty()) KeepEncodedBytes(format, bits, quality, std::move(bytes));
+}
+
+int Picture::TakeEncodedJpeg(std::string bytes, int bits, int quality) {
+    const auto load = [&] {
+        // The loader reads the header now, and decodes the whole picture
+        // into memory once, when its pixels are first asked for.
+        VipsBlob* blob = vips_blob_copy(bytes.data(), bytes.size());
+        const vips::VSource source(vips_source_new_from_blob(blob));
+        vips_area_unref(&blob->area);
+        return VImage::jpegload_source(source, VImage::option()->set("fail_on", VIPS_FAIL_ON_WARNING));
+    };
+    if (const int code = Evaluate(load, kKitFileCorrupt, false)) return code;
+    KeepEncodedBytes(kFormatJpeg, bits, quality, std::move(bytes));
+    return kKitOk;
 }
 
 bool Picture::SaveEncodedBytes(const std::filesystem::path& file, int format, int bits, int quality, int& code) const {

@@ -73,10 +73,9 @@ OptimizeResult ProjectorOptimizer::OptimizeForProjector(Picture& picture, Output
             bool trialHoldsChoice = true;
             if ((result.error = ChooseJpegQuality(trial, step, m_length, trialHoldsChoice))) return result;
             // As the file holds it: the picture takes the chosen trial's decoded pixels.
-            Picture decoded;
-            if ((result.error = decoded.LoadFile(m_trial))) return result;
-            decoded.RememberEncoding(kFormatJpeg, kJpegSave.bits, kJpegSave.quality, m_jpegBytes);
-            trial = decoded;
+            if ((result.error = trial.TakeEncodedJpeg(m_jpegBytes, kJpegSave.bits, kJpegSave.quality))) {
+                return result;
+            }
         }
         picture = trial;
         return result;

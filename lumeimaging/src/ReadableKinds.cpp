@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "VipsRuntime.h"
+#include "lumeimaging/VipsModules.h"
 
 namespace lumeimaging {
 
@@ -26,7 +27,8 @@ void* AddLoader(void* loaderClass, void* kinds, void*) {
 }  // namespace
 
 std::vector<ReadableKind> ReadableKinds() {
-    StartVips();
+    // The modules' kinds open as well as the built-in ones, once chosen.
+    LoadVipsModules();
     std::vector<ReadableKind> kinds;
     vips_foreign_map("VipsForeignLoad", AddLoader, &kinds, nullptr);
     if (vips_type_find("VipsForeignLoad", "magickload") != 0) kinds.push_back({"BMP", {".bmp"}});

@@ -8,16 +8,49 @@
 #include <atomic>
 #include <cerrno>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "lumeimaging/KitError.h"
+#include "lumeimaging/VipsModules.h"
 
 namespace lumeimaging {
 
 namespace {
 
 std::atomic<unsigned> tileErrors{0};
+
+// libvips looks for its modules under the folder VIPSHOME names; this one
+// never holds any.
+constexpr const char* kHomeWithoutModules = "/nonexistent";
+
+// libvips loads every module of its module folder as it starts, and their
+// libraries take about as long to map as libvips' own: pointed elsewhere, it
+// loads none, and LoadVipsModules loads them once a picture needs one. The
+// environment is put back, so the programs this one starts see the user's.
+int InitWithoutModules() {
+    const char* userHome = g_getenv("VIPSHOME");
+    const std::optional<std::string> saved = userHome ? std::optional<std::string>(userHome) : std::nullopt;
+    g_setenv("VIPSHOME", kHomeWithoutModules, TRUE);
+    const int failed = VIPS_INIT("lumeshot");
+    if (saved) {
+        g_setenv("VIPSHOME", saved->c_str(), TRUE);
+    } else {
+        g_unsetenv("VIPSHOME");
+    }
+    return failed;
+}
+
+// The built-in loaders read the usual kinds; a file none of them claims may
+// be one a module reads. A built-in loader keeps the files it claims even
+// where a module would have claimed them first (a whole-slide scan stored as
+// a TIFF opens as a TIFF), which spares every TIFF the slide library.
+void LoadModulesUnlessBuiltInClaims(const std::filesystem::path& file) {
+    if (vips_foreign_find_load(file.c_str()) != nullptr) return;
+    vips_error_clear();
+    LoadVipsModules();
+}
 
 }  // namespace
 
@@ -32,7 +65,7 @@ void StartVips() {
         // own, which keeps the tiles it freed: a quarter of the peak memory of
         // an Optimize run. Two arenas cost no measurable time.
         mallopt(M_ARENA_MAX, 2);
-        if (VIPS_INIT("lumeshot")) throw std::runtime_error("libvips could not be started");
+        if (InitWithoutModules()) throw std::runtime_error("libvips could not be started");
         // Pictures are kept in memory by the kit itself; the operation cache
         // would only hold on to full-size intermediate images.
         vips_cache_set_max(0);
@@ -53,6 +86,7 @@ void StartVips() {
 
 vips::VImage OpenLazily(const std::filesystem::path& file) {
     StartVips();
+    LoadModulesUnlessBuiltInClaims(file);
     return vips::VImage::new_from_file(
         file.c_str(),
         vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL)->set("fail_on", VIPS_FAIL_ON_WARNING));

@@ -15,6 +15,7 @@
 #include "lumeimaging/LoadUpright.h"
 #include "lumeimaging/Picture.h"
 #include "lumeimaging/ProjectorTarget.h"
+#include "lumeimaging/VipsModules.h"
 #include "testsupport/TempDir.h"
 
 namespace lumeimaging {
@@ -105,6 +106,33 @@ TEST(Picture, SavedFilesAreStandardAndReportTheirFormat) {
     EXPECT_EQ(info.compression, "baseline");
 }
 
+// The kit writes its JPEGs with libjpeg itself; they must be the very
+// bytes libvips' own writer gives with the same settings, at the qualities on
+// either side of where the chroma stops being halved, and for sides that are
+// not whole blocks.
+TEST(Picture, JpegsAreTheBytesOfLibvipsOwnWriter) {
+    const TempDir dir;
+    const struct { int width, height; } sizes[] = {{1, 1}, {17, 9}, {120, 90}};
+    for (const auto& size : sizes) {
+        const auto file = lumeshot::test::WriteNoisePpm(dir / "noise.ppm", size.width, size.height);
+        Picture picture;
+        ASSERT_EQ(picture.LoadFile(file), kKitOk);
+        const vips::VImage reference = vips::VImage::new_from_file(file.c_str());
+        for (const int quality : {1, 85, 89, 90, 100}) {
+            SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height) + " at " +
+                         std::to_string(quality));
+            std::string ours;
+            ASSERT_EQ(picture.EncodeJpeg(quality, ours), kKitOk);
+            VipsBlob* blob = reference.jpegsave_buffer(
+                vips::VImage::option()->set("Q", quality)->set("optimize_coding", true)->set("strip", true));
+            std::size_t length = 0;
+            const auto* data = static_cast<const char*>(vips_blob_get(blob, &length));
+            EXPECT_EQ(ours, std::string(data, length));
+            vips_area_unref(&blob->area);
+        }
+    }
+}
+
 TEST(Picture, GifSavesRepeatAndReloadingGivesWhatTheFileHolds) {
     const TempDir dir;
     Picture picture = Noise(dir, 300, 200);
@@ -129,6 +157,7 @@ TEST(Picture, GifSavesRepeatAndReloadingGivesWhatTheFileHolds) {
 // The open dialog offers many formats; whatever libvips (or its ImageMagick
 // loader) reads must convert.
 TEST(Picture, LoadsTheFormatsOfTheOpenDialog) {
+    LoadVipsModules();  // ImageMagick's module writes the BMP, TGA ... files
     const TempDir dir;
     const vips::VImage flat =
         vips::VImage::black(40, 30, vips::VImage::option()->set("bands", 3)).new_from_image({200, 30, 90});

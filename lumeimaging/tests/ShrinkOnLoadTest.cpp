@@ -8,6 +8,7 @@
 #include "TestPictures.h"
 #include "lumeimaging/KitError.h"
 #include "lumeimaging/ShrinkOnLoad.h"
+#include "lumeimaging/VipsModules.h"
 #include "testsupport/TempDir.h"
 
 namespace lumeimaging {
@@ -71,7 +72,7 @@ TEST(ShrinkOnLoad, OpensUprightNoSmallerThanTheLargestResult) {
 }
 
 TEST(ShrinkOnLoad, OpensAHeifWithoutAStoredCopyWholeThenShrinksIt) {
-    const Picture startsVips;  // libvips knows its loaders once started
+    LoadVipsModules();  // the HEIF module writes the file
     if (vips_type_find("VipsOperation", "heifload") == 0 || vips_type_find("VipsOperation", "heifsave") == 0) {
         GTEST_SKIP() << "libvips was built without HEIF support";
     }

@@ -48,7 +48,8 @@ private:
 
     const Picture& m_picture;
     std::int64_t m_limit;
-    Picture m_sample;
+    int m_bandRows = 0;  // the sample's bands (the whole picture when it is its own sample)
+    int m_bandStride = 1;
     std::map<int, std::int64_t> m_sampleLengths;  // quality -> the sample's length
     int m_lowest = 0;
     double m_lowestLength = 0;

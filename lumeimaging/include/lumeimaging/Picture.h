@@ -42,7 +42,8 @@ struct RgbaPixels {
 };
 
 // One picture of the imaging kit: 8-bit sRGB pixels held in memory (or, after
-// a GIF, its palette indices), decoded once when loaded. Copying or assigning a Picture gives an independent
+// a GIF, its palette indices), decoded once when loaded (a JPEG it takes
+// with TakeEncodedJpeg, once its pixels are first needed). Copying or assigning a Picture gives an independent
 // picture (the pixels are shared until one side changes, which replaces its
 // own pixels and never touches the other's). Operations return a kit code
 // (KitError.h), 0 on success; a failed operation leaves the picture as it was.
@@ -90,15 +91,21 @@ public:
     // quality: until the picture changes, a SaveFile asking for them writes
     // them. Optimize's best JPEG that fits is what Save As's factor means.
     void RememberEncoding(int format, int bits, int quality, std::string bytes);
+    // The picture becomes what bytes, a JPEG encoded from it, hold: they
+    // stand for its file as RememberEncoding's do, and are decoded only when
+    // its pixels are first needed, so a caller that only writes the file
+    // never decodes them.
+    int TakeEncodedJpeg(std::string bytes, int bits, int quality);
     // libjpeg's quality for the kit's JPEG factor (2 best .. 255).
     static int JpegEncoderQuality(int kitQuality);
     // The picture as a baseline JPEG at libjpeg's quality (1..100), without
     // metadata, into bytes rather than a file.
     int EncodeJpeg(int encoderQuality, std::string& bytes) const;
-    // Keeps the first band of bandRows rows out of every stride bands, one
-    // under the other: a sample whose blocks are the picture's own when the
-    // bands are whole JPEG block rows.
-    int KeepRowBands(int bandRows, int stride);
+    // EncodeJpeg of a sample of the picture: the first band of bandRows rows
+    // out of every stride bands, one under the other, whose blocks are the
+    // picture's own when the bands are whole JPEG block rows. The rows are
+    // encoded where they lie, without a copy.
+    int EncodeJpegSample(int encoderQuality, int bandRows, int stride, std::string& bytes) const;
 
     // Smooth resample to width x height (cut to whole pixels, at least 1).
     int ResizePicture(float width, float height);

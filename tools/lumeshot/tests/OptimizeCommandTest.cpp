@@ -3,12 +3,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 #include <vips/vips8>
 
 #include "ToolRunner.h"
 #include "lumeimaging/FileFormat.h"
 #include "lumeimaging/FileInfo.h"
 #include "lumeimaging/Picture.h"
+#include "lumeimaging/VipsModules.h"
 #include "testsupport/Corpus.h"
 #include "testsupport/ScopedEnvironment.h"
 #include "testsupport/SmallFilesystem.h"
@@ -229,6 +231,47 @@ TEST_F(LumeshotImaging, InfoPrintsTheStoredHeader) {
 
     const auto screenshot = CorpusPicture("graphic-screenshot-webmin.png");
     EXPECT_EQ(RunLumeshot({"info", screenshot.string()}).out.rfind("format 3 (PNG, not a projector format)\n", 0), 0u);
+}
+
+// libvips' modules cost as much start-up time as libvips itself, so a
+// picture subcommand loads them only for a kind no built-in loader reads; the
+// dynamic loader's own log (LD_DEBUG) tells which libraries a run mapped.
+TEST_F(LumeshotImaging, PictureCommandsLoadTheLibvipsModulesOnlyForKindsThatNeedThem) {
+    LoadVipsModules();  // the modules write the test's BMP and HEIF files
+    const vips::VImage flat =
+        vips::VImage::black(64, 48, vips::VImage::option()->set("bands", 3)).new_from_image({200, 30, 90});
+    flat.pngsave((m_dir / "flat.png").c_str());
+    Picture bmp;
+    ASSERT_EQ(bmp.LoadFile(m_dir / "flat.png"), kKitOk);
+    ASSERT_EQ(bmp.SaveFile(m_dir / "flat.bmp", kFormatBmp, 8, 0), kKitOk);
+    struct ModuleCase {
+        const char* file;
+        const char* module;  // the module the run maps, nullptr for none
+    };
+    std::vector<ModuleCase> cases = {{"flat.png", nullptr}, {"flat.bmp", "vips-magick"}};
+    if (vips_type_find("VipsOperation", "heifsave") != 0) {
+        flat.heifsave((m_dir / "flat.heic").c_str());
+        cases.push_back({"flat.heic", "vips-heif"});
+    }
+    const ScopedEnvironment loaderLog("LD_DEBUG", "files");
+    for (const ModuleCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto in = m_dir / c.file;
+        const ToolResult info = RunLumeshot({"info", in.string()});
+        EXPECT_EQ(info.exitCode, 0);
+        EXPECT_NE(info.out.find("width 64\nheight 48\n"), std::string::npos) << info.out;
+        const ToolResult optimized =
+            RunLumeshot({"optimize", in.string(), "--jpeg", "-o", (m_dir / "out.jpg").string()});
+        EXPECT_EQ(optimized.exitCode, 0);
+        EXPECT_EQ(optimized.out, "64x48 " + std::to_string(std::filesystem::file_size(m_dir / "out.jpg")) + " 0\n");
+        for (const ToolResult& run : {info, optimized}) {
+            if (c.module == nullptr) {
+                EXPECT_EQ(run.err.find("vips-modules"), std::string::npos);
+            } else {
+                EXPECT_NE(run.err.find(c.module), std::string::npos);
+            }
+        }
+    }
 }
 
 }  // namespace
