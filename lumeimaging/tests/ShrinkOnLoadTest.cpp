@@ -81,7 +81,7 @@ TEST(ShrinkOnLoad, OpensAHeifWithoutAStoredCopyWholeThenShrinksIt) {
 }
 
 TEST(ShrinkOnLoad, OpensAHeifFromItsStoredCopyWhenTheCopyIsLargeEnough) {
-    const Picture startsVips;
+    LoadVipsModules();  // only to ask whether libvips reads HEIF at all
     if (vips_type_find("VipsOperation", "heifload") == 0) GTEST_SKIP() << "libvips was built without HEIF support";
     std::string reason;
     if (!lumeshot::test::CanWriteHeif(reason)) GTEST_SKIP() << reason;
