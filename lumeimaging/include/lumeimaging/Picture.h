@@ -82,10 +82,6 @@ public:
     // quality writes that file's bytes again rather than encoding the decoded
     // pixels a second time (which would lose quality and change the length).
     int SaveAndReload(const std::filesystem::path& file, int format, int bits, int quality);
-    // SaveFile, remembering the bytes: until the picture changes, a SaveFile
-    // with the same format, bits and quality writes them again rather than
-    // encoding the same pixels a second time (a GIF's palette takes longest).
-    int SaveAndRemember(const std::filesystem::path& file, int format, int bits, int quality);
     // bytes (encoded from this picture) stand for its file in format, bits and
     // quality: until the picture changes, a SaveFile asking for them writes
     // them. Optimize's best JPEG that fits is what Save As's factor means.
@@ -95,6 +91,13 @@ public:
     // The picture as a baseline JPEG at libjpeg's quality (1..100), without
     // metadata, into bytes rather than a file.
     int EncodeJpeg(int encoderQuality, std::string& bytes) const;
+    // The picture as SaveFile's GIF of 2^bits colours, into bytes rather than a file.
+    int EncodeGif(int bits, std::string& bytes) const;
+    // A GIF whose length alone counts (a trial at a size Optimize hardly
+    // ever keeps): its palette is chosen from a sample and its dithering
+    // spares nothing, as for a picture larger than a projector shows, which
+    // takes a fraction of the time and memory; the file comes out a little longer.
+    int EncodeDraftGif(int bits, std::string& bytes) const;
     // Keeps the first band of bandRows rows out of every stride bands, one
     // under the other: a sample whose blocks are the picture's own when the
     // bands are whole JPEG block rows.
@@ -124,7 +127,7 @@ public:
     int ReadPixels(RgbaPixels& pixels, int maxWidth, int maxHeight) const;
 
 private:
-    int SaveGif(const std::filesystem::path& file, int bits, IndexedPixels& indexed, std::string& bytes) const;
+    int QuantiseToGif(int bits, bool draft, IndexedPixels& indexed, std::string& bytes) const;
     vips::VImage BoxShrunk(int xshrink, int yshrink) const;
     // Runs make and keeps its result, decoded into memory unless make gives a
     // cheap view of pixels already in memory; a libvips failure gives
@@ -138,7 +141,7 @@ private:
     void KeepEncodedBytes(int format, int bits, int quality, std::optional<std::string> bytes);
 
     std::shared_ptr<const vips::VImage> m_image;
-    // The bytes SaveAndReload or SaveAndRemember wrote for m_image, and how
+    // The bytes SaveAndReload wrote or RememberEncoding was given for m_image, and how
     // they were written; empty once m_image changes.
     struct Encoded;
     std::shared_ptr<const Encoded> m_encoded;
