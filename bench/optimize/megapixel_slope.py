@@ -30,14 +30,14 @@ def slope(points):
     return sum((x - mean_x) * (y - mean_y) for x, y in points) / spread
 
 
-def picture_size(vips, picture):
-    return tuple(int(subprocess.check_output([vips, "header", "-f", field, str(picture)])) for field in
+def picture_size(picture):
+    return tuple(int(subprocess.check_output(["vipsheader", "-f", field, str(picture)])) for field in
                  ("width", "height"))
 
 
 def make_series(vips, photo, megapixels, folder):
     """The photo at each number of megapixels, as JPEG and PNG; returns their paths."""
-    width, height = picture_size(vips, photo)
+    width, height = picture_size(photo)
     pictures = []
     for target in megapixels:
         scale = math.sqrt(target * 1e6 / (width * height))
@@ -70,7 +70,7 @@ def main():
         pictures = make_series(vips, Path(args.photo), megapixels, work)
         times = {}  # (kind, suffix) -> [(MP, ours s, vips s)]
         for picture in pictures:
-            width, height = picture_size(vips, picture)
+            width, height = picture_size(picture)
             mp = width * height / 1e6
             for kind in args.kinds.split(","):
                 seconds, peak, result, _ = optimize(args.lumeshot, picture, kind, work, args.repeats, env)
