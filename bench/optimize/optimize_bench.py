@@ -47,6 +47,14 @@ def best_of(repeats, command, env=None):
     return min(runs, key=lambda r: r[0])
 
 
+def optimize(lumeshot, picture, kind, work, repeats, env):
+    """Our whole Optimize of picture as kind (pj1 or jpeg) into work; returns (seconds, peak MB, its JSON, result file)."""
+    out = Path(work) / f"ours.{'gif' if kind == 'pj1' else 'jpg'}"
+    seconds, peak, printed = best_of(
+        repeats, [lumeshot, "optimize", str(picture), f"--{kind}", "-o", str(out), "--json"], env)
+    return seconds, peak, json.loads(printed), out
+
+
 def imagemagick():
     for name in ("magick", "convert-im6.q16"):
         found = shutil.which(name)
@@ -100,11 +108,7 @@ def main():
         env = dict(os.environ, TMPDIR=work)
         for picture in pictures:
             for kind in args.kinds.split(","):
-                ours_out = Path(work) / f"ours.{'gif' if kind == 'pj1' else 'jpg'}"
-                seconds, peak, out = best_of(
-                    args.repeats, [args.lumeshot, "optimize", str(picture), f"--{kind}", "-o", str(ours_out), "--json"],
-                    env)
-                result = json.loads(out)
+                seconds, peak, result, ours_out = optimize(args.lumeshot, picture, kind, work, args.repeats, env)
                 width, height = result["width"], result["height"]
                 size = f"{width}x{height}"
                 if kind == "pj1":

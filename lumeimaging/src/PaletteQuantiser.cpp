@@ -243,12 +243,13 @@ void DitherBand(const std::uint8_t* rgb, int width, int first, int last, const N
 }  // namespace
 
 bool PaletteQuantiser::Quantise(const std::uint8_t* rgb, int width, int height, int bits, IndexedPixels& result,
-                                const std::function<void(int first, int last)>& rowsDone) {
+                                const std::function<void(int first, int last)>& rowsDone, Care care) {
     result.width = width;
     result.height = height;
     result.indices.assign(std::size_t(width) * height, 0);
     if (QuantiseExactly(rgb, bits, result)) return true;
-    if (std::int64_t(width) * height <= kCarefulPixels) return QuantiseCarefully(rgb, width, height, bits, result);
+    if (care == Care::Full && std::int64_t(width) * height <= kCarefulPixels)
+        return QuantiseCarefully(rgb, width, height, bits, result);
     const int colours = ChoosePalette(rgb, width, height, bits, result.palette);
     if (colours == 0) return false;
 

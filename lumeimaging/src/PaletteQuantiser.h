@@ -15,8 +15,8 @@ struct IndexedPixels {
 };
 
 // Reduces 8-bit RGB pixels to a palette of 2^bits colours with Floyd-Steinberg
-// dithering. Pictures no larger than 1400 x 1050 pixels (every trial but a
-// large picture's first) are left wholly to libimagequant: palette refined by
+// dithering. Pictures no larger than 1400 x 1050 pixels (every trial of
+// Optimize but its drafts) are left wholly to libimagequant: palette refined by
 // k-means, dithering that spares edges. For larger ones libimagequant chooses
 // the palette from an even sample of about a megapixel, which gives the same
 // palette quality for large photos, and the dithering runs in bands of rows
@@ -26,12 +26,17 @@ class PaletteQuantiser {
 public:
     static constexpr int kBandRows = 64;
 
+    // Draft quantises every picture as a larger one: for a trial whose length
+    // alone counts, in a fraction of the time and without libimagequant's
+    // float copy of every pixel (16 bytes each); its GIF comes out a little longer.
+    enum class Care { Full, Draft };
+
     // Returns false when libimagequant fails (out of memory). rowsDone, when
     // given, is called with each band of rows [first, last) whose indices are
     // final, on the thread that dithered it, so that they can be coded while
     // still in the cache; a picture quantised whole gives no bands.
     static bool Quantise(const std::uint8_t* rgb, int width, int height, int bits, IndexedPixels& result,
-                         const std::function<void(int first, int last)>& rowsDone = {});
+                         const std::function<void(int first, int last)>& rowsDone = {}, Care care = Care::Full);
 };
 
 }  // namespace lumeimaging

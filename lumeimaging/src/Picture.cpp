@@ -211,9 +211,9 @@ int Picture::SaveFile(const std::filesystem::path& file, int format, int bits, i
     try {
         switch (format) {
             case kFormatGif: {
-                IndexedPixels indexed;
                 std::string bytes;
-                return SaveGif(file, bits, indexed, bytes);
+                if (const int code = EncodeGif(bits, bytes)) return code;
+                return WriteBytes(file, bytes) ? kKitOk : kKitWriteFailed;
             }
             case kFormatBmp:
                 if (bits != 8) return kKitInvalidArgument;
@@ -350,7 +350,18 @@ int Picture::ReduceColours(int bits) {
     });
 }
 
-int Picture::SaveGif(const std::filesystem::path& file, int bits, IndexedPixels& indexed, std::string& bytes) const {
+int Picture::EncodeGif(int bits, std::string& bytes) const {
+    IndexedPixels indexed;
+    return QuantiseToGif(bits, false, indexed, bytes);
+}
+
+int Picture::EncodeDraftGif(int bits, std::string& bytes) const {
+    IndexedPixels indexed;
+    return QuantiseToGif(bits, true, indexed, bytes);
+}
+
+int Picture::QuantiseToGif(int bits, bool draft, IndexedPixels& indexed, std::string& bytes) const {
+    if (IsEmpty()) return kKitNoPicture;
     if (bits < 1 || bits > 8) return kKitInvalidArgument;
     if (m_image->width() > GifFileWriter::kMaxSide || m_image->height() > GifFileWriter::kMaxSide) {
         return kKitInvalidArgument;
@@ -359,16 +370,17 @@ int Picture::SaveGif(const std::filesystem::path& file, int bits, IndexedPixels&
     GifFileWriter writer(m_image->width(), m_image->height(), bits);
     try {
         const VImage pixels = InMemory(*m_image);
-        if (!PaletteQuantiser::Quantise(static_cast<const std::uint8_t*>(pixels.data()), pixels.width(),
-                                        pixels.height(), bits, indexed,
-                                        [&](int first, int last) { writer.CodeRows(indexed, first, last); })) {
+        if (!PaletteQuantiser::Quantise(
+                static_cast<const std::uint8_t*>(pixels.data()), pixels.width(), pixels.height(), bits, indexed,
+                [&](int first, int last) { writer.CodeRows(indexed, first, last); },
+                draft ? PaletteQuantiser::Care::Draft : PaletteQuantiser::Care::Full)) {
             return kKitWriteFailed;
         }
     } catch (const vips::VError&) {
         return kKitWriteFailed;
     }
     bytes = writer.Finish(indexed);
-    return !bytes.empty() && WriteBytes(file, bytes) ? kKitOk : kKitWriteFailed;
+    return bytes.empty() ? kKitWriteFailed : kKitOk;
 }
 
 int Picture::SaveAndReload(const std::filesystem::path& file, int format, int bits, int quality) {
@@ -383,17 +395,12 @@ int Picture::SaveAndReload(const std::filesystem::path& file, int format, int bi
     // stand in for decoding the file again.
     IndexedPixels indexed;
     std::string bytes;
-    if (const int saved = SaveGif(file, bits, indexed, bytes)) return saved;
+    if (const int encoded = QuantiseToGif(bits, false, indexed, bytes)) return encoded;
+    if (!WriteBytes(file, bytes)) return kKitWriteFailed;
     if (const int kept = Evaluate([&] { return FromIndexed(std::move(indexed)); }, kKitInvalidArgument, false)) {
         return kept;
     }
     KeepEncodedBytes(format, bits, quality, std::move(bytes));
-    return kKitOk;
-}
-
-int Picture::SaveAndRemember(const std::filesystem::path& file, int format, int bits, int quality) {
-    if (const int saved = SaveFile(file, format, bits, quality)) return saved;
-    KeepEncodedBytes(format, bits, quality, ReadBytes(file));
     return kKitOk;
 }
 

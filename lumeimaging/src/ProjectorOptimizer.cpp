@@ -63,7 +63,9 @@ OptimizeResult ProjectorOptimizer::OptimizeForProjector(Picture& picture, Output
     Picture trial = source;
     int step = ownSize ? 0 : 1;
     if (!ownSize && (result.error = trial.ResizePicture(float(first.width), float(first.height)))) return result;
-    if ((result.error = SaveTrial(trial, step, ownSize && !m_jpeg))) return result;
+    const int firstSaved =
+        ownSize || m_jpeg ? SaveTrial(trial, step, ownSize && !m_jpeg) : SaveLargestTrial(trial, step);
+    if ((result.error = firstSaved)) return result;
     if (!possible) {
         if (!m_jpeg) picture = trial;
         return result;
@@ -137,15 +139,20 @@ int ProjectorOptimizer::ChooseJpegQuality(Picture& picture, int step, std::int64
 }
 
 int ProjectorOptimizer::WriteJpegTrial(Picture& work, int step, std::string bytes) {
+    const bool written = WriteTrialFile(bytes);
+    // Save As asks for the kit's factor 12; Optimize's best JPEG that fits is what it means.
+    if (written) work.RememberEncoding(kFormatJpeg, kJpegSave.bits, kJpegSave.quality, bytes);
+    m_jpegBytes = std::move(bytes);
+    return Measure(work, step, written ? kKitOk : kKitWriteFailed);
+}
+
+bool ProjectorOptimizer::WriteTrialFile(const std::string& bytes) const {
     // The trial folder is the optimizer's own scratch space: the file needs
     // no flush to disk, which would cost more than the encode.
     std::ofstream out(m_trial, std::ios::binary | std::ios::trunc);
     const bool written = bool(out.write(bytes.data(), std::streamsize(bytes.size()))) && bool(out.flush());
     out.close();
-    // Save As asks for the kit's factor 12; Optimize's best JPEG that fits is what it means.
-    if (written) work.RememberEncoding(kFormatJpeg, kJpegSave.bits, kJpegSave.quality, bytes);
-    m_jpegBytes = std::move(bytes);
-    return Measure(work, step, written ? kKitOk : kKitWriteFailed);
+    return written;
 }
 
 int ProjectorOptimizer::SaveTrial(Picture& work, int step, bool reload) {
@@ -154,9 +161,23 @@ int ProjectorOptimizer::SaveTrial(Picture& work, int step, bool reload) {
         const int error = work.EncodeJpeg(Picture::JpegEncoderQuality(kJpegSave.quality), bytes);
         return error == kKitOk ? WriteJpegTrial(work, step, std::move(bytes)) : Measure(work, step, error);
     }
-    return Measure(work, step,
-                   reload ? work.SaveAndReload(m_trial, kPj1Save.format, kPj1Save.bits, kPj1Save.quality)
-                          : work.SaveAndRemember(m_trial, kPj1Save.format, kPj1Save.bits, kPj1Save.quality));
+    if (reload) {
+        return Measure(work, step, work.SaveAndReload(m_trial, kPj1Save.format, kPj1Save.bits, kPj1Save.quality));
+    }
+    std::string bytes;
+    int error = work.EncodeGif(kPj1Save.bits, bytes);
+    if (error == kKitOk && !WriteTrialFile(bytes)) error = kKitWriteFailed;
+    if (error == kKitOk) work.RememberEncoding(kPj1Save.format, kPj1Save.bits, kPj1Save.quality, std::move(bytes));
+    return Measure(work, step, error);
+}
+
+int ProjectorOptimizer::SaveLargestTrial(Picture& work, int step) {
+    std::string draft;
+    if (work.EncodeDraftGif(kPj1Save.bits, draft) == kKitOk && double(draft.size()) > kDraftMargin * m_sizeLimit &&
+        WriteTrialFile(draft)) {
+        return Measure(work, step, kKitOk);
+    }
+    return SaveTrial(work, step);
 }
 
 int ProjectorOptimizer::Measure(const Picture& work, int step, int saveError) {

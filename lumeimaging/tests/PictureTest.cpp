@@ -154,6 +154,43 @@ TEST(Picture, GifSavesRepeatAndReloadingGivesWhatTheFileHolds) {
               lumeshot::test::ReadWithQt(dir / "decoded.pj1").convertToFormat(QImage::Format_RGB32));
 }
 
+// A draft GIF takes the palette and dithering of a picture larger than a
+// projector shows, whatever the size: another standard GIF of the same
+// picture, while EncodeGif gives what SaveFile writes.
+TEST(Picture, DraftGifsAreStandardGifsOfThePictureBesideTheFullOne) {
+    const TempDir dir;
+    Picture picture = Noise(dir, 300, 200);
+    ASSERT_EQ(picture.ResizePicture(250, 170), kKitOk);  // many more colours than a palette holds
+    std::string full, draft;
+    ASSERT_EQ(picture.EncodeGif(8, full), kKitOk);
+    ASSERT_EQ(picture.EncodeDraftGif(8, draft), kKitOk);
+    ASSERT_EQ(picture.SaveFile(dir / "saved.pj1", kFormatGif, 8, 0), kKitOk);
+    EXPECT_EQ(full, lumeshot::test::FileBytes(dir / "saved.pj1"));
+    EXPECT_NE(draft, full);
+    EXPECT_EQ(lumeshot::test::GifPaletteEntries(draft), 256);
+
+    RgbaPixels expected;
+    ASSERT_EQ(picture.ReadPixels(expected, 250, 170), kKitOk);
+    const auto meanError = [&](const std::string& name, const std::string& gif) {
+        dir.Write(name, gif);
+        const QImage decoded = lumeshot::test::ReadWithQt(dir / name).convertToFormat(QImage::Format_RGBA8888);
+        EXPECT_EQ(decoded.size(), QSize(250, 170));
+        if (decoded.size() != QSize(250, 170)) return 255.0;
+        double sum = 0;
+        for (int y = 0; y < 170; ++y) {
+            for (int i = 0; i < 250 * 4; ++i)
+                sum += std::abs(decoded.constScanLine(y)[i] - expected.bytes[y * 250 * 4 + i]);
+        }
+        return sum / (250 * 170 * 3);
+    };
+    const double fullError = meanError("full.gif", full);
+    EXPECT_LT(meanError("draft.gif", draft), fullError * 1.5);
+
+    std::string none;
+    EXPECT_EQ(Picture().EncodeDraftGif(8, none), kKitNoPicture);
+    EXPECT_EQ(picture.EncodeDraftGif(9, none), kKitInvalidArgument);
+}
+
 // The open dialog offers many formats; whatever libvips (or its ImageMagick
 // loader) reads must convert.
 TEST(Picture, LoadsTheFormatsOfTheOpenDialog) {

@@ -287,6 +287,36 @@ TEST(ProjectorOptimizer, TheResultIsThePictureAsItCameResizedAndWrittenOnce) {
     }
 }
 
+// The largest trial of a large picture is drafted first; a draft that comes
+// near the limit is quantised in full there, so a picture that fits at that
+// size ends with its full GIF, after one trial.
+TEST(ProjectorOptimizer, LargePictureThatFitsAtTheLargestSizeKeepsItsFullGif) {
+    const TempDir dir;
+    Picture picture = Flat(1600, 1200);
+    Picture patch;
+    ASSERT_EQ(patch.LoadFile(lumeshot::test::WriteNoisePpm(dir / "noise.ppm", 240, 160)), kKitOk);
+    RgbaPixels noise;
+    ASSERT_EQ(patch.ReadPixels(noise, 240, 160), kKitOk);
+    ASSERT_EQ(picture.DrawOverlay(noise, 300, 200), kKitOk);
+    Recorder recorder;
+    ProjectorOptimizer optimizer(dir.Path(), &recorder);
+    Picture result = picture;
+    const OptimizeResult optimized = optimizer.OptimizeForProjector(result, OutputMode::Pj1);
+    ASSERT_EQ(optimized.error, kKitOk);
+    EXPECT_TRUE(optimized.sendable);
+    ASSERT_EQ(recorder.steps.size(), 1u);
+    EXPECT_EQ(result.PictureWidth(), 1400);
+
+    Picture once = picture;
+    ASSERT_EQ(once.ResizePicture(1400, 1050), kKitOk);
+    std::string full, draft;
+    ASSERT_EQ(once.EncodeGif(kPj1Save.bits, full), kKitOk);
+    ASSERT_EQ(once.EncodeDraftGif(kPj1Save.bits, draft), kKitOk);
+    EXPECT_NE(draft, full);  // the noise, resized, has more colours than a palette holds
+    EXPECT_EQ(lumeshot::test::FileBytes(optimizer.TrialFile(OutputMode::Pj1)), full);
+    EXPECT_EQ(recorder.steps[0].bytes, std::int64_t(full.size()));
+}
+
 // A JPEG that fits at its own size is written at the highest libjpeg
 // quality, from the kit's factor 12 (85) up to 100, whose file fits.
 TEST(ProjectorOptimizer, JpegThatFitsTakesItsHighestFittingQuality) {

@@ -83,10 +83,6 @@ public:
     // quality writes that file's bytes again rather than encoding the decoded
     // pixels a second time (which would lose quality and change the length).
     int SaveAndReload(const std::filesystem::path& file, int format, int bits, int quality);
-    // SaveFile, remembering the bytes: until the picture changes, a SaveFile
-    // with the same format, bits and quality writes them again rather than
-    // encoding the same pixels a second time (a GIF's palette takes longest).
-    int SaveAndRemember(const std::filesystem::path& file, int format, int bits, int quality);
     // bytes (encoded from this picture) stand for its file in format, bits and
     // quality: until the picture changes, a SaveFile asking for them writes
     // them. Optimize's best JPEG that fits is what Save As's factor means.
@@ -106,6 +102,13 @@ public:
     // picture's own when the bands are whole JPEG block rows. The rows are
     // encoded where they lie, without a copy.
     int EncodeJpegSample(int encoderQuality, int bandRows, int stride, std::string& bytes) const;
+    // The picture as SaveFile's GIF of 2^bits colours, into bytes rather than a file.
+    int EncodeGif(int bits, std::string& bytes) const;
+    // A GIF whose length alone counts (a trial at a size Optimize hardly
+    // ever keeps): its palette is chosen from a sample and its dithering
+    // spares nothing, as for a picture larger than a projector shows, which
+    // takes a fraction of the time and memory; the file comes out a little longer.
+    int EncodeDraftGif(int bits, std::string& bytes) const;
 
     // Smooth resample to width x height (cut to whole pixels, at least 1).
     int ResizePicture(float width, float height);
@@ -131,7 +134,7 @@ public:
     int ReadPixels(RgbaPixels& pixels, int maxWidth, int maxHeight) const;
 
 private:
-    int SaveGif(const std::filesystem::path& file, int bits, IndexedPixels& indexed, std::string& bytes) const;
+    int QuantiseToGif(int bits, bool draft, IndexedPixels& indexed, std::string& bytes) const;
     vips::VImage BoxShrunk(int xshrink, int yshrink) const;
     // Runs make and keeps its result, decoded into memory unless make gives a
     // cheap view of pixels already in memory; a libvips failure gives
@@ -145,7 +148,7 @@ private:
     void KeepEncodedBytes(int format, int bits, int quality, std::optional<std::string> bytes);
 
     std::shared_ptr<const vips::VImage> m_image;
-    // The bytes SaveAndReload or SaveAndRemember wrote for m_image, and how
+    // The bytes SaveAndReload wrote or RememberEncoding was given for m_image, and how
     // they were written; empty once m_image changes.
     struct Encoded;
     std::shared_ptr<const Encoded> m_encoded;

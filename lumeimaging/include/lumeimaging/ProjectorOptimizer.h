@@ -28,6 +28,9 @@ struct OptimizeResult {
 class ProjectorOptimizer {
 public:
     static constexpr int kMaxSteps = 20;
+    // A draft GIF is never this many times longer than the full one (at most
+    // 1.2 times on the corpus; shorter for some graphics).
+    static constexpr double kDraftMargin = 1.5;
 
     explicit ProjectorOptimizer(std::filesystem::path temporaryFolder, OptimizeObserver* observer = nullptr);
 
@@ -44,6 +47,12 @@ private:
     // measures it into m_length; with reload (PJ1 only), work becomes what
     // the file holds. A trial that cannot be measured failed.
     int SaveTrial(Picture& work, int step, bool reload = false);
+    // The PJ1 trial at the largest size the kind allows, of a picture larger
+    // than that: a photo's GIF is several times too long there, which its
+    // draft (a fraction of the time and memory) shows as well as the GIF
+    // itself; only a draft that comes near the limit is quantised in full.
+    int SaveLargestTrial(Picture& work, int step);
+    bool WriteTrialFile(const std::string& bytes) const;
     // The trial file becomes bytes, work's JPEG, which Save As's factor 12 then writes.
     int WriteJpegTrial(Picture& work, int step, std::string bytes);
     // Reports the trial and measures it into m_length; returns saveError, or
