@@ -5,7 +5,8 @@
 //     keeps the picture at its own size, as Lumecast must (crop coordinates
 //     are picture pixels, and Save As writes the whole picture). Beside it,
 //     the longest gap between ticks of a 10 ms timer on the GUI thread from
-//     Open to the first paint.
+//     Open until the full-size picture is taken over and painted (a photo
+//     shows first decoded at the screen's size, then at its own).
 //  2. Optimize PJ1 in the window (worker thread, progress dialog), against
 //     `lumeshot optimize --pj1` as its own process (which also decodes) and
 //     against the optimizer alone on this thread.
@@ -92,17 +93,35 @@ private:
 struct TimedRun {
     double milliseconds;
     double longestGap;
+    double fullSize = 0;  // Open only: until the full-size picture is painted
 };
 
-// Best time and worst gap of kRuns runs.
+// Best times and worst gap of kRuns runs.
 TimedRun BestRun(const std::function<TimedRun()>& run) {
-    TimedRun best{1e30, 0};
+    TimedRun best{1e30, 0, 1e30};
     for (int i = 0; i < kRuns; ++i) {
         const TimedRun one = run();
         best.milliseconds = std::min(best.milliseconds, one.milliseconds);
         best.longestGap = std::max(best.longestGap, one.longestGap);
+        best.fullSize = std::min(best.fullSize, one.fullSize);
     }
     return best;
+}
+
+// Opens the photo and waits until the view took it over and painted it.
+void OpenAndWait(BenchView& view, const QString& photo, const std::function<void()>& firstPaint = {}) {
+    bool opened = false;
+    bool painted = false;
+    QEventLoop loop;
+    QObject::connect(&view, &CLumecastView::pictureOpened, &loop, [&] { opened = true; });
+    QObject::connect(view.PictureView(), &lumeview::PictureWidget::picturePainted, &loop, [&] {
+        if (!painted && firstPaint) firstPaint();
+        painted = true;
+        if (opened) loop.quit();
+    });
+    view.SetFileToOpen(photo);
+    view.OpenPicture();
+    loop.exec();
 }
 
 // A fresh window each time, so nothing is cached in the view.
@@ -112,15 +131,12 @@ TimedRun OpenToFirstPaint(const QString& photo) {
     view.resize(760, 650);  // the view's share of a 1000 x 750 main window
     view.show();
     QCoreApplication::processEvents();
-    QEventLoop painted;
-    QObject::connect(view.PictureView(), &lumeview::PictureWidget::picturePainted, &painted, &QEventLoop::quit);
     StallMeter stalls;
     QElapsedTimer timer;
     timer.start();
-    view.SetFileToOpen(photo);
-    view.OpenPicture();
-    painted.exec();
-    return {Milliseconds(timer), stalls.LongestGap()};
+    double firstPaint = 0;
+    OpenAndWait(view, photo, [&] { firstPaint = Milliseconds(timer); });
+    return {firstPaint, stalls.LongestGap(), Milliseconds(timer)};
 }
 
 double CommandLineOptimize(const QString& photo) {
@@ -150,11 +166,7 @@ TimedRun OptimizeInWindow(const QString& photo) {
     BenchView view(doc);
     view.resize(760, 650);
     view.show();
-    QEventLoop painted;
-    QObject::connect(view.PictureView(), &lumeview::PictureWidget::picturePainted, &painted, &QEventLoop::quit);
-    view.SetFileToOpen(photo);
-    view.OpenPicture();
-    painted.exec();
+    OpenAndWait(view, photo);
 
     QEventLoop finished;
     QObject::connect(&view, &CLumecastView::optimizeFinished, &finished, &QEventLoop::quit);
@@ -186,8 +198,9 @@ int main(int argc, char** argv) {
     std::printf(
         "open to first paint   %8.1f ms   floor (info + full-size decode) %8.1f ms   ratio %.2f (goal <= 1.5)\n",
         open.milliseconds, floor, open.milliseconds / floor);
+    std::printf("open to full-size paint %6.1f ms\n", open.fullSize);
     std::printf(
-        "longest GUI-thread gap from Open to first paint (10 ms timer, worst of %d runs): %.1f ms (goal <= 100)\n",
+        "longest GUI-thread gap from Open to full-size paint (10 ms timer, worst of %d runs): %.1f ms (goal <= 100)\n",
         kRuns, open.longestGap);
 
     lumeimaging::Picture decoded;

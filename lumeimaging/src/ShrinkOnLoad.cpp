@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "lumeimaging/FileFormat.h"
-#include "lumeimaging/FileInfo.h"
 #include "lumeimaging/KitError.h"
 
 namespace lumeimaging {
@@ -39,21 +39,47 @@ LoadShrink JpegShrink(int width, int height) {
     return {shrink, shrink};
 }
 
+LoadShrink ScreenShrink(int width, int height, int format, int maxWidth, int maxHeight) {
+    if (!DecoderScales(format)) return {};
+    return {std::max(1, std::min(width / std::max(1, maxWidth), height / std::max(1, maxHeight))), 1};
+}
+
+// Reads the file's facts, decodes it shrunk as shrinkOf says for its upright
+// sides and format, and turns it upright.
+int OpenShrunk(const std::filesystem::path& file, const std::function<LoadShrink(int, int, int)>& shrinkOf,
+               Picture& picture, FileInfo& info) {
+    FileInfo facts;
+    if (const int code = ReadFileInfo(file, facts)) return code;
+    const int width = facts.SwapsSides() ? facts.height : facts.width;
+    const int height = facts.SwapsSides() ? facts.width : facts.height;
+    Picture opened;
+    if (const int code = opened.LoadFile(file, shrinkOf(width, height, facts.format))) return code;
+    // Turned once shrunk, as the smaller picture costs less to turn.
+    if (const int code = opened.TurnUpright(facts.orientation)) return code;
+    picture = opened;
+    info = facts;
+    return kKitOk;
+}
+
 }  // namespace
 
 int OpenForProjector(const std::filesystem::path& file, OutputMode mode, Picture& picture) {
     FileInfo info;
-    if (const int code = ReadFileInfo(file, info)) return code;
-    const int width = info.SwapsSides() ? info.height : info.width;
-    const int height = info.SwapsSides() ? info.width : info.height;
-    const LoadShrink shrink =
-        KindOfMode(mode) == TargetKind::Pj1 ? Pj1Shrink(width, height, info.format) : JpegShrink(width, height);
-    Picture opened;
-    if (const int code = opened.LoadFile(file, shrink)) return code;
-    // Turned once shrunk, as the smaller picture costs less to turn.
-    if (const int code = opened.TurnUpright(info.orientation)) return code;
-    picture = opened;
-    return kKitOk;
+    return OpenShrunk(
+        file,
+        [mode](int width, int height, int format) {
+            return KindOfMode(mode) == TargetKind::Pj1 ? Pj1Shrink(width, height, format) : JpegShrink(width, height);
+        },
+        picture, info);
+}
+
+int OpenForScreen(const std::filesystem::path& file, int maxWidth, int maxHeight, Picture& picture, FileInfo& info) {
+    return OpenShrunk(
+        file,
+        [maxWidth, maxHeight](int width, int height, int format) {
+            return ScreenShrink(width, height, format, maxWidth, maxHeight);
+        },
+        picture, info);
 }
 
 }  // namespace lumeimaging

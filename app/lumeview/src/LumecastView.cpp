@@ -38,6 +38,7 @@ CLumecastView::CLumecastView(CLumecastDoc& doc, QWidget* parent)
     layout->addWidget(m_pictureWidget);
     m_pictureWidget->hide();
     connect(m_optimizer, &OptimizeRunner::finished, this, &CLumecastView::OnOptimizeFinished);
+    connect(&m_doc, &CLumecastDoc::previewReady, this, &CLumecastView::OnPreviewReady);
     connect(&m_doc, &CLumecastDoc::opened, this, &CLumecastView::OnPictureLoaded);
     connect(m_pictureWidget, &PictureWidget::mousePressed, this, &CLumecastView::OnPictureMouseDown);
     connect(m_pictureWidget, &PictureWidget::mouseMoved, this, &CLumecastView::OnPictureMouseMove);
@@ -93,10 +94,23 @@ void CLumecastView::Load(const QString& path, bool dropped) {
     m_pictureWidget->setAttribute(Qt::WA_TransparentForMouseEvents, true);
 }
 
-// A file that cannot be read takes nothing away: the picture on screen stays.
+// The region drawn over the picture before has no place on the new one.
+void CLumecastView::OnPreviewReady() {
+    m_crop->RemoveCropRegion();
+    m_pictureWidget->ShowPicture(&m_doc.Preview());
+    m_pictureWidget->show();
+}
+
+// A file that cannot be read takes nothing away: the picture before comes
+// back in place of a first look at the file, if one was shown.
 void CLumecastView::OnPictureLoaded(int error, const QString& path) {
     m_pictureWidget->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     if (error != lumeimaging::kKitOk) {
+        if (IsLoaded()) {
+            ShowMainPicture();
+        } else {
+            m_pictureWidget->hide();
+        }
         ShowCastMessage(LoadFailureMessage(path, error, m_droppedLoad), MB_OK | MB_ICONERROR);
         emit pictureOpened(false);
         return;
@@ -130,7 +144,7 @@ void CLumecastView::UndoLastEdit() {
 void CLumecastView::OptimizeForProjector(OutputMode mode) {
     if (!Doc().IsLoaded() || IsOptimizing() || IsOpening()) return;
     m_optimizeMode = mode;
-    m_optimizer->Start(Doc().Picture(), mode);
+    m_optimizer->Start(Doc().Picture(), Doc().FileAsOpened(), mode);
     Doc().SetSessionFlag(&lumecast::EditSession::optimizing, true);
 }
 

@@ -23,17 +23,42 @@ void OpenRunner::Start(const std::filesystem::path& file, QSize screen) {
     Run({file, screen});
 }
 
+namespace {
+
+// The screen's copy shrinks the whole picture; made on the worker, the
+// paint on the GUI thread finds it ready.
+void PrepareScreenCopy(const lumecast::LoadedPicture& loaded, QSize screen) {
+    lumeimaging::RgbaPixels shown;
+    if (loaded.error == lumeimaging::kKitOk) loaded.picture.ReadPixels(shown, screen.width(), screen.height());
+}
+
+}  // namespace
+
 void OpenRunner::Run(const Request& request) {
+    m_preview.Clear();
     m_worker = std::thread([this, request] {
-        m_loaded = lumecast::LoadedPicture::Load(request.file);
-        // The screen's copy shrinks the whole picture; made here, the first
-        // paint on the GUI thread finds it ready.
-        lumeimaging::RgbaPixels shown;
-        if (m_loaded.error == lumeimaging::kKitOk) {
-            m_loaded.picture.ReadPixels(shown, request.screen.width(), request.screen.height());
+        const QSize screen = request.screen;
+        lumecast::LoadedPicture loaded =
+            lumecast::LoadedPicture::LoadForScreen(request.file, screen.width(), screen.height());
+        const bool preview = loaded.error == lumeimaging::kKitOk && !loaded.IsFullSize();
+        if (preview) {
+            PrepareScreenCopy(loaded, screen);
+            QMetaObject::invokeMethod(
+                this, [this, picture = loaded.picture] { OnPreview(picture); }, Qt::QueuedConnection);
         }
+        // A file the quick look could not read is read whole for its reason.
+        if (preview || loaded.error != lumeimaging::kKitOk) loaded = lumecast::LoadedPicture::Load(request.file);
+        PrepareScreenCopy(loaded, screen);
+        m_loaded = std::move(loaded);
         QMetaObject::invokeMethod(this, &OpenRunner::OnWorkerDone, Qt::QueuedConnection);
     });
+}
+
+// A file that a later request replaces is not shown even in part.
+void OpenRunner::OnPreview(const lumeimaging::Picture& preview) {
+    if (m_next) return;
+    m_preview = preview;
+    emit previewReady();
 }
 
 void OpenRunner::OnWorkerDone() {

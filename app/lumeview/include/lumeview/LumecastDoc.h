@@ -26,9 +26,13 @@ public:
     // in); the document takes the picture over on the GUI thread, and
     // opened() tells the end: 0, or the kit's code while the picture before stays.
     void OpenOnWorker(const QString& path, QSize screen);
+    // A quick first look at the file being read (a photo decoded only as
+    // large as the screen needs), from previewReady() until opened().
+    const lumeimaging::Picture& Preview() const { return m_opener.Preview(); }
 
 signals:
     void changed();
+    void previewReady();
     void opened(int error, const QString& path);
 
 private:

@@ -94,6 +94,8 @@ private:
     bool AskToSaveEdits();
     // Starts reading path for Open or a drop; OnPictureLoaded shows the end.
     void Load(const QString& path, bool dropped);
+    // Shows the quick first look at the file being read, in place of the picture before.
+    void OnPreviewReady();
     void OnPictureLoaded(int error, const QString& path);
     void ShowMainPicture();
     // After an edit: the picture shows, and a working copy that could not be written is told.
