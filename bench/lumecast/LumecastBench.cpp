@@ -9,7 +9,8 @@
 //     shows first decoded at the screen's size, then at its own).
 //  2. Optimize PJ1 in the window (worker thread, progress dialog), against
 //     `lumeshot optimize --pj1` as its own process (which also decodes) and
-//     against the optimizer alone on this thread.
+//     against the optimizer alone on this thread with the full-size decode
+//     (what the window optimises once the picture was edited).
 //  3. The longest gap between ticks of a 10 ms timer on the GUI thread
 //     while Optimize runs.
 // Each figure is the best of three runs.
@@ -211,7 +212,7 @@ int main(int argc, char** argv) {
     std::printf(
         "optimize PJ1 in window %8.1f ms   lumeshot optimize %8.1f ms (decode included)   ratio %.2f (goal <= 1.1)\n",
         window.milliseconds, commandLine, window.milliseconds / commandLine);
-    std::printf("optimize PJ1 in window %8.1f ms   optimizer alone   %8.1f ms (same decoded photo)   ratio %.2f\n",
+    std::printf("optimize PJ1 in window %8.1f ms   optimizer alone   %8.1f ms (full-size decode)   ratio %.2f\n",
                 window.milliseconds, alone, window.milliseconds / alone);
     std::printf("longest GUI-thread gap during Optimize (10 ms timer, worst of %d runs): %.1f ms (goal <= 100)\n",
                 kRuns, window.longestGap);
