@@ -47,9 +47,13 @@ CLumecastView::CLumecastView(CLumecastDoc& doc, QWidget* parent)
     connect(m_text, &TextEntry::pictureEdited, this, &CLumecastView::OnPictureEdited);
 }
 
-void CLumecastView::ShowMainPicture() {
+void CLumecastView::ShowMainPicture(bool alreadyShown) {
     m_crop->SetBounds(MainPicture().PictureWidth(), MainPicture().PictureHeight());
-    m_pictureWidget->ShowPicture(&Doc().Picture());
+    if (alreadyShown) {
+        m_pictureWidget->ShowSamePicture(&Doc().Picture());
+    } else {
+        m_pictureWidget->ShowPicture(&Doc().Picture());
+    }
     m_pictureWidget->show();
 }
 
@@ -87,6 +91,7 @@ void CLumecastView::DropPicture(const QStringList& files) {
 
 void CLumecastView::Load(const QString& path, bool dropped) {
     m_droppedLoad = dropped;
+    m_previewShown = false;
     // The picture widget fills the view, though it is hidden before the first picture.
     const qreal ratio = devicePixelRatioF();
     m_doc.OpenOnWorker(path, QSize(std::max(1, int(width() * ratio)), std::max(1, int(height() * ratio))));
@@ -99,6 +104,7 @@ void CLumecastView::OnPreviewReady() {
     m_crop->RemoveCropRegion();
     m_pictureWidget->ShowPicture(&m_doc.Preview());
     m_pictureWidget->show();
+    m_previewShown = true;
 }
 
 // A file that cannot be read takes nothing away: the picture before comes
@@ -106,6 +112,7 @@ void CLumecastView::OnPreviewReady() {
 void CLumecastView::OnPictureLoaded(int error, const QString& path) {
     m_pictureWidget->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     if (error != lumeimaging::kKitOk) {
+        m_previewShown = false;
         if (IsLoaded()) {
             ShowMainPicture();
         } else {
@@ -118,7 +125,7 @@ void CLumecastView::OnPictureLoaded(int error, const QString& path) {
     m_crop->RemoveCropRegion();
     // The greyed crop fields start again from nothing.
     m_crop->ClearFields();
-    ShowMainPicture();
+    ShowMainPicture(std::exchange(m_previewShown, false));
     emit pictureOpened(true);
 }
 

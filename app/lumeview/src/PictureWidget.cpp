@@ -22,6 +22,16 @@ void PictureWidget::ShowPicture(const lumeimaging::Picture* picture) {
     update();
 }
 
+void PictureWidget::ShowSamePicture(const lumeimaging::Picture* picture) {
+    if (m_shown.isNull()) {
+        ShowPicture(picture);
+        return;
+    }
+    m_picture = picture;
+    m_pictureSize = QSize(int(picture->PictureWidth()), int(picture->PictureHeight()));
+    update();
+}
+
 // Large pictures are shrunk by the kit (fast on many threads) to the
 // device pixels the widget has; smaller ones are shown at their own size.
 void PictureWidget::ReadPixels() {

@@ -59,6 +59,8 @@ TEST_F(LumecastViewTest, APhotoShowsFirstAtTheScreensSizeThenAtItsOwn) {
         {MakePicture("photo.bmp", 4000, 3000, 6), 0},
         {MakePicture("small.jpg", 1000, 750), 0},
     };
+    m_view.resize(800, 600);
+    m_view.show();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         QSignalSpy preview(&m_doc, &CLumecastDoc::previewReady);
@@ -72,6 +74,11 @@ TEST_F(LumecastViewTest, APhotoShowsFirstAtTheScreensSizeThenAtItsOwn) {
         EXPECT_EQ(opened.front().front().toInt(), lumeimaging::kKitOk);
         EXPECT_EQ(m_document.Opened().file, c.file);
         EXPECT_EQ(int(m_document.Picture().PictureWidth()), m_document.Opened().width);
+        // The mouse meets the picture in its own pixels, whichever copy is on screen.
+        const lumeview::PictureWidget& widget = *m_view.PictureView();
+        const QPointF corner = widget.ToPicturePixel(widget.PictureRect().bottomRight());
+        EXPECT_NEAR(corner.x(), m_document.Opened().width, 1);
+        EXPECT_NEAR(corner.y(), m_document.Opened().height, 1);
     }
 }
 

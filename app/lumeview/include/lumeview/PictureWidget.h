@@ -21,6 +21,10 @@ public:
     // The picture to show (nullptr: none); read again on every call, so
     // call it after the picture changed. The widget does not own it.
     void ShowPicture(const lumeimaging::Picture* picture);
+    // The picture shown, now at another resolution (its full size after a
+    // quick first look at it): the pixels on screen stay until the widget's
+    // size changes, so taking it over costs the GUI thread no shrinking.
+    void ShowSamePicture(const lumeimaging::Picture* picture);
     // Where a widget position lies in the picture, in picture pixels
     // (outside the picture the values run past its edges).
     QPointF ToPicturePixel(const QPointF& position) const;
