@@ -39,21 +39,19 @@ LoadShrink JpegShrink(int width, int height) {
     return {shrink, shrink};
 }
 
-LoadShrink ScreenShrink(int width, int height, int format, int maxWidth, int maxHeight) {
-    if (!DecoderScales(format)) return {};
-    return {std::max(1, std::min(width / std::max(1, maxWidth), height / std::max(1, maxHeight))), 1};
+// The sides as the picture shows, turned upright.
+PictureSize UprightSize(const FileInfo& info) {
+    return info.SwapsSides() ? PictureSize{info.height, info.width} : PictureSize{info.width, info.height};
 }
 
-// Reads the file's facts, decodes it shrunk as shrinkOf says for its upright
-// sides and format, and turns it upright.
-int OpenShrunk(const std::filesystem::path& file, const std::function<LoadShrink(int, int, int)>& shrinkOf,
+// Reads the file's facts, decodes it shrunk as shrinkOf says for them, and
+// turns it upright.
+int OpenShrunk(const std::filesystem::path& file, const std::function<LoadShrink(const FileInfo&)>& shrinkOf,
                Picture& picture, FileInfo& info) {
     FileInfo facts;
     if (const int code = ReadFileInfo(file, facts)) return code;
-    const int width = facts.SwapsSides() ? facts.height : facts.width;
-    const int height = facts.SwapsSides() ? facts.width : facts.height;
     Picture opened;
-    if (const int code = opened.LoadFile(file, shrinkOf(width, height, facts.format))) return code;
+    if (const int code = opened.LoadFile(file, shrinkOf(facts))) return code;
     // Turned once shrunk, as the smaller picture costs less to turn.
     if (const int code = opened.TurnUpright(facts.orientation)) return code;
     picture = opened;
@@ -67,19 +65,23 @@ int OpenForProjector(const std::filesystem::path& file, OutputMode mode, Picture
     FileInfo info;
     return OpenShrunk(
         file,
-        [mode](int width, int height, int format) {
-            return KindOfMode(mode) == TargetKind::Pj1 ? Pj1Shrink(width, height, format) : JpegShrink(width, height);
+        [mode](const FileInfo& facts) {
+            const PictureSize size = UprightSize(facts);
+            return KindOfMode(mode) == TargetKind::Pj1 ? Pj1Shrink(size.width, size.height, facts.format)
+                                                       : JpegShrink(size.width, size.height);
         },
         picture, info);
 }
 
+LoadShrink ScreenShrink(const FileInfo& info, int maxWidth, int maxHeight) {
+    if (!DecoderScales(info.format)) return {};
+    const PictureSize size = UprightSize(info);
+    return {std::max(1, std::min(size.width / std::max(1, maxWidth), size.height / std::max(1, maxHeight))), 1};
+}
+
 int OpenForScreen(const std::filesystem::path& file, int maxWidth, int maxHeight, Picture& picture, FileInfo& info) {
     return OpenShrunk(
-        file,
-        [maxWidth, maxHeight](int width, int height, int format) {
-            return ScreenShrink(width, height, format, maxWidth, maxHeight);
-        },
-        picture, info);
+        file, [&](const FileInfo& facts) { return ScreenShrink(facts, maxWidth, maxHeight); }, picture, info);
 }
 
 }  // namespace lumeimaging

@@ -32,6 +32,12 @@ LoadedPicture LoadedPicture::LoadForScreen(const std::filesystem::path& file, in
     });
 }
 
+bool LoadedPicture::LoadsSmallerForScreen(const std::filesystem::path& file, int maxWidth, int maxHeight) {
+    lumeimaging::FileInfo info;
+    return lumeimaging::ReadFileInfo(file, info) == lumeimaging::kKitOk &&
+           lumeimaging::ScreenShrink(info, maxWidth, maxHeight).decoder > 1;
+}
+
 bool LoadedPicture::IsFullSize() const {
     const int width = info.SwapsSides() ? info.height : info.width;
     return int(picture.PictureWidth()) == width;

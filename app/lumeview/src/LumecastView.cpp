@@ -102,7 +102,7 @@ void CLumecastView::Load(const QString& path, bool dropped) {
 // The region drawn over the picture before has no place on the new one.
 void CLumecastView::OnPreviewReady() {
     m_crop->RemoveCropRegion();
-    m_pictureWidget->ShowPicture(&m_doc.Preview());
+    m_pictureWidget->ShowPixels(m_doc.Preview());
     m_pictureWidget->show();
     m_previewShown = true;
 }

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMetaObject>
 
+#include "lumeview/PictureWidget.h"
+
 namespace lumeview {
 
 OpenRunner::OpenRunner(QObject* parent) : QObject(parent) {}
@@ -35,27 +37,36 @@ void PrepareScreenCopy(const lumecast::LoadedPicture& loaded, QSize screen) {
 }  // namespace
 
 void OpenRunner::Run(const Request& request) {
-    m_preview.Clear();
+    m_preview = QImage();
     m_worker = std::thread([this, request] {
         const QSize screen = request.screen;
-        lumecast::LoadedPicture loaded =
-            lumecast::LoadedPicture::LoadForScreen(request.file, screen.width(), screen.height());
-        const bool preview = loaded.error == lumeimaging::kKitOk && !loaded.IsFullSize();
-        if (preview) {
-            PrepareScreenCopy(loaded, screen);
-            QMetaObject::invokeMethod(
-                this, [this, picture = loaded.picture] { OnPreview(picture); }, Qt::QueuedConnection);
+        // The quick look decodes beside the full-size decode, so neither waits for the other.
+        std::thread quickLook;
+        if (lumecast::LoadedPicture::LoadsSmallerForScreen(request.file, screen.width(), screen.height())) {
+            quickLook = std::thread([this, request] { LookQuickly(request); });
         }
-        // A file the quick look could not read is read whole for its reason.
-        if (preview || loaded.error != lumeimaging::kKitOk) loaded = lumecast::LoadedPicture::Load(request.file);
+        lumecast::LoadedPicture loaded = lumecast::LoadedPicture::Load(request.file);
         PrepareScreenCopy(loaded, screen);
+        if (quickLook.joinable()) quickLook.join();
         m_loaded = std::move(loaded);
         QMetaObject::invokeMethod(this, &OpenRunner::OnWorkerDone, Qt::QueuedConnection);
     });
 }
 
+// On a thread of its own; the GUI thread hears of it before the full-size
+// picture, which waits for it.
+void OpenRunner::LookQuickly(const Request& request) {
+    const QSize screen = request.screen;
+    const lumecast::LoadedPicture quick =
+        lumecast::LoadedPicture::LoadForScreen(request.file, screen.width(), screen.height());
+    if (quick.error != lumeimaging::kKitOk || quick.IsFullSize()) return;
+    const QImage shown = PictureWidget::ScreenPixels(quick.picture, screen);
+    QMetaObject::invokeMethod(
+        this, [this, shown] { OnPreview(shown); }, Qt::QueuedConnection);
+}
+
 // A file that a later request replaces is not shown even in part.
-void OpenRunner::OnPreview(const lumeimaging::Picture& preview) {
+void OpenRunner::OnPreview(const QImage& preview) {
     if (m_next) return;
     m_preview = preview;
     emit previewReady();

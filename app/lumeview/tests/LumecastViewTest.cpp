@@ -47,17 +47,17 @@ TEST_F(LumecastViewTest, OrientationSixOpensUprightWithTheStoredSizeSwapped) {
     EXPECT_EQ(int(m_view.MainPicture().PictureHeight()), info.width);
 }
 
-// A photo shows first decoded no larger than the screen needs; the document
-// then takes it over at its own size. A picture whose decoder cannot scale
-// comes whole at once.
+// A photo shows first decoded no larger than the screen needs, shrunk for
+// it; the document then takes it over at its own size. A picture whose
+// decoder cannot scale comes whole at once.
 TEST_F(LumecastViewTest, APhotoShowsFirstAtTheScreensSizeThenAtItsOwn) {
     const struct {
         std::filesystem::path file;
-        int previewWidth;  // 0: none
+        bool preview;
     } cases[] = {
-        {MakePicture("photo.jpg", 4000, 3000), 1000},  // a quarter, as an eighth would not fill 800 x 600
-        {MakePicture("photo.bmp", 4000, 3000, 6), 0},
-        {MakePicture("small.jpg", 1000, 750), 0},
+        {MakePicture("photo.jpg", 4000, 3000), true},
+        {MakePicture("photo.bmp", 4000, 3000, 6), false},
+        {MakePicture("small.jpg", 1000, 750), false},  // a half would not fill 800 x 600
     };
     m_view.resize(800, 600);
     m_view.show();
@@ -67,9 +67,9 @@ TEST_F(LumecastViewTest, APhotoShowsFirstAtTheScreensSizeThenAtItsOwn) {
         QSignalSpy opened(&m_doc, &CLumecastDoc::opened);
         m_doc.OpenOnWorker(Q(c.file), QSize(800, 600));
         ASSERT_TRUE(opened.wait(20000));
-        ASSERT_EQ(preview.size(), c.previewWidth != 0 ? 1 : 0);
-        if (c.previewWidth != 0) {
-            EXPECT_EQ(int(m_doc.Preview().PictureWidth()), c.previewWidth);
+        ASSERT_EQ(preview.size(), c.preview ? 1 : 0);
+        if (c.preview) {
+            EXPECT_EQ(m_doc.Preview().size(), QSize(800, 600));
         }
         EXPECT_EQ(opened.front().front().toInt(), lumeimaging::kKitOk);
         EXPECT_EQ(m_document.Opened().file, c.file);

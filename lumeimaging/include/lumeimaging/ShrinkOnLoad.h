@@ -25,5 +25,8 @@ int OpenForProjector(const std::filesystem::path& file, OutputMode mode, Picture
 // files, and pictures no larger than the screen, come at their full size.
 // Returns a kit code; picture and info are left as they were on failure.
 int OpenForScreen(const std::filesystem::path& file, int maxWidth, int maxHeight, Picture& picture, FileInfo& info);
+// How far OpenForScreen shrinks a file with these facts while it decodes
+// it; no shrink at all ({}) when it decodes the file whole.
+LoadShrink ScreenShrink(const FileInfo& info, int maxWidth, int maxHeight);
 
 }  // namespace lumeimaging

@@ -24,6 +24,9 @@ struct LoadedPicture {
     // the file's decoder scales while it decodes, the picture is decoded no
     // larger than it needs to fill the screen sharply.
     static LoadedPicture LoadForScreen(const std::filesystem::path& file, int maxWidth, int maxHeight);
+    // Whether LoadForScreen may decode the file smaller than Load does (it
+    // reads the file's facts only).
+    static bool LoadsSmallerForScreen(const std::filesystem::path& file, int maxWidth, int maxHeight);
     // The picture has the file's own (upright) size rather than a smaller copy's.
     bool IsFullSize() const;
 };

@@ -27,8 +27,9 @@ public:
     // opened() tells the end: 0, or the kit's code while the picture before stays.
     void OpenOnWorker(const QString& path, QSize screen);
     // A quick first look at the file being read (a photo decoded only as
-    // large as the screen needs), from previewReady() until opened().
-    const lumeimaging::Picture& Preview() const { return m_opener.Preview(); }
+    // large as the screen needs), shrunk for the screen, from previewReady()
+    // until opened().
+    const QImage& Preview() const { return m_opener.Preview(); }
 
 signals:
     void changed();
