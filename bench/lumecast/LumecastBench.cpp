@@ -5,10 +5,12 @@
 //     keeps the picture at its own size, as Lumecast must (crop coordinates
 //     are picture pixels, and Save As writes the whole picture). Beside it,
 //     the longest gap between ticks of a 10 ms timer on the GUI thread from
-//     Open to the first paint.
+//     Open until the full-size picture is taken over and painted (a photo
+//     shows first decoded at the screen's size, then at its own).
 //  2. Optimize PJ1 in the window (worker thread, progress dialog), against
 //     `lumeshot optimize --pj1` as its own process (which also decodes) and
-//     against the optimizer alone on this thread.
+//     against the optimizer alone on this thread with the full-size decode
+//     (what the window optimises once the picture was edited).
 //  3. The longest gap between ticks of a 10 ms timer on the GUI thread
 //     while Optimize runs.
 // Each figure is the best of three runs.
@@ -92,17 +94,35 @@ private:
 struct TimedRun {
     double milliseconds;
     double longestGap;
+    double fullSize = 0;  // Open only: until the full-size picture is painted
 };
 
-// Best time and worst gap of kRuns runs.
+// Best times and worst gap of kRuns runs.
 TimedRun BestRun(const std::function<TimedRun()>& run) {
-    TimedRun best{1e30, 0};
+    TimedRun best{1e30, 0, 1e30};
     for (int i = 0; i < kRuns; ++i) {
         const TimedRun one = run();
         best.milliseconds = std::min(best.milliseconds, one.milliseconds);
         best.longestGap = std::max(best.longestGap, one.longestGap);
+        best.fullSize = std::min(best.fullSize, one.fullSize);
     }
     return best;
+}
+
+// Opens the photo and waits until the view took it over and painted it.
+void OpenAndWait(BenchView& view, const QString& photo, const std::function<void()>& firstPaint = {}) {
+    bool opened = false;
+    bool painted = false;
+    QEventLoop loop;
+    QObject::connect(&view, &CLumecastView::pictureOpened, &loop, [&] { opened = true; });
+    QObject::connect(view.PictureView(), &lumeview::PictureWidget::picturePainted, &loop, [&] {
+        if (!painted && firstPaint) firstPaint();
+        painted = true;
+        if (opened) loop.quit();
+    });
+    view.SetFileToOpen(photo);
+    view.OpenPicture();
+    loop.exec();
 }
 
 // A fresh window each time, so nothing is cached in the view.
@@ -112,15 +132,12 @@ TimedRun OpenToFirstPaint(const QString& photo) {
     view.resize(760, 650);  // the view's share of a 1000 x 750 main window
     view.show();
     QCoreApplication::processEvents();
-    QEventLoop painted;
-    QObject::connect(view.PictureView(), &lumeview::PictureWidget::picturePainted, &painted, &QEventLoop::quit);
     StallMeter stalls;
     QElapsedTimer timer;
     timer.start();
-    view.SetFileToOpen(photo);
-    view.OpenPicture();
-    painted.exec();
-    return {Milliseconds(timer), stalls.LongestGap()};
+    double firstPaint = 0;
+    OpenAndWait(view, photo, [&] { firstPaint = Milliseconds(timer); });
+    return {firstPaint, stalls.LongestGap(), Milliseconds(timer)};
 }
 
 double CommandLineOptimize(const QString& photo) {
@@ -150,11 +167,7 @@ TimedRun OptimizeInWindow(const QString& photo) {
     BenchView view(doc);
     view.resize(760, 650);
     view.show();
-    QEventLoop painted;
-    QObject::connect(view.PictureView(), &lumeview::PictureWidget::picturePainted, &painted, &QEventLoop::quit);
-    view.SetFileToOpen(photo);
-    view.OpenPicture();
-    painted.exec();
+    OpenAndWait(view, photo);
 
     QEventLoop finished;
     QObject::connect(&view, &CLumecastView::optimizeFinished, &finished, &QEventLoop::quit);
@@ -186,8 +199,9 @@ int main(int argc, char** argv) {
     std::printf(
         "open to first paint   %8.1f ms   floor (info + full-size decode) %8.1f ms   ratio %.2f (goal <= 1.5)\n",
         open.milliseconds, floor, open.milliseconds / floor);
+    std::printf("open to full-size paint %6.1f ms\n", open.fullSize);
     std::printf(
-        "longest GUI-thread gap from Open to first paint (10 ms timer, worst of %d runs): %.1f ms (goal <= 100)\n",
+        "longest GUI-thread gap from Open to full-size paint (10 ms timer, worst of %d runs): %.1f ms (goal <= 100)\n",
         kRuns, open.longestGap);
 
     lumeimaging::Picture decoded;
@@ -198,7 +212,7 @@ int main(int argc, char** argv) {
     std::printf(
         "optimize PJ1 in window %8.1f ms   lumeshot optimize %8.1f ms (decode included)   ratio %.2f (goal <= 1.1)\n",
         window.milliseconds, commandLine, window.milliseconds / commandLine);
-    std::printf("optimize PJ1 in window %8.1f ms   optimizer alone   %8.1f ms (same decoded photo)   ratio %.2f\n",
+    std::printf("optimize PJ1 in window %8.1f ms   optimizer alone   %8.1f ms (full-size decode)   ratio %.2f\n",
                 window.milliseconds, alone, window.milliseconds / alone);
     std::printf("longest GUI-thread gap during Optimize (10 ms timer, worst of %d runs): %.1f ms (goal <= 100)\n",
                 kRuns, window.longestGap);

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "lumeimaging/FileFormat.h"
-#include "lumeimaging/FileInfo.h"
 #include "lumeimaging/KitError.h"
 
 namespace lumeimaging {
@@ -39,21 +39,49 @@ LoadShrink JpegShrink(int width, int height) {
     return {shrink, shrink};
 }
 
+// The sides as the picture shows, turned upright.
+PictureSize UprightSize(const FileInfo& info) {
+    return info.SwapsSides() ? PictureSize{info.height, info.width} : PictureSize{info.width, info.height};
+}
+
+// Reads the file's facts, decodes it shrunk as shrinkOf says for them, and
+// turns it upright.
+int OpenShrunk(const std::filesystem::path& file, const std::function<LoadShrink(const FileInfo&)>& shrinkOf,
+               Picture& picture, FileInfo& info) {
+    FileInfo facts;
+    if (const int code = ReadFileInfo(file, facts)) return code;
+    Picture opened;
+    if (const int code = opened.LoadFile(file, shrinkOf(facts))) return code;
+    // Turned once shrunk, as the smaller picture costs less to turn.
+    if (const int code = opened.TurnUpright(facts.orientation)) return code;
+    picture = opened;
+    info = facts;
+    return kKitOk;
+}
+
 }  // namespace
 
 int OpenForProjector(const std::filesystem::path& file, OutputMode mode, Picture& picture) {
     FileInfo info;
-    if (const int code = ReadFileInfo(file, info)) return code;
-    const int width = info.SwapsSides() ? info.height : info.width;
-    const int height = info.SwapsSides() ? info.width : info.height;
-    const LoadShrink shrink =
-        KindOfMode(mode) == TargetKind::Pj1 ? Pj1Shrink(width, height, info.format) : JpegShrink(width, height);
-    Picture opened;
-    if (const int code = opened.LoadFile(file, shrink)) return code;
-    // Turned once shrunk, as the smaller picture costs less to turn.
-    if (const int code = opened.TurnUpright(info.orientation)) return code;
-    picture = opened;
-    return kKitOk;
+    return OpenShrunk(
+        file,
+        [mode](const FileInfo& facts) {
+            const PictureSize size = UprightSize(facts);
+            return KindOfMode(mode) == TargetKind::Pj1 ? Pj1Shrink(size.width, size.height, facts.format)
+                                                       : JpegShrink(size.width, size.height);
+        },
+        picture, info);
+}
+
+LoadShrink ScreenShrink(const FileInfo& info, int maxWidth, int maxHeight) {
+    if (!DecoderScales(info.format)) return {};
+    const PictureSize size = UprightSize(info);
+    return {std::max(1, std::min(size.width / std::max(1, maxWidth), size.height / std::max(1, maxHeight))), 1};
+}
+
+int OpenForScreen(const std::filesystem::path& file, int maxWidth, int maxHeight, Picture& picture, FileInfo& info) {
+    return OpenShrunk(
+        file, [&](const FileInfo& facts) { return ScreenShrink(facts, maxWidth, maxHeight); }, picture, info);
 }
 
 }  // namespace lumeimaging

@@ -32,28 +32,34 @@ struct OpenCase {
     int width, height;  // as opened
 };
 
-// Writes the upright picture the way a camera with the case's orientation
-// stores it, opens it for the projector, and checks its size and that its
-// red corner came out top left.
-void ExpectOpenedUpright(const TempDir& dir, const OpenCase& c) {
-    SCOPED_TRACE(c.name);
-    vips::VImage stored = c.orientation == 6   ? Upright().rot270()
-                          : c.orientation == 5 ? Upright().rot90().flip(VIPS_DIRECTION_HORIZONTAL)
-                                               : Upright();
-    stored.set(VIPS_META_ORIENTATION, c.orientation);
-    const auto file = dir / c.name;
+// Writes the upright picture the way a camera with the orientation stores it.
+std::filesystem::path WriteStored(const TempDir& dir, const char* name, int orientation) {
+    vips::VImage stored = orientation == 6   ? Upright().rot270()
+                          : orientation == 5 ? Upright().rot90().flip(VIPS_DIRECTION_HORIZONTAL)
+                                             : Upright();
+    stored.set(VIPS_META_ORIENTATION, orientation);
+    const auto file = dir / name;
     stored.write_to_file(file.c_str());
+    return file;
+}
 
-    Picture picture;
-    ASSERT_EQ(OpenForProjector(file, c.mode, picture), kKitOk);
-    EXPECT_EQ(picture.PictureWidth(), c.width);
-    EXPECT_EQ(picture.PictureHeight(), c.height);
+// The size as opened, and the red corner top left.
+void ExpectUpright(const Picture& picture, int width, int height) {
+    EXPECT_EQ(picture.PictureWidth(), width);
+    EXPECT_EQ(picture.PictureHeight(), height);
     RgbaPixels pixels;
     ASSERT_EQ(picture.ReadPixels(pixels, 40, 30), kKitOk);
     const auto red = [&](int x, int y) { return pixels.bytes[(std::size_t(y) * pixels.width + x) * 4] > 150; };
     EXPECT_TRUE(red(2, 2));
     EXPECT_FALSE(red(pixels.width - 3, 2));
     EXPECT_FALSE(red(2, pixels.height - 3));
+}
+
+void ExpectOpenedUpright(const TempDir& dir, const OpenCase& c) {
+    SCOPED_TRACE(c.name);
+    Picture picture;
+    ASSERT_EQ(OpenForProjector(WriteStored(dir, c.name, c.orientation), c.mode, picture), kKitOk);
+    ExpectUpright(picture, c.width, c.height);
 }
 
 TEST(ShrinkOnLoad, OpensUprightNoSmallerThanTheLargestResult) {
@@ -111,6 +117,34 @@ TEST(ShrinkOnLoad, OpensAHeifFromItsStoredCopyWhenTheCopyIsLargeEnough) {
         ASSERT_EQ(picture.ReadPixels(pixels, 4, 3), kKitOk);
         const bool green = pixels.bytes[1] > 150 && pixels.bytes[2] < 100;
         EXPECT_EQ(green, c.copyUsed);
+    }
+}
+
+// For a screen a decoder that scales goes down as far as the picture still
+// fills the screen; other pictures come whole, with the file's facts.
+TEST(ShrinkOnLoad, OpensForAScreenNoSmallerThanFillsIt) {
+    const TempDir dir;
+    const struct {
+        const char* name;
+        int orientation;
+        int screenWidth, screenHeight;
+        int width, height;  // as opened
+    } cases[] = {
+        {"plain.jpg", 1, 800, 600, 1500, 1125},  // a quarter: an eighth would not fill 800 x 600
+        {"turned.jpg", 6, 800, 600, 1500, 1125},
+        {"plain.webp", 1, 1000, 1000, 1500, 1125},
+        {"screen-as-large.jpg", 1, 4000, 3000, 6000, 4500},
+        {"plain.png", 1, 800, 600, 6000, 4500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Picture picture;
+        FileInfo info;
+        ASSERT_EQ(OpenForScreen(WriteStored(dir, c.name, c.orientation), c.screenWidth, c.screenHeight, picture, info),
+                  kKitOk);
+        ExpectUpright(picture, c.width, c.height);
+        EXPECT_EQ(info.orientation, c.orientation);
+        EXPECT_EQ(info.SwapsSides() ? info.height : info.width, 6000);  // the file's own size
     }
 }
 

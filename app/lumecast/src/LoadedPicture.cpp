@@ -1,17 +1,46 @@
 #include "lumecast/LoadedPicture.h"
 
+#include <functional>
+
 #include "lumeimaging/LoadUpright.h"
+#include "lumeimaging/ShrinkOnLoad.h"
 
 namespace lumecast {
 
-LoadedPicture LoadedPicture::Load(const std::filesystem::path& file) {
+namespace {
+
+LoadedPicture Loaded(const std::filesystem::path& file, const std::function<int(LoadedPicture&)>& decode) {
     LoadedPicture loaded;
     loaded.file = file;
-    loaded.error = lumeimaging::LoadUpright(file, loaded.picture, loaded.info);
+    loaded.error = decode(loaded);
     std::error_code error;
     const auto length = std::filesystem::file_size(file, error);
     loaded.bytes = error ? -1 : std::int64_t(length);
     return loaded;
+}
+
+}  // namespace
+
+LoadedPicture LoadedPicture::Load(const std::filesystem::path& file) {
+    return Loaded(file,
+                  [&](LoadedPicture& loaded) { return lumeimaging::LoadUpright(file, loaded.picture, loaded.info); });
+}
+
+LoadedPicture LoadedPicture::LoadForScreen(const std::filesystem::path& file, int maxWidth, int maxHeight) {
+    return Loaded(file, [&](LoadedPicture& loaded) {
+        return lumeimaging::OpenForScreen(file, maxWidth, maxHeight, loaded.picture, loaded.info);
+    });
+}
+
+bool LoadedPicture::LoadsSmallerForScreen(const std::filesystem::path& file, int maxWidth, int maxHeight) {
+    lumeimaging::FileInfo info;
+    return lumeimaging::ReadFileInfo(file, info) == lumeimaging::kKitOk &&
+           lumeimaging::ScreenShrink(info, maxWidth, maxHeight).decoder > 1;
+}
+
+bool LoadedPicture::IsFullSize() const {
+    const int width = info.SwapsSides() ? info.height : info.width;
+    return int(picture.PictureWidth()) == width;
 }
 
 }  // namespace lumecast

@@ -52,6 +52,7 @@ int PictureDocument::Open(const LoadedPicture& loaded) {
     const lumeimaging::FileInfo& info = loaded.info;
     m_steps.ResetHistory();
     m_steps.Current() = {loaded.picture, false, lumeimaging::KindOfFormat(info.format), file, file.filename().string()};
+    m_steps.Current().asOpened = true;
     m_loaded = true;
     m_picturePath = file;
     m_pathName = file;
@@ -114,6 +115,7 @@ void PictureDocument::ApplyOptimizeResult(const lumeimaging::Picture& optimized,
     m_steps.Push();
     PictureState& state = m_steps.Current();
     state.picture = optimized;
+    state.asOpened = false;
     // A picture that did not have to shrink keeps its fitness until it is saved.
     if (result.shrunk) {
         state.optimizedBytes = result.bytes;
@@ -137,6 +139,7 @@ int PictureDocument::SaveAs(const std::filesystem::path& file, lumeimaging::Outp
     PictureState& state = m_steps.Current();
     state.picture = saved;
     state.workingFile = file;
+    state.asOpened = false;
     state.kind = KindOfFile(file);
     // From here on the saved file's own length tells the picture's size.
     state.optimizedBytes = -1;
@@ -153,6 +156,8 @@ int PictureDocument::ReloadForSending() {
     lumeimaging::Picture loaded;
     if (const int error = loaded.LoadFile(m_picturePath)) return error;
     m_steps.Current().picture = loaded;
+    // As stored, not turned upright.
+    m_steps.Current().asOpened = false;
     m_steps.Current().kind = KindOfFile(m_picturePath);
     Notify();
     return lumeimaging::kKitOk;
@@ -170,6 +175,10 @@ void PictureDocument::SetSessionFlag(bool EditSession::*flag, bool value) {
     SetSession(session);
 }
 
+std::filesystem::path PictureDocument::FileAsOpened() const {
+    return State().asOpened ? State().workingFile : std::filesystem::path();
+}
+
 bool PictureDocument::TakesText() const {
     lumeimaging::FileInfo info;
     return State().canvas || lumeimaging::ReadFileInfo(m_picturePath, info) != lumeimaging::kKitOk || info.bits >= 9;
@@ -179,6 +188,7 @@ bool PictureDocument::TakesText() const {
 PictureState& PictureDocument::PushEdit() {
     m_steps.Push();
     m_steps.Current().optimizedBytes = -1;
+    m_steps.Current().asOpened = false;
     return m_steps.Current();
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "lumecast/PictureDocument.h"
 #include "lumeimaging/FileFormat.h"
@@ -27,6 +28,31 @@ protected:
     std::filesystem::path MakePicture(const std::string& name, int width, int height, int format,
                                       bool noise = false) const {
         return lumeshot::test::WriteTestPicture(m_dir / name, width, height, format, noise);
+    }
+
+    // A change of the picture, and whether Undo takes it back.
+    struct Change {
+        const char* what;
+        std::function<int(PictureDocument&)> make;
+        bool undoable;
+    };
+    // The edits and a save.
+    std::vector<Change> EditsAndSave() const {
+        return {
+            {"crop",
+             [](PictureDocument& doc) {
+                 return doc.Crop({0, 0, 100, 100});
+             },
+             true},
+            {"fill",
+             [](PictureDocument& doc) {
+                 return doc.Fill({0, 0, 255});
+             },
+             true},
+            {"text", [](PictureDocument& doc) { return doc.CommitText([](lumeimaging::Picture&) { return 0; }); },
+             true},
+            {"save", [this](PictureDocument& doc) { return doc.SaveAs(m_dir / "out.pj1", OutputMode::Pj1); }, false},
+        };
     }
 
     int Width() const { return int(m_doc.Picture().PictureWidth()); }
@@ -175,35 +201,45 @@ TEST_F(PictureDocumentTest, AnOptimizeResultShowsItsSizeOnlyWhenThePictureShrank
 // and Undo brings it back with the step it belongs to.
 TEST_F(PictureDocumentTest, AnEditOrASaveEndsOptimizesSize) {
     const lumeimaging::OptimizeResult shrunk{0, true, 120000, true, 3};
-    const struct {
-        const char* what;
-        std::function<int(PictureDocument&)> after;
-        bool undoable;
-    } cases[] = {
-        {"crop",
-         [](PictureDocument& doc) {
-             return doc.Crop({0, 0, 100, 100});
-         },
-         true},
-        {"fill",
-         [](PictureDocument& doc) {
-             return doc.Fill({0, 0, 255});
-         },
-         true},
-        {"text", [](PictureDocument& doc) { return doc.CommitText([](lumeimaging::Picture&) { return 0; }); }, true},
-        {"save", [this](PictureDocument& doc) { return doc.SaveAs(m_dir / "out.pj1", OutputMode::Pj1); }, false},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : EditsAndSave()) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(m_doc.Open(MakePicture("photo.bmp", 640, 480, kBmp)), 0);
         m_doc.ApplyOptimizeResult(m_doc.Picture(), shrunk, OutputMode::Pj1);
-        ASSERT_EQ(c.after(m_doc), 0);
+        ASSERT_EQ(c.make(m_doc), 0);
         EXPECT_EQ(m_doc.State().optimizedBytes, -1);
         EXPECT_EQ(m_doc.Undo(), c.undoable);
         if (c.undoable) {
             EXPECT_EQ(m_doc.State().optimizedBytes, 120000);
         }
     }
+}
+
+// Optimize may decode the opened file itself only while the picture is
+// exactly what the file holds, upright: every change ends that, Undo back
+// to the opened step brings it back.
+TEST_F(PictureDocumentTest, OnlyThePictureAsOpenedNamesItsFileForOptimize) {
+    const lumeimaging::OptimizeResult shrunk{0, true, 120000, true, 3};
+    std::vector<Change> changes = EditsAndSave();
+    changes.push_back({"optimize",
+                       [&](PictureDocument& doc) {
+                           doc.ApplyOptimizeResult(doc.Picture(), shrunk, OutputMode::Pj1);
+                           return 0;
+                       },
+                       true});
+    changes.push_back({"reload for sending", [](PictureDocument& doc) { return doc.ReloadForSending(); }, false});
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        const auto file = MakePicture("photo.jpg", 640, 480, kJpeg);
+        ASSERT_EQ(m_doc.Open(file), 0);
+        EXPECT_EQ(m_doc.FileAsOpened(), file);
+        ASSERT_EQ(c.make(m_doc), 0);
+        EXPECT_EQ(m_doc.FileAsOpened(), std::filesystem::path());
+        EXPECT_EQ(m_doc.Undo(), c.undoable);
+        if (c.undoable) {
+            EXPECT_EQ(m_doc.FileAsOpened(), file);
+        }
+    }
+    EXPECT_EQ(PictureDocument(m_trials.Path(), m_dir / "text.pj1").FileAsOpened(), std::filesystem::path());
 }
 
 TEST_F(PictureDocumentTest, ACanvasHasNoFileUntilItIsSaved) {

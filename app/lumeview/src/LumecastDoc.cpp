@@ -17,6 +17,7 @@ CLumecastDoc::CLumecastDoc(QObject* parent)
       m_trialFolder(QDir::tempPath() + "/lumecast-XXXXXX"),
       m_document(m_trialFolder.path().toStdString(), CanvasFile()) {
     m_document.Watch([this] { emit changed(); });
+    connect(&m_opener, &lumeview::OpenRunner::previewReady, this, &CLumecastDoc::previewReady);
     connect(&m_opener, &lumeview::OpenRunner::finished, this, [this] {
         const lumecast::LoadedPicture loaded = m_opener.TakeResult();
         m_document.SetSessionFlag(&lumecast::EditSession::opening, false);

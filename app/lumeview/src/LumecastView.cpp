@@ -38,6 +38,7 @@ CLumecastView::CLumecastView(CLumecastDoc& doc, QWidget* parent)
     layout->addWidget(m_pictureWidget);
     m_pictureWidget->hide();
     connect(m_optimizer, &OptimizeRunner::finished, this, &CLumecastView::OnOptimizeFinished);
+    connect(&m_doc, &CLumecastDoc::previewReady, this, &CLumecastView::OnPreviewReady);
     connect(&m_doc, &CLumecastDoc::opened, this, &CLumecastView::OnPictureLoaded);
     connect(m_pictureWidget, &PictureWidget::mousePressed, this, &CLumecastView::OnPictureMouseDown);
     connect(m_pictureWidget, &PictureWidget::mouseMoved, this, &CLumecastView::OnPictureMouseMove);
@@ -46,9 +47,13 @@ CLumecastView::CLumecastView(CLumecastDoc& doc, QWidget* parent)
     connect(m_text, &TextEntry::pictureEdited, this, &CLumecastView::OnPictureEdited);
 }
 
-void CLumecastView::ShowMainPicture() {
+void CLumecastView::ShowMainPicture(bool alreadyShown) {
     m_crop->SetBounds(MainPicture().PictureWidth(), MainPicture().PictureHeight());
-    m_pictureWidget->ShowPicture(&Doc().Picture());
+    if (alreadyShown) {
+        m_pictureWidget->ShowSamePicture(&Doc().Picture());
+    } else {
+        m_pictureWidget->ShowPicture(&Doc().Picture());
+    }
     m_pictureWidget->show();
 }
 
@@ -86,6 +91,7 @@ void CLumecastView::DropPicture(const QStringList& files) {
 
 void CLumecastView::Load(const QString& path, bool dropped) {
     m_droppedLoad = dropped;
+    m_previewShown = false;
     // The picture widget fills the view, though it is hidden before the first picture.
     const qreal ratio = devicePixelRatioF();
     m_doc.OpenOnWorker(path, QSize(std::max(1, int(width() * ratio)), std::max(1, int(height() * ratio))));
@@ -93,10 +99,25 @@ void CLumecastView::Load(const QString& path, bool dropped) {
     m_pictureWidget->setAttribute(Qt::WA_TransparentForMouseEvents, true);
 }
 
-// A file that cannot be read takes nothing away: the picture on screen stays.
+// The region drawn over the picture before has no place on the new one.
+void CLumecastView::OnPreviewReady() {
+    m_crop->RemoveCropRegion();
+    m_pictureWidget->ShowPixels(m_doc.Preview());
+    m_pictureWidget->show();
+    m_previewShown = true;
+}
+
+// A file that cannot be read takes nothing away: the picture before comes
+// back in place of a first look at the file, if one was shown.
 void CLumecastView::OnPictureLoaded(int error, const QString& path) {
     m_pictureWidget->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     if (error != lumeimaging::kKitOk) {
+        m_previewShown = false;
+        if (IsLoaded()) {
+            ShowMainPicture();
+        } else {
+            m_pictureWidget->hide();
+        }
         ShowCastMessage(LoadFailureMessage(path, error, m_droppedLoad), MB_OK | MB_ICONERROR);
         emit pictureOpened(false);
         return;
@@ -104,7 +125,7 @@ void CLumecastView::OnPictureLoaded(int error, const QString& path) {
     m_crop->RemoveCropRegion();
     // The greyed crop fields start again from nothing.
     m_crop->ClearFields();
-    ShowMainPicture();
+    ShowMainPicture(std::exchange(m_previewShown, false));
     emit pictureOpened(true);
 }
 
@@ -130,7 +151,7 @@ void CLumecastView::UndoLastEdit() {
 void CLumecastView::OptimizeForProjector(OutputMode mode) {
     if (!Doc().IsLoaded() || IsOptimizing() || IsOpening()) return;
     m_optimizeMode = mode;
-    m_optimizer->Start(Doc().Picture(), mode);
+    m_optimizer->Start(Doc().Picture(), Doc().FileAsOpened(), mode);
     Doc().SetSessionFlag(&lumecast::EditSession::optimizing, true);
 }
 

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMetaObject>
 
+#include "lumeview/PictureWidget.h"
+
 namespace lumeview {
 
 OpenRunner::OpenRunner(QObject* parent) : QObject(parent) {}
@@ -23,17 +25,51 @@ void OpenRunner::Start(const std::filesystem::path& file, QSize screen) {
     Run({file, screen});
 }
 
+namespace {
+
+// The screen's copy shrinks the whole picture; made on the worker, the
+// paint on the GUI thread finds it ready.
+void PrepareScreenCopy(const lumecast::LoadedPicture& loaded, QSize screen) {
+    lumeimaging::RgbaPixels shown;
+    if (loaded.error == lumeimaging::kKitOk) loaded.picture.ReadPixels(shown, screen.width(), screen.height());
+}
+
+}  // namespace
+
 void OpenRunner::Run(const Request& request) {
+    m_preview = QImage();
     m_worker = std::thread([this, request] {
-        m_loaded = lumecast::LoadedPicture::Load(request.file);
-        // The screen's copy shrinks the whole picture; made here, the first
-        // paint on the GUI thread finds it ready.
-        lumeimaging::RgbaPixels shown;
-        if (m_loaded.error == lumeimaging::kKitOk) {
-            m_loaded.picture.ReadPixels(shown, request.screen.width(), request.screen.height());
+        const QSize screen = request.screen;
+        // The quick look decodes beside the full-size decode, so neither waits for the other.
+        std::thread quickLook;
+        if (lumecast::LoadedPicture::LoadsSmallerForScreen(request.file, screen.width(), screen.height())) {
+            quickLook = std::thread([this, request] { LookQuickly(request); });
         }
+        lumecast::LoadedPicture loaded = lumecast::LoadedPicture::Load(request.file);
+        PrepareScreenCopy(loaded, screen);
+        if (quickLook.joinable()) quickLook.join();
+        m_loaded = std::move(loaded);
         QMetaObject::invokeMethod(this, &OpenRunner::OnWorkerDone, Qt::QueuedConnection);
     });
+}
+
+// On a thread of its own; the GUI thread hears of it before the full-size
+// picture, which waits for it.
+void OpenRunner::LookQuickly(const Request& request) {
+    const QSize screen = request.screen;
+    const lumecast::LoadedPicture quick =
+        lumecast::LoadedPicture::LoadForScreen(request.file, screen.width(), screen.height());
+    if (quick.error != lumeimaging::kKitOk || quick.IsFullSize()) return;
+    const QImage shown = PictureWidget::ScreenPixels(quick.picture, screen);
+    QMetaObject::invokeMethod(
+        this, [this, shown] { OnPreview(shown); }, Qt::QueuedConnection);
+}
+
+// A file that a later request replaces is not shown even in part.
+void OpenRunner::OnPreview(const QImage& preview) {
+    if (m_next) return;
+    m_preview = preview;
+    emit previewReady();
 }
 
 void OpenRunner::OnWorkerDone() {

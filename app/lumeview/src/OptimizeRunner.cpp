@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <QProgressDialog>
 
+#include "lumeimaging/ShrinkOnLoad.h"
 #include "lumeview/ViewCatalog.h"
 
 namespace lumeview {
@@ -56,7 +57,8 @@ std::filesystem::path OptimizeRunner::TrialFile(lumeimaging::OutputMode mode) co
     return lumeimaging::ProjectorOptimizer(m_trialFolder).TrialFile(mode);
 }
 
-void OptimizeRunner::Start(const lumeimaging::Picture& picture, lumeimaging::OutputMode mode) {
+void OptimizeRunner::Start(const lumeimaging::Picture& picture, const std::filesystem::path& openedFile,
+                           lumeimaging::OutputMode mode) {
     if (IsRunning()) return;
     m_cancel = false;
     m_cancelled = false;
@@ -75,16 +77,36 @@ void OptimizeRunner::Start(const lumeimaging::Picture& picture, lumeimaging::Out
     connect(m_dialog, &QProgressDialog::canceled, this, &OptimizeRunner::Cancel);
     m_dialog->show();
 
-    m_worker = std::thread([this, mode] {
-        Progress progress(this);
-        lumeimaging::ProjectorOptimizer optimizer(m_trialFolder, &progress);
-        try {
-            m_result = optimizer.OptimizeForProjector(m_picture, mode);
-        } catch (const Cancelled&) {
-            m_cancelled = true;
-        }
+    m_worker = std::thread([this, openedFile, mode] {
+        Run(openedFile, mode);
         QMetaObject::invokeMethod(this, &OptimizeRunner::OnWorkerDone, Qt::QueuedConnection);
     });
+}
+
+// On the worker. A file that can no longer be read leaves the picture as it was given.
+void OptimizeRunner::Run(const std::filesystem::path& openedFile, lumeimaging::OutputMode mode) {
+    const int givenWidth = int(m_picture.PictureWidth());
+    if (!openedFile.empty()) lumeimaging::OpenForProjector(openedFile, mode, m_picture);
+    const bool shrunkOnLoad = int(m_picture.PictureWidth()) != givenWidth;
+    Progress progress(this);
+    lumeimaging::ProjectorOptimizer optimizer(m_trialFolder, &progress);
+    try {
+        m_result = optimizer.OptimizeForProjector(m_picture, mode);
+    } catch (const Cancelled&) {
+        m_cancelled = true;
+        return;
+    }
+    // A picture its decoder shrank to a size that already fit went through no
+    // resize step, yet it did shrink: its size and fitness are the trial's.
+    if (shrunkOnLoad && !m_result.shrunk && m_result.error == lumeimaging::kKitOk) {
+        std::error_code error;
+        const auto length = std::filesystem::file_size(TrialFile(mode), error);
+        m_result.shrunk = true;
+        m_result.bytes = error ? -1 : std::int64_t(length);
+        m_result.sendable =
+            m_result.bytes >= 0 && lumeimaging::IsSendable(lumeimaging::KindOfMode(mode), m_result.bytes,
+                                                           m_picture.PictureWidth(), m_picture.PictureHeight());
+    }
 }
 
 void OptimizeRunner::Cancel() {

@@ -22,19 +22,41 @@ void PictureWidget::ShowPicture(const lumeimaging::Picture* picture) {
     update();
 }
 
-// Large pictures are shrunk by the kit (fast on many threads) to the
-// device pixels the widget has; smaller ones are shown at their own size.
-void PictureWidget::ReadPixels() {
+void PictureWidget::ShowPixels(const QImage& shown) {
+    m_picture = nullptr;
+    m_shown = shown;
+    m_shown.setDevicePixelRatio(devicePixelRatioF());
+    m_pictureSize = shown.size();
     m_stale = false;
-    lumeimaging::RgbaPixels pixels;
-    const qreal ratio = devicePixelRatioF();
-    if (!m_picture || m_picture->ReadPixels(pixels, std::max(1, int(width() * ratio)),
-                                            std::max(1, int(height() * ratio))) != lumeimaging::kKitOk) {
-        m_shown = QImage();
+    update();
+}
+
+void PictureWidget::ShowSamePicture(const lumeimaging::Picture* picture) {
+    if (m_shown.isNull()) {
+        ShowPicture(picture);
         return;
     }
-    QImage image(pixels.bytes.data(), pixels.width, pixels.height, pixels.width * 4, QImage::Format_RGBA8888);
-    m_shown = image.copy();
+    m_picture = picture;
+    m_pictureSize = QSize(int(picture->PictureWidth()), int(picture->PictureHeight()));
+    update();
+}
+
+// Large pictures are shrunk by the kit (fast on many threads) to the
+// device pixels the widget has; smaller ones are shown at their own size.
+QImage PictureWidget::ScreenPixels(const lumeimaging::Picture& picture, QSize devicePixels) {
+    lumeimaging::RgbaPixels pixels;
+    if (picture.ReadPixels(pixels, std::max(1, devicePixels.width()), std::max(1, devicePixels.height())) !=
+        lumeimaging::kKitOk) {
+        return {};
+    }
+    const QImage image(pixels.bytes.data(), pixels.width, pixels.height, pixels.width * 4, QImage::Format_RGBA8888);
+    return image.copy();
+}
+
+void PictureWidget::ReadPixels() {
+    m_stale = false;
+    const qreal ratio = devicePixelRatioF();
+    m_shown = m_picture ? ScreenPixels(*m_picture, QSize(int(width() * ratio), int(height() * ratio))) : QImage();
     m_shown.setDevicePixelRatio(ratio);
 }
 

@@ -9,6 +9,7 @@
 #include "lumeimaging/Picture.h"
 #include "lumeview/PictureWidget.h"
 #include "lumeview/ViewCatalog.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/Corpus.h"
 
 namespace {
@@ -44,6 +45,82 @@ TEST_F(LumecastViewTest, OrientationSixOpensUprightWithTheStoredSizeSwapped) {
     EXPECT_EQ(m_document.Opened().height, info.width);
     EXPECT_EQ(int(m_view.MainPicture().PictureWidth()), info.height);
     EXPECT_EQ(int(m_view.MainPicture().PictureHeight()), info.width);
+}
+
+// A photo shows first decoded no larger than the screen needs, shrunk for
+// it; the document then takes it over at its own size. A picture whose
+// decoder cannot scale comes whole at once.
+TEST_F(LumecastViewTest, APhotoShowsFirstAtTheScreensSizeThenAtItsOwn) {
+    const struct {
+        std::filesystem::path file;
+        bool preview;
+    } cases[] = {
+        {MakePicture("photo.jpg", 4000, 3000), true},
+        {MakePicture("photo.bmp", 4000, 3000, 6), false},
+        {MakePicture("small.jpg", 1000, 750), false},  // a half would not fill 800 x 600
+    };
+    m_view.resize(800, 600);
+    m_view.show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        QSignalSpy preview(&m_doc, &CLumecastDoc::previewReady);
+        QSignalSpy opened(&m_doc, &CLumecastDoc::opened);
+        m_doc.OpenOnWorker(Q(c.file), QSize(800, 600));
+        ASSERT_TRUE(opened.wait(20000));
+        ASSERT_EQ(preview.size(), c.preview ? 1 : 0);
+        if (c.preview) {
+            EXPECT_EQ(m_doc.Preview().size(), QSize(800, 600));
+        }
+        EXPECT_EQ(opened.front().front().toInt(), lumeimaging::kKitOk);
+        EXPECT_EQ(m_document.Opened().file, c.file);
+        EXPECT_EQ(int(m_document.Picture().PictureWidth()), m_document.Opened().width);
+        // The mouse meets the picture in its own pixels, whichever copy is on screen.
+        const lumeview::PictureWidget& widget = *m_view.PictureView();
+        const QPointF corner = widget.ToPicturePixel(widget.PictureRect().bottomRight());
+        EXPECT_NEAR(corner.x(), m_document.Opened().width, 1);
+        EXPECT_NEAR(corner.y(), m_document.Opened().height, 1);
+    }
+}
+
+// Optimize of a picture as it was opened decodes the file as the command
+// line does, so the window saves the very file `lumeshot optimize` writes.
+TEST_F(LumecastViewTest, OptimizeOfThePictureAsOpenedSavesWhatTheCommandLineWrites) {
+    const struct {
+        std::filesystem::path file;
+        bool needsCorpus = false;
+    } cases[] = {
+        {lumeshot::test::WriteTestPicture(m_dir / "noise.jpg", 3000, 2250, 10, true)},  // decoded at half its sides
+        {MakePicture("largest.jpg", 2800, 2100)},  // decoded at 1400 x 1050, where it already fits
+        {Corpus("photo-large-dragonfly-orient6.jpg"), true},
+    };
+    for (const auto& c : cases) {
+        if (c.needsCorpus && c.file.empty()) continue;  // no corpus here
+        SCOPED_TRACE(c.file);
+        Open(c.file);
+        ASSERT_TRUE(Optimize(OutputMode::Pj1));  // Save As cancelled
+        const std::int64_t bytes = m_document.State().optimizedBytes;
+        const auto window = m_dir / "window.pj1";
+        m_view.saveAnswers = {Q(window)};
+        ASSERT_TRUE(m_view.SaveAsForProjector(OutputMode::Pj1));
+
+        const auto commandLine = m_dir / "command-line.pj1";
+        lumeshot::test::ChildProcess tool(
+            {LUMESHOT_BIN_DIR "/lumeshot", "optimize", c.file.string(), "--pj1", "-o", commandLine.string()},
+            {.outputFile = "/dev/null", .errorFile = "/dev/null"});
+        ASSERT_EQ(tool.Wait(), 0);
+        const std::string written = lumeshot::test::ReadFileText(window);
+        EXPECT_TRUE(written == lumeshot::test::ReadFileText(commandLine));
+        EXPECT_EQ(bytes, std::int64_t(written.size()));
+    }
+}
+
+// After an edit Optimize works on the pixels as they are.
+TEST_F(LumecastViewTest, OptimizeOfAnEditedPictureShrinksItsPixels) {
+    Open(MakePicture("wide.jpg", 3000, 2250));
+    ASSERT_EQ(m_doc.Document().Crop({0, 0, 1600, 600}), 0);
+    ASSERT_TRUE(Optimize(OutputMode::Pj1));
+    EXPECT_EQ(int(m_view.MainPicture().PictureWidth()), 1400);
+    EXPECT_EQ(int(m_view.MainPicture().PictureHeight()), 525);
 }
 
 TEST_F(LumecastViewTest, APictureThatCannotBeReadIsNamedWithItsReasonAndTheOneShownStays) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "lumeimaging/FileInfo.h"
 #include "lumeimaging/Picture.h"
 #include "lumeimaging/ProjectorTarget.h"
 
@@ -16,5 +17,16 @@ namespace lumeimaging {
 // streams through a box shrink and never lies in memory whole. Returns a kit
 // code; picture is left as it was when the file cannot be read.
 int OpenForProjector(const std::filesystem::path& file, OutputMode mode, Picture& picture);
+
+// Opens a picture file upright for a first look on a screen of maxWidth x
+// maxHeight pixels, as LoadUpright does but quicker: a decoder that scales
+// while it decodes goes down as far as the picture still fills the screen,
+// so that it shrinks to the screen as sharp as from its full size. Other
+// files, and pictures no larger than the screen, come at their full size.
+// Returns a kit code; picture and info are left as they were on failure.
+int OpenForScreen(const std::filesystem::path& file, int maxWidth, int maxHeight, Picture& picture, FileInfo& info);
+// How far OpenForScreen shrinks a file with these facts while it decodes
+// it; no shrink at all ({}) when it decodes the file whole.
+LoadShrink ScreenShrink(const FileInfo& info, int maxWidth, int maxHeight);
 
 }  // namespace lumeimaging

@@ -20,6 +20,15 @@ struct LoadedPicture {
     std::int64_t bytes = -1;
 
     static LoadedPicture Load(const std::filesystem::path& file);
+    // A quick first look for a screen of maxWidth x maxHeight pixels: where
+    // the file's decoder scales while it decodes, the picture is decoded no
+    // larger than it needs to fill the screen sharply.
+    static LoadedPicture LoadForScreen(const std::filesystem::path& file, int maxWidth, int maxHeight);
+    // Whether LoadForScreen may decode the file smaller than Load does (it
+    // reads the file's facts only).
+    static bool LoadsSmallerForScreen(const std::filesystem::path& file, int maxWidth, int maxHeight);
+    // The picture has the file's own (upright) size rather than a smaller copy's.
+    bool IsFullSize() const;
 };
 
 }  // namespace lumecast

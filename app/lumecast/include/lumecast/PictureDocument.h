@@ -92,6 +92,10 @@ public:
     // A text needs more than 256 colours, unless the picture is a canvas.
     bool TakesText() const;
     const std::filesystem::path& TrialFolder() const { return m_trialFolder; }
+    // The opened file while the picture is still exactly its upright decode
+    // (no edit, Optimize or save since), for Optimize to decode as
+    // `lumeshot optimize` does; empty otherwise.
+    std::filesystem::path FileAsOpened() const;
 
 private:
     void MakeCanvas();

@@ -25,6 +25,9 @@ struct PictureState {
     bool sendable = false;
     // The length of the file Optimize shrank the picture into; -1 for none.
     std::int64_t optimizedBytes = -1;
+    // The picture is the working file's upright decode and nothing else:
+    // Optimize may then decode the file itself, no larger than it needs.
+    bool asOpened = false;
 };
 
 }  // namespace lumecast

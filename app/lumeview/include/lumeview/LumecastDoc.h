@@ -26,9 +26,14 @@ public:
     // in); the document takes the picture over on the GUI thread, and
     // opened() tells the end: 0, or the kit's code while the picture before stays.
     void OpenOnWorker(const QString& path, QSize screen);
+    // A quick first look at the file being read (a photo decoded only as
+    // large as the screen needs), shrunk for the screen, from previewReady()
+    // until opened().
+    const QImage& Preview() const { return m_opener.Preview(); }
 
 signals:
     void changed();
+    void previewReady();
     void opened(int error, const QString& path);
 
 private:

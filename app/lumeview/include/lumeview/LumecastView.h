@@ -94,8 +94,11 @@ private:
     bool AskToSaveEdits();
     // Starts reading path for Open or a drop; OnPictureLoaded shows the end.
     void Load(const QString& path, bool dropped);
+    // Shows the quick first look at the file being read, in place of the picture before.
+    void OnPreviewReady();
     void OnPictureLoaded(int error, const QString& path);
-    void ShowMainPicture();
+    // alreadyShown: the widget shows the picture already, decoded smaller.
+    void ShowMainPicture(bool alreadyShown = false);
     // After an edit: the picture shows, and a working copy that could not be written is told.
     void OnPictureEdited(int error);
     void OnOptimizeFinished(bool cancelled);
@@ -106,7 +109,8 @@ private:
     lumeview::OptimizeRunner* m_optimizer;
     lumeview::CropTool* m_crop;
     lumeview::TextEntry* m_text;
-    bool m_droppedLoad = false;  // the file being read was dropped, not opened
+    bool m_droppedLoad = false;   // the file being read was dropped, not opened
+    bool m_previewShown = false;  // the picture widget shows a first look at the file being read
     QString m_strFileToOpen;
     int m_nMouseState = 0;  // 1 while the left button drags, 2 while the context menu is open
     lumeimaging::OutputMode m_optimizeMode = lumeimaging::OutputMode::Pj1;

@@ -26,7 +26,12 @@ public:
     ~OptimizeRunner() override;
 
     bool IsRunning() const { return m_worker.joinable(); }
-    void Start(const lumeimaging::Picture& picture, lumeimaging::OutputMode mode);
+    // openedFile: the file the picture is exactly the upright decode of, or
+    // empty. Such a file is decoded again on the worker as `lumeshot
+    // optimize` decodes it, no larger than the result needs, which is
+    // quicker than shrinking the full-size picture and gives the same file.
+    void Start(const lumeimaging::Picture& picture, const std::filesystem::path& openedFile,
+               lumeimaging::OutputMode mode);
     void Cancel();
 
     // Valid after finished(false).
@@ -40,6 +45,7 @@ signals:
 private:
     class Progress;
     void ShowStep(int step, int width, int height, qint64 bytes);
+    void Run(const std::filesystem::path& openedFile, lumeimaging::OutputMode mode);
     void OnWorkerDone();
 
     std::filesystem::path m_trialFolder;

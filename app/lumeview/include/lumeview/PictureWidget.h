@@ -21,6 +21,14 @@ public:
     // The picture to show (nullptr: none); read again on every call, so
     // call it after the picture changed. The widget does not own it.
     void ShowPicture(const lumeimaging::Picture* picture);
+    // A picture known so far only by its pixels, already shrunk for the
+    // widget (a first look at a file being read); it stays without mouse
+    // mapping until ShowPicture or ShowSamePicture.
+    void ShowPixels(const QImage& shown);
+    // The picture shown, now at another resolution (its full size after a
+    // quick first look at it): the pixels on screen stay until the widget's
+    // size changes, so taking it over costs the GUI thread no shrinking.
+    void ShowSamePicture(const lumeimaging::Picture* picture);
     // Where a widget position lies in the picture, in picture pixels
     // (outside the picture the values run past its edges).
     QPointF ToPicturePixel(const QPointF& position) const;
@@ -37,6 +45,10 @@ public:
     void SetTextLayer(const QImage& layer, const QRectF& where);
     // Screen pixels per picture pixel, device pixels counted.
     qreal DeviceScale() const;
+
+    // The picture's pixels for a screen of devicePixels: shrunk smoothly to
+    // fit (never enlarged); a null image when they cannot be read. Any thread.
+    static QImage ScreenPixels(const lumeimaging::Picture& picture, QSize devicePixels);
 
 signals:
     void mousePressed(QPointF picturePixel, Qt::MouseButton button);
