@@ -12,6 +12,7 @@ namespace {
 LoadedPicture Loaded(const std::filesystem::path& file, const std::function<int(LoadedPicture&)>& decode) {
     LoadedPicture loaded;
     loaded.file = file;
+    loaded.stamp = FileStamp::Of(file);
     loaded.error = decode(loaded);
     std::error_code error;
     const auto length = std::filesystem::file_size(file, error);

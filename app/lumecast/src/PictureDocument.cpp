@@ -51,8 +51,14 @@ int PictureDocument::Open(const LoadedPicture& loaded) {
     const std::filesystem::path& file = loaded.file;
     const lumeimaging::FileInfo& info = loaded.info;
     m_steps.ResetHistory();
-    m_steps.Current() = {loaded.picture, false, lumeimaging::KindOfFormat(info.format), file, file.filename().string()};
-    m_steps.Current().asOpened = true;
+    PictureState& opened = m_steps.Current();
+    opened = {};
+    opened.picture = loaded.picture;
+    opened.kind = lumeimaging::KindOfFormat(info.format);
+    opened.workingFile = file;
+    opened.name = file.filename().string();
+    opened.asOpened = true;
+    opened.openedStamp = loaded.stamp;
     m_loaded = true;
     m_picturePath = file;
     m_pathName = file;
@@ -176,7 +182,9 @@ void PictureDocument::SetSessionFlag(bool EditSession::*flag, bool value) {
 }
 
 std::filesystem::path PictureDocument::FileAsOpened() const {
-    return State().asOpened ? State().workingFile : std::filesystem::path();
+    // A file written since it was opened no longer holds the picture shown.
+    const bool unchanged = State().openedStamp.IsKnown() && FileStamp::Of(State().workingFile) == State().openedStamp;
+    return State().asOpened && unchanged ? State().workingFile : std::filesystem::path();
 }
 
 bool PictureDocument::TakesText() const {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -240,6 +241,30 @@ TEST_F(PictureDocumentTest, OnlyThePictureAsOpenedNamesItsFileForOptimize) {
         }
     }
     EXPECT_EQ(PictureDocument(m_trials.Path(), m_dir / "text.pj1").FileAsOpened(), std::filesystem::path());
+}
+
+// A file written again after it was opened would give Optimize another
+// picture than the one shown: Optimize then works on the pixels.
+TEST_F(PictureDocumentTest, AFileWrittenSinceItWasOpenedIsNotOptimizedInsteadOfThePicture) {
+    struct {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> change;
+    } const cases[] = {
+        {"another picture", [this](const auto&) { MakePicture("photo.jpg", 320, 240, kJpeg, true); }},
+        {"the same length, written later",
+         [](const auto& file) {
+             std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(5));
+         }},
+        {"removed", [](const auto& file) { std::filesystem::remove(file); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto file = MakePicture("photo.jpg", 640, 480, kJpeg);
+        ASSERT_EQ(m_doc.Open(file), 0);
+        ASSERT_EQ(m_doc.FileAsOpened(), file);
+        c.change(file);
+        EXPECT_EQ(m_doc.FileAsOpened(), std::filesystem::path());
+    }
 }
 
 TEST_F(PictureDocumentTest, ACanvasHasNoFileUntilItIsSaved) {

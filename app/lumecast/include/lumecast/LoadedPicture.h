@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "lumecast/FileStamp.h"
 #include "lumeimaging/FileInfo.h"
 #include "lumeimaging/KitError.h"
 #include "lumeimaging/Picture.h"
@@ -18,6 +19,8 @@ struct LoadedPicture {
     lumeimaging::Picture picture;
     lumeimaging::FileInfo info;
     std::int64_t bytes = -1;
+    // The file as it was before the decode: a later change to it shows.
+    FileStamp stamp;
 
     static LoadedPicture Load(const std::filesystem::path& file);
     // A quick first look for a screen of maxWidth x maxHeight pixels: where

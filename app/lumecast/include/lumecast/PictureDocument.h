@@ -93,8 +93,8 @@ public:
     bool TakesText() const;
     const std::filesystem::path& TrialFolder() const { return m_trialFolder; }
     // The opened file while the picture is still exactly its upright decode
-    // (no edit, Optimize or save since), for Optimize to decode as
-    // `lumeshot optimize` does; empty otherwise.
+    // (no edit, Optimize or save since) and the file is unchanged, for
+    // Optimize to decode as `lumeshot optimize` does; empty otherwise.
     std::filesystem::path FileAsOpened() const;
 
 private:

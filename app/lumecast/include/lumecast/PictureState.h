@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "lumecast/FileStamp.h"
 #include "lumeimaging/Picture.h"
 #include "lumeimaging/ProjectorTarget.h"
 
@@ -26,8 +27,10 @@ struct PictureState {
     // The length of the file Optimize shrank the picture into; -1 for none.
     std::int64_t optimizedBytes = -1;
     // The picture is the working file's upright decode and nothing else:
-    // Optimize may then decode the file itself, no larger than it needs.
+    // Optimize may then decode the file itself, no larger than it needs, as
+    // long as the file is still the one that was decoded (openedStamp).
     bool asOpened = false;
+    FileStamp openedStamp;
 };
 
 }  // namespace lumecast
