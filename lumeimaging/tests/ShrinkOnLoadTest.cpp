@@ -69,9 +69,9 @@ TEST(ShrinkOnLoad, OpensUprightNoSmallerThanTheLargestResult) {
         {"plain.jpg", 1, OutputMode::Pj1, 1500, 1125},
         {"turned.jpg", 6, OutputMode::Pj1, 1500, 1125},
         {"plain.webp", 1, OutputMode::Pj1, 1500, 1125},
-        // ... a box shrink leaves twice that, for Lanczos' last step.
-        {"mirrored.tif", 5, OutputMode::Pj1, 3000, 2250},
-        {"plain.png", 1, OutputMode::Pj1, 3000, 2250},
+        // ... and so does the box shrink a PNG or TIFF streams through.
+        {"mirrored.tif", 5, OutputMode::Pj1, 1500, 1125},
+        {"plain.png", 1, OutputMode::Pj1, 1500, 1125},
         {"for-jpeg.jpg", 1, OutputMode::Jpeg, 6000, 4500},  // within 10000 x 10000 and 44 megapixels: whole
     };
     for (const auto& c : cases) ExpectOpenedUpright(dir, c);
