@@ -77,6 +77,33 @@ TEST(ShrinkOnLoad, OpensUprightNoSmallerThanTheLargestResult) {
     for (const auto& c : cases) ExpectOpenedUpright(dir, c);
 }
 
+TEST(ShrinkOnLoad, LaysA16BitGreyPngOverBlackBeforeItsBoxShrink) {
+    // Left half transparent (its grey would show if alpha were dropped),
+    // right half opaque mid grey.
+    const vips::VImage grey = vips::VImage::black(3000, 2250).cast(VIPS_FORMAT_USHORT).new_from_image({60000.0, 0.0});
+    const vips::VImage opaque =
+        vips::VImage::black(1500, 2250).cast(VIPS_FORMAT_USHORT).new_from_image({30000.0, 65535.0});
+    const vips::VImage stored =
+        grey.insert(opaque, 1500, 0).copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_GREY16));
+    const TempDir dir;
+    const auto file = dir / "grey16-alpha.png";
+    stored.pngsave(file.c_str(), vips::VImage::option()->set("compression", 1));
+
+    Picture picture;
+    ASSERT_EQ(OpenForProjector(file, OutputMode::Pj1, picture), kKitOk);
+    EXPECT_EQ(picture.PictureWidth(), 1500);
+    EXPECT_EQ(picture.PictureHeight(), 1125);
+    RgbaPixels pixels;
+    ASSERT_EQ(picture.ReadPixels(pixels, 40, 30), kKitOk);
+    const auto at = [&](int x, int y, int band) {
+        return int(pixels.bytes[(std::size_t(y) * pixels.width + x) * 4 + band]);
+    };
+    for (int band = 0; band < 3; ++band) {
+        EXPECT_LE(at(5, 15, band), 2);
+        EXPECT_NEAR(at(35, 15, band), 30000 / 257, 3);
+    }
+}
+
 TEST(ShrinkOnLoad, OpensAHeifWithoutAStoredCopyWholeThenShrinksIt) {
     LoadVipsModules();  // the HEIF module writes the file
     if (vips_type_find("VipsOperation", "heifload") == 0 || vips_type_find("VipsOperation", "heifsave") == 0) {
