@@ -69,12 +69,39 @@ TEST(ShrinkOnLoad, OpensUprightNoSmallerThanTheLargestResult) {
         {"plain.jpg", 1, OutputMode::Pj1, 1500, 1125},
         {"turned.jpg", 6, OutputMode::Pj1, 1500, 1125},
         {"plain.webp", 1, OutputMode::Pj1, 1500, 1125},
-        // ... a box shrink leaves twice that, for Lanczos' last step.
-        {"mirrored.tif", 5, OutputMode::Pj1, 3000, 2250},
-        {"plain.png", 1, OutputMode::Pj1, 3000, 2250},
+        // ... and so does the box shrink a PNG or TIFF streams through.
+        {"mirrored.tif", 5, OutputMode::Pj1, 1500, 1125},
+        {"plain.png", 1, OutputMode::Pj1, 1500, 1125},
         {"for-jpeg.jpg", 1, OutputMode::Jpeg, 6000, 4500},  // within 10000 x 10000 and 44 megapixels: whole
     };
     for (const auto& c : cases) ExpectOpenedUpright(dir, c);
+}
+
+TEST(ShrinkOnLoad, LaysA16BitGreyPngOverBlackBeforeItsBoxShrink) {
+    // Left half transparent (its grey would show if alpha were dropped),
+    // right half opaque mid grey.
+    const vips::VImage grey = vips::VImage::black(3000, 2250).cast(VIPS_FORMAT_USHORT).new_from_image({60000.0, 0.0});
+    const vips::VImage opaque =
+        vips::VImage::black(1500, 2250).cast(VIPS_FORMAT_USHORT).new_from_image({30000.0, 65535.0});
+    const vips::VImage stored =
+        grey.insert(opaque, 1500, 0).copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_GREY16));
+    const TempDir dir;
+    const auto file = dir / "grey16-alpha.png";
+    stored.pngsave(file.c_str(), vips::VImage::option()->set("compression", 1));
+
+    Picture picture;
+    ASSERT_EQ(OpenForProjector(file, OutputMode::Pj1, picture), kKitOk);
+    EXPECT_EQ(picture.PictureWidth(), 1500);
+    EXPECT_EQ(picture.PictureHeight(), 1125);
+    RgbaPixels pixels;
+    ASSERT_EQ(picture.ReadPixels(pixels, 40, 30), kKitOk);
+    const auto at = [&](int x, int y, int band) {
+        return int(pixels.bytes[(std::size_t(y) * pixels.width + x) * 4 + band]);
+    };
+    for (int band = 0; band < 3; ++band) {
+        EXPECT_LE(at(5, 15, band), 2);
+        EXPECT_NEAR(at(35, 15, band), 30000 / 257, 3);
+    }
 }
 
 TEST(ShrinkOnLoad, OpensAHeifWithoutAStoredCopyWholeThenShrinksIt) {

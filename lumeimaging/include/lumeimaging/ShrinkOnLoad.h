@@ -12,9 +12,9 @@ namespace lumeimaging {
 // decoded only as large as a full-quality result needs. For a PJ1, a decoder
 // that scales while it decodes goes down to the largest picture the kind
 // allows (a 20-megapixel photo is decoded at a sixteenth of its pixels,
-// straight from its DCT coefficients), a box shrink to twice that; for a
-// JPEG, to no less than the most pixels a sendable JPEG can hold. A huge PNG
-// streams through a box shrink and never lies in memory whole. Returns a kit
+// straight from its DCT coefficients), and a PNG or TIFF streams through a
+// box shrink to that size and never lies in memory whole; for a JPEG, to no
+// less than the most pixels a sendable JPEG can hold. Returns a kit
 // code; picture is left as it was when the file cannot be read.
 int OpenForProjector(const std::filesystem::path& file, OutputMode mode, Picture& picture);
 
