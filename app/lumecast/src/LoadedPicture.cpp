@@ -13,10 +13,8 @@ LoadedPicture Loaded(const std::filesystem::path& file, const std::function<int(
     LoadedPicture loaded;
     loaded.file = file;
     loaded.stamp = FileStamp::Of(file);
+    loaded.bytes = loaded.stamp.length;
     loaded.error = decode(loaded);
-    std::error_code error;
-    const auto length = std::filesystem::file_size(file, error);
-    loaded.bytes = error ? -1 : std::int64_t(length);
     return loaded;
 }
 

@@ -25,17 +25,6 @@ void OpenRunner::Start(const std::filesystem::path& file, QSize screen) {
     Run({file, screen});
 }
 
-namespace {
-
-// The screen's copy shrinks the whole picture; made on the worker, the
-// paint on the GUI thread finds it ready.
-void PrepareScreenCopy(const lumecast::LoadedPicture& loaded, QSize screen) {
-    lumeimaging::RgbaPixels shown;
-    if (loaded.error == lumeimaging::kKitOk) loaded.picture.ReadPixels(shown, screen.width(), screen.height());
-}
-
-}  // namespace
-
 void OpenRunner::Run(const Request& request) {
     m_preview = QImage();
     m_worker = std::thread([this, request] {
@@ -46,7 +35,6 @@ void OpenRunner::Run(const Request& request) {
             quickLook = std::thread([this, request] { LookQuickly(request); });
         }
         lumecast::LoadedPicture loaded = lumecast::LoadedPicture::Load(request.file);
-        PrepareScreenCopy(loaded, screen);
         if (quickLook.joinable()) quickLook.join();
         m_loaded = std::move(loaded);
         QMetaObject::invokeMethod(this, &OpenRunner::OnWorkerDone, Qt::QueuedConnection);
