@@ -1,8 +1,5 @@
 #include "PaletteQuantiser.h"
 
-#include <libimagequant.h>
-#include <omp.h>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -11,8 +8,10 @@
 #include <thread>
 #include <unordered_map>
 
+#include "LiqSupport.h"
 #include "UsableCpus.h"
 #include "lumeimaging/ProjectorTarget.h"
+#include "lumeimaging/SharedPalette.h"
 
 namespace lumeimaging {
 
@@ -25,21 +24,6 @@ constexpr std::int64_t kMaxSamplePixels = 1 << 20;
 constexpr int kQuantiserSpeed = 8;
 
 using Palette = std::vector<std::uint8_t>;
-
-// Every step-th pixel of every step-th row, as RGBA for libimagequant.
-std::vector<std::uint8_t> Sample(const std::uint8_t* rgb, int width, int height, int step, int& sampleWidth,
-                                 int& sampleHeight) {
-    sampleWidth = (width + step - 1) / step;
-    sampleHeight = (height + step - 1) / step;
-    std::vector<std::uint8_t> rgba;
-    rgba.reserve(std::size_t(sampleWidth) * sampleHeight * 4);
-    for (int y = 0; y < height; y += step) {
-        const std::uint8_t* row = rgb + std::size_t(y) * width * 3;
-        for (int x = 0; x < width; x += step)
-            rgba.insert(rgba.end(), {row[x * 3], row[x * 3 + 1], row[x * 3 + 2], 255});
-    }
-    return rgba;
-}
 
 std::uint32_t Key(const std::uint8_t* pixel) {
     return std::uint32_t(pixel[0]) << 16 | std::uint32_t(pixel[1]) << 8 | pixel[2];
@@ -65,55 +49,19 @@ bool QuantiseExactly(const std::uint8_t* rgb, int bits, IndexedPixels& result) {
     return true;
 }
 
-struct LiqDeleter {
-    void operator()(liq_attr* attr) const { liq_attr_destroy(attr); }
-    void operator()(liq_image* image) const { liq_image_destroy(image); }
-    void operator()(liq_result* result) const { liq_result_destroy(result); }
-};
-template <typename T>
-using LiqPointer = std::unique_ptr<T, LiqDeleter>;
-
-LiqPointer<liq_attr> Attributes(int bits, int speed) {
-    LiqPointer<liq_attr> attr(liq_attr_create());
-    if (!attr || liq_set_max_colors(attr.get(), 1 << bits) != LIQ_OK || liq_set_speed(attr.get(), speed) != LIQ_OK) {
-        return nullptr;
-    }
-    return attr;
-}
-
-// Quantises image with libimagequant on threads OpenMP threads; returns null when it fails.
-LiqPointer<liq_result> Quantised(liq_attr* attr, liq_image* image, int threads) {
-    omp_set_num_threads(threads);
-    liq_result* quantised = nullptr;
-    if (!image || liq_image_quantize(image, attr, &quantised) != LIQ_OK) return nullptr;
-    return LiqPointer<liq_result>(quantised);
-}
-
-// Copies libimagequant's palette; returns the number of colours.
-int CopyPalette(liq_result* quantised, int bits, Palette& palette) {
-    const liq_palette* chosen = liq_get_palette(quantised);
-    palette.assign(std::size_t(3) << bits, 0);  // unused entries stay black
-    for (unsigned i = 0; i < chosen->count; ++i) {
-        palette[i * 3] = chosen->entries[i].r;
-        palette[i * 3 + 1] = chosen->entries[i].g;
-        palette[i * 3 + 2] = chosen->entries[i].b;
-    }
-    return int(chosen->count);
-}
-
 // Returns the number of colours chosen, 0 when libimagequant fails.
 int ChoosePalette(const std::uint8_t* rgb, int width, int height, int bits, Palette& palette) {
     const std::int64_t pixels = std::int64_t(width) * height;
     const int step = pixels <= kMaxSamplePixels ? 1 : int(std::ceil(std::sqrt(double(pixels) / kMaxSamplePixels)));
     int sampleWidth = 0, sampleHeight = 0;
-    std::vector<std::uint8_t> sample = Sample(rgb, width, height, step, sampleWidth, sampleHeight);
-    const LiqPointer<liq_attr> attr = Attributes(bits, kQuantiserSpeed);
+    std::vector<std::uint8_t> sample = EvenSample(rgb, width, height, step, sampleWidth, sampleHeight);
+    const LiqPointer<liq_attr> attr = LiqAttributes(bits, kQuantiserSpeed);
     if (!attr) return 0;
     const LiqPointer<liq_image> image(liq_image_create_rgba(attr.get(), sample.data(), sampleWidth, sampleHeight, 0));
     // OpenMP's idle threads keep spinning on the cores the dithering needs
     // next; on a sample this small one thread is as fast.
-    const LiqPointer<liq_result> quantised = Quantised(attr.get(), image.get(), 1);
-    return quantised ? CopyPalette(quantised.get(), bits, palette) : 0;
+    const LiqPointer<liq_result> quantised = LiqQuantised(attr.get(), image.get(), 1);
+    return quantised ? CopyLiqPalette(quantised.get(), bits, palette) : 0;
 }
 
 // A picture no larger than a projector shows is quantised and dithered by
@@ -122,29 +70,13 @@ int ChoosePalette(const std::uint8_t* rgb, int width, int height, int bits, Pale
 // ones are only full-size trials, whose length alone counts and which would
 // take seconds this way.
 constexpr std::int64_t kCarefulPixels = std::int64_t(kPj1Limits.maxWidth) * kPj1Limits.maxHeight;
-// One step faster than libvips' GIF writer at its default effort 7 (speed 4):
-// fewer k-means rounds, a third less time at every trial, and within 0.05 dB
-// of speed 4 on the picture corpus.
-constexpr int kCarefulSpeed = 5;
 constexpr std::int64_t kPixelsPerThread = 500'000;
 
-struct RgbPixels {
-    const std::uint8_t* rgb;
-    int width;
-};
-
-// libimagequant reads the rows as it needs them (on any of its threads), so
-// the picture is never copied as RGBA.
-void RgbaRow(liq_color row[], int y, int width, void* pixels) {
-    const std::uint8_t* rgb = static_cast<const RgbPixels*>(pixels)->rgb + std::size_t(y) * width * 3;
-    for (int x = 0; x < width; ++x) row[x] = {rgb[x * 3], rgb[x * 3 + 1], rgb[x * 3 + 2], 255};
-}
-
 bool QuantiseCarefully(const std::uint8_t* rgb, int width, int height, int bits, IndexedPixels& result) {
-    RgbPixels pixels{rgb, width};
-    const LiqPointer<liq_attr> attr = Attributes(bits, kCarefulSpeed);
+    LiqRgbRows pixels{rgb, width};
+    const LiqPointer<liq_attr> attr = LiqAttributes(bits, kLiqCarefulSpeed);
     if (!attr) return false;
-    const LiqPointer<liq_image> image(liq_image_create_custom(attr.get(), RgbaRow, &pixels, width, height, 0));
+    const LiqPointer<liq_image> image(liq_image_create_custom(attr.get(), LiqRgbaRow, &pixels, width, height, 0));
     // A thread for every half megapixel, on the cores the process may use:
     // Optimize waits for each trial, but OpenMP's threads spin while they
     // wait for each other, which on a busy machine costs more than they
@@ -152,13 +84,13 @@ bool QuantiseCarefully(const std::uint8_t* rgb, int width, int height, int bits,
     // of threads does not change the palette in practice (it never did on
     // the picture corpus).
     const int threads = std::clamp(int(std::int64_t(width) * height / kPixelsPerThread), 1, UsableCpus());
-    const LiqPointer<liq_result> quantised = Quantised(attr.get(), image.get(), threads);
+    const LiqPointer<liq_result> quantised = LiqQuantised(attr.get(), image.get(), threads);
     if (!quantised || liq_set_dithering_level(quantised.get(), 1.0f) != LIQ_OK ||
         liq_write_remapped_image(quantised.get(), image.get(), result.indices.data(), result.indices.size()) !=
             LIQ_OK) {
         return false;
     }
-    CopyPalette(quantised.get(), bits, result.palette);
+    CopyLiqPalette(quantised.get(), bits, result.palette);
     return true;
 }
 
@@ -243,11 +175,13 @@ void DitherBand(const std::uint8_t* rgb, int width, int first, int last, const N
 }  // namespace
 
 bool PaletteQuantiser::Quantise(const std::uint8_t* rgb, int width, int height, int bits, IndexedPixels& result,
-                                const std::function<void(int first, int last)>& rowsDone, Care care) {
+                                const std::function<void(int first, int last)>& rowsDone, Care care,
+                                SharedPalette* shared) {
     result.width = width;
     result.height = height;
     result.indices.assign(std::size_t(width) * height, 0);
     if (QuantiseExactly(rgb, bits, result)) return true;
+    if (shared != nullptr) return shared->Dither(rgb, width, height, result);
     if (care == Care::Full && std::int64_t(width) * height <= kCarefulPixels)
         return QuantiseCarefully(rgb, width, height, bits, result);
     const int colours = ChoosePalette(rgb, width, height, bits, result.palette);

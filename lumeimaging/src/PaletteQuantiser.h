@@ -6,6 +6,8 @@
 
 namespace lumeimaging {
 
+class SharedPalette;
+
 // A picture as palette indices: what a GIF file holds.
 struct IndexedPixels {
     int width = 0;
@@ -34,9 +36,12 @@ public:
     // Returns false when libimagequant fails (out of memory). rowsDone, when
     // given, is called with each band of rows [first, last) whose indices are
     // final, on the thread that dithered it, so that they can be coded while
-    // still in the cache; a picture quantised whole gives no bands.
+    // still in the cache; a picture quantised whole gives no bands. With
+    // shared (chosen), a picture of more colours than the palette holds is
+    // dithered to shared's palette, whatever care says.
     static bool Quantise(const std::uint8_t* rgb, int width, int height, int bits, IndexedPixels& result,
-                         const std::function<void(int first, int last)>& rowsDone = {}, Care care = Care::Full);
+                         const std::function<void(int first, int last)>& rowsDone = {}, Care care = Care::Full,
+                         SharedPalette* shared = nullptr);
 };
 
 }  // namespace lumeimaging

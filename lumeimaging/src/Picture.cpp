@@ -14,6 +14,7 @@
 #include "common/FileReplace.h"
 #include "lumeimaging/FileFormat.h"
 #include "lumeimaging/KitError.h"
+#include "lumeimaging/SharedPalette.h"
 #include "lumeimaging/VipsModules.h"
 
 namespace lumeimaging {
@@ -350,17 +351,31 @@ int Picture::ReduceColours(int bits) {
     });
 }
 
-int Picture::EncodeGif(int bits, std::string& bytes) const {
+int Picture::EncodeGif(int bits, std::string& bytes, SharedPalette* palette) const {
     IndexedPixels indexed;
-    return QuantiseToGif(bits, false, indexed, bytes);
+    return QuantiseToGif(bits, false, palette, indexed, bytes);
 }
 
 int Picture::EncodeDraftGif(int bits, std::string& bytes) const {
     IndexedPixels indexed;
-    return QuantiseToGif(bits, true, indexed, bytes);
+    return QuantiseToGif(bits, true, nullptr, indexed, bytes);
 }
 
-int Picture::QuantiseToGif(int bits, bool draft, IndexedPixels& indexed, std::string& bytes) const {
+int Picture::ChooseGifPalette(int bits, SharedPalette& palette) const {
+    if (IsEmpty()) return kKitNoPicture;
+    if (bits < 1 || bits > 8) return kKitInvalidArgument;
+    try {
+        const VImage pixels = InMemory(*m_image);
+        return palette.Choose(static_cast<const std::uint8_t*>(pixels.data()), pixels.width(), pixels.height(), bits)
+                   ? kKitOk
+                   : kKitWriteFailed;
+    } catch (const vips::VError&) {
+        return kKitWriteFailed;
+    }
+}
+
+int Picture::QuantiseToGif(int bits, bool draft, SharedPalette* palette, IndexedPixels& indexed,
+                           std::string& bytes) const {
     if (IsEmpty()) return kKitNoPicture;
     if (bits < 1 || bits > 8) return kKitInvalidArgument;
     if (m_image->width() > GifFileWriter::kMaxSide || m_image->height() > GifFileWriter::kMaxSide) {
@@ -373,7 +388,7 @@ int Picture::QuantiseToGif(int bits, bool draft, IndexedPixels& indexed, std::st
         if (!PaletteQuantiser::Quantise(
                 static_cast<const std::uint8_t*>(pixels.data()), pixels.width(), pixels.height(), bits, indexed,
                 [&](int first, int last) { writer.CodeRows(indexed, first, last); },
-                draft ? PaletteQuantiser::Care::Draft : PaletteQuantiser::Care::Full)) {
+                draft ? PaletteQuantiser::Care::Draft : PaletteQuantiser::Care::Full, palette)) {
             return kKitWriteFailed;
         }
     } catch (const vips::VError&) {
@@ -385,7 +400,8 @@ int Picture::QuantiseToGif(int bits, bool draft, IndexedPixels& indexed, std::st
 
 int Picture::SaveAndReload(const std::filesystem::path& file, int format, int bits, int quality) {
     if (IsEmpty()) return kKitNoPicture;
-    if (format != kFormatGif) {
+    // Bytes already encoded (Optimize's trial) are written as they are.
+    if (format != kFormatGif || RemembersEncoding(format, bits, quality)) {
         if (const int saved = SaveFile(file, format, bits, quality)) return saved;
         if (const int loaded = LoadFile(file)) return loaded;
         KeepEncodedBytes(format, bits, quality, ReadBytes(file));
@@ -395,7 +411,7 @@ int Picture::SaveAndReload(const std::filesystem::path& file, int format, int bi
     // stand in for decoding the file again.
     IndexedPixels indexed;
     std::string bytes;
-    if (const int encoded = QuantiseToGif(bits, false, indexed, bytes)) return encoded;
+    if (const int encoded = QuantiseToGif(bits, false, nullptr, indexed, bytes)) return encoded;
     if (!WriteBytes(file, bytes)) return kKitWriteFailed;
     if (const int kept = Evaluate([&] { return FromIndexed(std::move(indexed)); }, kKitInvalidArgument, false)) {
         return kept;
@@ -436,11 +452,13 @@ int Picture::TakeEncodedJpeg(std::string bytes, int bits, int quality) {
     return kKitOk;
 }
 
+bool Picture::RemembersEncoding(int format, int bits, int quality) const {
+    return m_encoded && SameEncoding(m_encoded->format, format) && m_encoded->bits == bits &&
+           (format == kFormatGif || m_encoded->quality == quality);
+}
+
 bool Picture::SaveEncodedBytes(const std::filesystem::path& file, int format, int bits, int quality, int& code) const {
-    if (!m_encoded || !SameEncoding(m_encoded->format, format) || m_encoded->bits != bits ||
-        (format != kFormatGif && m_encoded->quality != quality)) {
-        return false;
-    }
+    if (!RemembersEncoding(format, bits, quality)) return false;
     code = WriteBytes(file, m_encoded->bytes) ? kKitOk : kKitWriteFailed;
     return true;
 }

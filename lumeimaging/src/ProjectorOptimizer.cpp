@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <map>
+#include <thread>
 #include <utility>
 
 #include "lumeimaging/FileFormat.h"
@@ -13,6 +15,15 @@
 namespace lumeimaging {
 
 namespace {
+
+// A PJ1's length follows about this power of its side: a smaller picture
+// holds more detail in each pixel (1.73 to 2.02 on the corpus, mostly 1.9).
+constexpr double kPj1LengthPower = 1.9;
+
+// A photo's PJ1 ends at a third to a half of the largest size allowed. A
+// palette chosen from the picture at that size suits the trials better than
+// one from the largest picture, whose finer detail it would spend colours on.
+constexpr float kPaletteScale = 0.4f;
 
 // A picture of the source's proportions whose longer side is side.
 PictureSize SizeOfSide(int width, int height, int side) {
@@ -46,6 +57,7 @@ OptimizeResult ProjectorOptimizer::OptimizeForProjector(Picture& picture, Output
     m_trial = TrialFile(mode);
     const TargetLimits& limits = LimitsOf(KindOfMode(mode));
     m_sizeLimit = limits.sizeLimit;
+    m_palette = std::make_unique<SharedPalette>();
 
     // Every trial resizes the picture as it came: a trial's decoded pixels
     // (for a GIF, dithered ones) would be quantised a second time.
@@ -75,7 +87,7 @@ OptimizeResult ProjectorOptimizer::OptimizeForProjector(Picture& picture, Output
             bool trialHoldsChoice = true;
             if ((result.error = ChooseJpegQuality(trial, step, m_length, trialHoldsChoice))) return result;
             // As the file holds it: the picture takes the chosen trial's decoded pixels.
-            if ((result.error = trial.TakeEncodedJpeg(m_jpegBytes, kJpegSave.bits, kJpegSave.quality))) {
+            if ((result.error = trial.TakeEncodedJpeg(m_trialBytes, kJpegSave.bits, kJpegSave.quality))) {
                 return result;
             }
         }
@@ -84,26 +96,41 @@ OptimizeResult ProjectorOptimizer::OptimizeForProjector(Picture& picture, Output
     }
 
     const bool landscape = width >= height;
-    SizeSearch search(m_sizeLimit, SmallestSide(width, height, limits));
+    SizeSearch search(m_sizeLimit, SmallestSide(width, height, limits), m_jpeg ? 2.0 : kPj1LengthPower);
     search.Record(landscape ? first.width : first.height, m_length);
     Picture best = m_length <= m_sizeLimit ? trial : Picture();
-    std::string bestJpeg = m_jpegBytes;
+    std::string bestBytes = m_trialBytes;
     int bestStep = step;
     std::int64_t bestLength = m_length;
-    for (int side = search.Next(); side != 0 && step < kMaxSteps; side = search.Next()) {
-        const PictureSize size = SizeOfSide(width, height, side);
-        trial = source;
-        ++step;
-        if ((result.error = trial.ResizePicture(float(size.width), float(size.height))) ||
-            (result.error = SaveTrial(trial, step))) {
-            break;
+    if (!m_jpeg && !m_palette->IsChosen() && (result.error = ChooseTrialPalette(source))) {
+        return result;
+    }
+    const int perRound = m_jpeg ? 1 : kPj1TrialsAtOnce;
+    for (std::vector<int> sides = search.NextRound(std::min(perRound, kMaxSteps - step));
+         !sides.empty() && result.error == kKitOk; sides = search.NextRound(std::min(perRound, kMaxSteps - step))) {
+        std::vector<PictureSize> sizes;
+        for (const int side : sides) sizes.push_back(SizeOfSide(width, height, side));
+        std::vector<EncodedTrial> encoded = EncodeAtOnce(source, sizes);
+        // Largest first, so that the trial file and picture left last are the smallest.
+        std::map<int, std::int64_t> lengths;
+        std::vector<int> steps(sides.size(), 0);
+        for (std::size_t i = sides.size(); i-- > 0 && result.error == kKitOk;) {
+            steps[i] = ++step;
+            if ((result.error = encoded[i].error) ||
+                (result.error = WriteTrialBytes(encoded[i].picture, step, encoded[i].bytes))) {
+                break;
+            }
+            trial = encoded[i].picture;
+            lengths[sides[i]] = m_length;
         }
-        search.Record(side, m_length);
-        if (search.Best() == side) {
-            best = trial;
-            bestJpeg = m_jpegBytes;
-            bestStep = step;
-            bestLength = m_length;
+        search.Record(lengths);
+        const auto found = std::find(sides.begin(), sides.end(), search.Best());
+        if (found != sides.end() && lengths.contains(*found)) {
+            const std::size_t i = std::size_t(found - sides.begin());
+            best = std::move(encoded[i].picture);
+            bestBytes = std::move(encoded[i].bytes);
+            bestStep = steps[i];
+            bestLength = lengths[*found];
         }
     }
     result.steps = step;
@@ -118,7 +145,7 @@ OptimizeResult ProjectorOptimizer::OptimizeForProjector(Picture& picture, Output
     bool trialHoldsBest = bestStep == step;
     int error = m_jpeg ? ChooseJpegQuality(best, bestStep, bestLength, trialHoldsBest) : kKitOk;
     if (error == kKitOk && !trialHoldsBest) {
-        error = m_jpeg ? WriteJpegTrial(best, bestStep, std::move(bestJpeg)) : SaveTrial(best, bestStep);
+        error = WriteTrialBytes(best, bestStep, std::move(bestBytes));
     }
     if (result.error == kKitOk) result.error = error;
     picture = best;
@@ -135,14 +162,15 @@ int ProjectorOptimizer::ChooseJpegQuality(Picture& picture, int step, std::int64
     if (const int error = JpegQualityChoice(picture, m_sizeLimit).Choose(lowest, length, chosen)) return error;
     if (chosen.bytes.empty()) return kKitOk;
     trialHoldsPicture = true;
-    return WriteJpegTrial(picture, step, std::move(chosen.bytes));
+    return WriteTrialBytes(picture, step, std::move(chosen.bytes));
 }
 
-int ProjectorOptimizer::WriteJpegTrial(Picture& work, int step, std::string bytes) {
+int ProjectorOptimizer::WriteTrialBytes(Picture& work, int step, std::string bytes) {
     const bool written = WriteTrialFile(bytes);
-    // Save As asks for the kit's factor 12; Optimize's best JPEG that fits is what it means.
-    if (written) work.RememberEncoding(kFormatJpeg, kJpegSave.bits, kJpegSave.quality, bytes);
-    m_jpegBytes = std::move(bytes);
+    // For a JPEG Save As asks for the kit's factor 12; Optimize's best JPEG that fits is what it means.
+    const SaveFormat& save = m_jpeg ? kJpegSave : kPj1Save;
+    if (written) work.RememberEncoding(save.format, save.bits, save.quality, bytes);
+    m_trialBytes = std::move(bytes);
     return Measure(work, step, written ? kKitOk : kKitWriteFailed);
 }
 
@@ -156,28 +184,57 @@ bool ProjectorOptimizer::WriteTrialFile(const std::string& bytes) const {
 }
 
 int ProjectorOptimizer::SaveTrial(Picture& work, int step, bool reload) {
-    if (m_jpeg) {
-        std::string bytes;
-        const int error = work.EncodeJpeg(Picture::JpegEncoderQuality(kJpegSave.quality), bytes);
-        return error == kKitOk ? WriteJpegTrial(work, step, std::move(bytes)) : Measure(work, step, error);
-    }
     if (reload) {
         return Measure(work, step, work.SaveAndReload(m_trial, kPj1Save.format, kPj1Save.bits, kPj1Save.quality));
     }
     std::string bytes;
-    int error = work.EncodeGif(kPj1Save.bits, bytes);
-    if (error == kKitOk && !WriteTrialFile(bytes)) error = kKitWriteFailed;
-    if (error == kKitOk) work.RememberEncoding(kPj1Save.format, kPj1Save.bits, kPj1Save.quality, std::move(bytes));
-    return Measure(work, step, error);
+    const int error = Encode(work, nullptr, bytes);
+    return error == kKitOk ? WriteTrialBytes(work, step, std::move(bytes)) : Measure(work, step, error);
+}
+
+int ProjectorOptimizer::Encode(const Picture& work, SharedPalette* palette, std::string& bytes) const {
+    return m_jpeg ? work.EncodeJpeg(Picture::JpegEncoderQuality(kJpegSave.quality), bytes)
+                  : work.EncodeGif(kPj1Save.bits, bytes, palette);
+}
+
+std::vector<ProjectorOptimizer::EncodedTrial> ProjectorOptimizer::EncodeAtOnce(
+    const Picture& source, const std::vector<PictureSize>& sizes) const {
+    std::vector<EncodedTrial> encoded(sizes.size());
+    const auto encode = [&](std::size_t i) {
+        EncodedTrial& trial = encoded[i];
+        trial.picture = source;
+        trial.error = trial.picture.ResizePicture(float(sizes[i].width), float(sizes[i].height));
+        if (trial.error == kKitOk) trial.error = Encode(trial.picture, m_palette.get(), trial.bytes);
+    };
+    {
+        std::vector<std::jthread> helpers;  // joined at the end of this block
+        for (std::size_t i = 1; i < sizes.size(); ++i) helpers.emplace_back(encode, i);
+        if (!sizes.empty()) encode(0);
+    }
+    return encoded;
 }
 
 int ProjectorOptimizer::SaveLargestTrial(Picture& work, int step) {
     std::string draft;
-    if (work.EncodeDraftGif(kPj1Save.bits, draft) == kKitOk && double(draft.size()) > kDraftMargin * m_sizeLimit &&
-        WriteTrialFile(draft)) {
+    int drafted = kKitOk, chosen = kKitOk;
+    {
+        // The draft leaves most cores idle, and the later trials' palette needs only one.
+        const std::jthread chooser([&] { chosen = ChooseTrialPalette(work); });
+        drafted = work.EncodeDraftGif(kPj1Save.bits, draft);
+    }
+    if (chosen != kKitOk) return Measure(work, step, chosen);
+    if (drafted == kKitOk && double(draft.size()) > kDraftMargin * m_sizeLimit && WriteTrialFile(draft)) {
+        m_trialBytes.clear();  // a draft is never the result
         return Measure(work, step, kKitOk);
     }
     return SaveTrial(work, step);
+}
+
+int ProjectorOptimizer::ChooseTrialPalette(const Picture& largest) {
+    Picture smaller = largest;
+    const auto scaled = [](float side) { return std::max(1.0f, std::round(side * kPaletteScale)); };
+    const int resized = smaller.ResizePicture(scaled(largest.PictureWidth()), scaled(largest.PictureHeight()));
+    return resized != kKitOk ? resized : smaller.ChooseGifPalette(kPj1Save.bits, *m_palette);
 }
 
 int ProjectorOptimizer::Measure(const Picture& work, int step, int saveError) {

@@ -5,10 +5,11 @@
 
 namespace lumeimaging {
 
-SizeSearch::SizeSearch(std::int64_t limit, int smallest) : m_limit(limit), m_smallest(std::max(1, smallest)) {}
+SizeSearch::SizeSearch(std::int64_t limit, int smallest, double firstPower)
+    : m_limit(limit), m_smallest(std::max(1, smallest)), m_firstPower(firstPower) {}
 
-void SizeSearch::Record(int side, std::int64_t bytes) {
-    m_trials[side] = bytes;
+void SizeSearch::Record(const std::map<int, std::int64_t>& round) {
+    m_trials.insert(round.begin(), round.end());
     m_fit = 0;
     m_long = 0;
     for (const auto& [tried, length] : m_trials) {
@@ -39,13 +40,31 @@ int SizeSearch::Next() const {
     return std::max(side, m_smallest);
 }
 
-// Below the smallest side too long: after the first trial by the square root
-// of how far it was from the limit, plus a pixel; later by the power of the
+std::vector<int> SizeSearch::NextRound(int count) const {
+    const int next = count > 0 ? Next() : 0;
+    if (next == 0) return {};
+    // Next() is non-zero only below a side too long. Every side tried lies
+    // outside the bounds, so none between them is tried twice.
+    const int lowest = m_fit > 0 ? m_fit + 1 : m_smallest, highest = m_long - 1;
+    int spread = std::max(1, int(std::lround(next * 0.015)));
+    if (m_fit > 0) spread = std::min(spread, std::max(1, (m_long - m_fit) / 4));
+    std::vector<int> sides{next};
+    for (int distance = spread; int(sides.size()) < count && distance <= highest - lowest; distance += spread) {
+        for (const int side : {next + distance, next - distance}) {
+            if (int(sides.size()) < count && side >= lowest && side <= highest) sides.push_back(side);
+        }
+    }
+    std::sort(sides.begin(), sides.end());
+    return sides;
+}
+
+// Below the smallest side too long: after the first trial by the first power's
+// root of how far it was from the limit, plus a pixel; later by the power of the
 // side that the two smallest trials show.
 int SizeSearch::Extrapolated() const {
     const double longBytes = double(m_trials.at(m_long));
     const auto above = std::next(m_trials.find(m_long));
-    if (above == m_trials.end()) return int(m_long * std::sqrt(double(m_limit) / longBytes) + 1.0);
+    if (above == m_trials.end()) return int(m_long * std::pow(double(m_limit) / longBytes, 1.0 / m_firstPower) + 1.0);
     const double power =
         std::clamp(std::log(double(above->second) / longBytes) / std::log(double(above->first) / m_long), 0.5, 3.0);
     return int(m_long * std::pow(double(m_limit) / longBytes, 1.0 / power));

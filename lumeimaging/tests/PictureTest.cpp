@@ -15,6 +15,7 @@
 #include "lumeimaging/LoadUpright.h"
 #include "lumeimaging/Picture.h"
 #include "lumeimaging/ProjectorTarget.h"
+#include "lumeimaging/SharedPalette.h"
 #include "lumeimaging/VipsModules.h"
 #include "testsupport/TempDir.h"
 
@@ -189,6 +190,47 @@ TEST(Picture, DraftGifsAreStandardGifsOfThePictureBesideTheFullOne) {
     std::string none;
     EXPECT_EQ(Picture().EncodeDraftGif(8, none), kKitNoPicture);
     EXPECT_EQ(picture.EncodeDraftGif(9, none), kKitInvalidArgument);
+}
+
+// Optimize dithers its trials to one palette on several threads at once:
+// each GIF must be the one a single thread writes, and as close to the
+// picture as its own careful GIF.
+TEST(Picture, GifsOfASharedPaletteAreTheSameOnAnyThread) {
+    const TempDir dir;
+    const Picture noise = Noise(dir, 300, 200);
+    std::array<Picture, 3> pictures{noise, noise, noise};
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+        ASSERT_EQ(pictures[i].ResizePicture(float(240 - 20 * i), float(160 - 13 * i)), kKitOk);
+    SharedPalette palette;
+    std::string none;
+    EXPECT_EQ(pictures[0].EncodeGif(8, none, &palette), kKitWriteFailed);  // no palette chosen yet
+    ASSERT_EQ(pictures[1].ChooseGifPalette(8, palette), kKitOk);
+    std::array<std::string, 3> alone, together;
+    for (std::size_t i = 0; i < pictures.size(); ++i) ASSERT_EQ(pictures[i].EncodeGif(8, alone[i], &palette), kKitOk);
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t i = 0; i < pictures.size(); ++i)
+            threads.emplace_back([&, i] { EXPECT_EQ(pictures[i].EncodeGif(8, together[i], &palette), kKitOk); });
+    }
+    EXPECT_EQ(together, alone);
+
+    RgbaPixels expected;
+    ASSERT_EQ(pictures[0].ReadPixels(expected, 240, 160), kKitOk);
+    std::string careful;
+    ASSERT_EQ(pictures[0].EncodeGif(8, careful), kKitOk);
+    const auto meanError = [&](const std::string& name, const std::string& gif) {
+        dir.Write(name, gif);
+        const QImage decoded = lumeshot::test::ReadWithQt(dir / name).convertToFormat(QImage::Format_RGBA8888);
+        EXPECT_EQ(decoded.size(), QSize(240, 160));
+        if (decoded.size() != QSize(240, 160)) return 255.0;
+        double sum = 0;
+        for (int y = 0; y < 160; ++y) {
+            for (int i = 0; i < 240 * 4; ++i)
+                sum += std::abs(decoded.constScanLine(y)[i] - expected.bytes[y * 240 * 4 + i]);
+        }
+        return sum / (240 * 160 * 3);
+    };
+    EXPECT_LT(meanError("shared.gif", alone[0]), meanError("careful.gif", careful) * 1.1);
 }
 
 // The open dialog offers many formats; whatever libvips (or its ImageMagick

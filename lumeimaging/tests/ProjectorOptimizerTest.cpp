@@ -120,7 +120,8 @@ TEST(ProjectorOptimizer, JpegUnderTheLimitIsReplacedByItsDecodedCopy) {
     EXPECT_EQ(edited.width, 100);
 }
 
-TEST(ProjectorOptimizer, WhileNothingFitsEveryStepIsAtLeastFivePercentSmallerUntilTheStepsRunOut) {
+// A PJ1's trials after the first come in rounds tried at once.
+TEST(ProjectorOptimizer, WhileNothingFitsEveryRoundIsAtLeastFivePercentSmallerUntilTheStepsRunOut) {
     const TempDir dir;
     Picture picture = Flat(400, 300);
     Recorder recorder;
@@ -134,9 +135,18 @@ TEST(ProjectorOptimizer, WhileNothingFitsEveryStepIsAtLeastFivePercentSmallerUnt
     constexpr int kLoop = ProjectorOptimizer::kMaxSteps;
     EXPECT_EQ(result.steps, kLoop);
     ASSERT_EQ(recorder.steps.size(), std::size_t(kLoop + 1));
-    for (int i = 1; i <= kLoop; ++i) {
-        EXPECT_LE(recorder.steps[i].width, int(recorder.steps[i - 1].width * 0.95)) << "step " << i;
-        EXPECT_NEAR(recorder.steps[i].height, recorder.steps[i].width * 0.75, 1.0) << "step " << i;
+    int smallest = recorder.steps[0].width;
+    for (int first = 1; first <= kLoop; first += ProjectorOptimizer::kPj1TrialsAtOnce) {
+        const int last = std::min(kLoop, first + ProjectorOptimizer::kPj1TrialsAtOnce - 1);
+        // Largest first, so the round's last trial is its smallest.
+        EXPECT_LE(recorder.steps[last].width, int(smallest * 0.95)) << "steps " << first << " to " << last;
+        for (int i = first; i <= last; ++i) {
+            if (i > first) {
+                EXPECT_LT(recorder.steps[i].width, recorder.steps[i - 1].width) << "step " << i;
+            }
+            EXPECT_NEAR(recorder.steps[i].height, recorder.steps[i].width * 0.75, 1.0) << "step " << i;
+        }
+        smallest = recorder.steps[last].width;
     }
     EXPECT_TRUE(result.shrunk);
     EXPECT_FALSE(result.sendable);
@@ -210,7 +220,7 @@ TEST(ProjectorOptimizer, ATrialOfExactlyTheLimitFitsButIsNotSendable) {
     };
     ProjectorOptimizer optimizer(dir.Path(), &recorder);
     const OptimizeResult result = optimizer.OptimizeForProjector(picture, OutputMode::Pj1);
-    EXPECT_EQ(result.steps, 1);
+    EXPECT_EQ(result.steps, ProjectorOptimizer::kPj1TrialsAtOnce);  // one round
     EXPECT_EQ(result.bytes, kPj1Limits.sizeLimit);
     EXPECT_FALSE(result.sendable);
 }
@@ -244,9 +254,25 @@ TEST(ProjectorOptimizer, RealShrinkEndsOnTheLargestSizeThatFitsInAFewSteps) {
     }
 }
 
+// Peak signal-to-noise ratio of a picture against a reference of its size, in dB.
+double Psnr(const Picture& picture, const Picture& reference) {
+    RgbaPixels shown, wanted;
+    const int width = int(reference.PictureWidth()), height = int(reference.PictureHeight());
+    EXPECT_EQ(picture.ReadPixels(shown, width, height), kKitOk);
+    EXPECT_EQ(reference.ReadPixels(wanted, width, height), kKitOk);
+    EXPECT_EQ(shown.bytes.size(), wanted.bytes.size());
+    double squares = 0;
+    for (std::size_t i = 0; i < std::min(shown.bytes.size(), wanted.bytes.size()); ++i) {
+        const double difference = double(shown.bytes[i]) - wanted.bytes[i];
+        squares += difference * difference;
+    }
+    return 10 * std::log10(255.0 * 255.0 * double(shown.bytes.size()) / std::max(squares, 1.0));
+}
+
 // The result is the picture as it came, resized and quantised once: no
 // trial starts from an earlier trial's dithered pixels. A gradient with
-// flat shapes shows it most, since its dithering is all noise.
+// flat shapes shows it most, since its dithering is all noise: quantised a
+// second time, it loses several dB against the resized picture.
 TEST(ProjectorOptimizer, TheResultIsThePictureAsItCameResizedAndWrittenOnce) {
     const TempDir dir;
     Picture artwork;
@@ -281,8 +307,13 @@ TEST(ProjectorOptimizer, TheResultIsThePictureAsItCameResizedAndWrittenOnce) {
         const std::string saved = lumeshot::test::FileBytes(dir / "saved");
         EXPECT_EQ(saved, lumeshot::test::FileBytes(optimizer.TrialFile(mode)));
         if (mode == OutputMode::Pj1) {
+            // The trials share a palette, so the result is as close to the
+            // resized picture as a GIF quantised for it alone, not the same file.
+            Picture savedGif, onceGif;
             ASSERT_EQ(once.SaveFile(dir / "once", format.format, format.bits, format.quality), kKitOk);
-            EXPECT_EQ(saved, lumeshot::test::FileBytes(dir / "once"));
+            ASSERT_EQ(savedGif.LoadFile(dir / "saved"), kKitOk);
+            ASSERT_EQ(onceGif.LoadFile(dir / "once"), kKitOk);
+            EXPECT_GT(Psnr(savedGif, once), Psnr(onceGif, once) - 1.0);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,6 +79,48 @@ TEST(SizeSearch, EndsOnASideThatFitsWithinAPixelOfOneTooLongOrWithinOnePercentOf
         }
         EXPECT_LE(sides.size(), c.maxSteps);
     }
+}
+
+TEST(SizeSearch, RoundsSpreadAroundTheNextSideWithinTheBounds) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<int, double>> trials;  // side, length in limits
+        int count;
+        std::vector<int> sides;
+    } cases[] = {
+        {"1.5 % of the side either way", {{1000, 4.0}}, 3, {493, 501, 509}},
+        {"further out for more at once", {{1000, 4.0}}, 5, {485, 493, 501, 509, 517}},
+        {"a quarter of a small gap", {{520, 1.05}, {508, 0.95}}, 3, {511, 514, 517}},
+        {"only what lies between the bounds", {{503, 1.01}, {500, 0.95}}, 3, {501, 502}},
+        {"by a quarter of the gap between tried bounds", {{1000, 4.0}, {509, 1.1}, {493, 0.8}}, 3, {500, 504, 508}},
+        {"one at a time is the next side", {{1000, 4.0}}, 1, {501}},
+        {"none once the search is over", {{1000, 0.5}}, 3, {}},
+        {"none when no trial is left", {{1000, 4.0}}, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SizeSearch search(kLimit, 4);
+        for (const auto& [side, share] : c.trials) search.Record(side, std::int64_t(share * kLimit));
+        EXPECT_EQ(search.NextRound(c.count), c.sides);
+    }
+}
+
+TEST(SizeSearch, RoundsOfThreeEndOnTheLargestSideThatFitsWithinThreeRounds) {
+    const auto byArea = [](int side) { return std::int64_t(0.5 * side * side) + (side * 7919 % 13) * 60; };
+    SizeSearch search(kLimit, 4, 1.9);
+    search.Record(1400, byArea(1400));
+    int rounds = 0;
+    for (std::vector<int> sides = search.NextRound(3); !sides.empty() && rounds < 20; sides = search.NextRound(3)) {
+        std::map<int, std::int64_t> lengths;
+        for (const int side : sides) lengths[side] = byArea(side);
+        search.Record(lengths);
+        ++rounds;
+    }
+    const int best = search.Best();
+    ASSERT_GT(best, 0);
+    EXPECT_LE(byArea(best), kLimit);
+    EXPECT_TRUE(byArea(best) >= kLimit * 99 / 100 || byArea(best + 1) > kLimit);
+    EXPECT_LE(rounds, 3);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ struct Colour {
 };
 
 struct IndexedPixels;
+class SharedPalette;
 
 // How far LoadFile shrinks a picture as it decodes it: a decoder that scales
 // while it decodes (JPEG's DCT scaling by 2, 4 or 8, WebP, a HEIF's stored
@@ -102,13 +103,17 @@ public:
     // picture's own when the bands are whole JPEG block rows. The rows are
     // encoded where they lie, without a copy.
     int EncodeJpegSample(int encoderQuality, int bandRows, int stride, std::string& bytes) const;
-    // The picture as SaveFile's GIF of 2^bits colours, into bytes rather than a file.
-    int EncodeGif(int bits, std::string& bytes) const;
+    // The picture as SaveFile's GIF of 2^bits colours, into bytes rather than
+    // a file; with palette (chosen), dithered to that palette, as for a
+    // trial of Optimize's.
+    int EncodeGif(int bits, std::string& bytes, SharedPalette* palette = nullptr) const;
     // A GIF whose length alone counts (a trial at a size Optimize hardly
     // ever keeps): its palette is chosen from a sample and its dithering
     // spares nothing, as for a picture larger than a projector shows, which
     // takes a fraction of the time and memory; the file comes out a little longer.
     int EncodeDraftGif(int bits, std::string& bytes) const;
+    // Chooses palette's 2^bits colours from this picture, for EncodeGif.
+    int ChooseGifPalette(int bits, SharedPalette& palette) const;
 
     // Smooth resample to width x height (cut to whole pixels, at least 1).
     int ResizePicture(float width, float height);
@@ -134,7 +139,7 @@ public:
     int ReadPixels(RgbaPixels& pixels, int maxWidth, int maxHeight) const;
 
 private:
-    int QuantiseToGif(int bits, bool draft, IndexedPixels& indexed, std::string& bytes) const;
+    int QuantiseToGif(int bits, bool draft, SharedPalette* palette, IndexedPixels& indexed, std::string& bytes) const;
     vips::VImage BoxShrunk(int xshrink, int yshrink) const;
     // Runs make and keeps its result, decoded into memory unless make gives a
     // cheap view of pixels already in memory; a libvips failure gives
@@ -142,6 +147,8 @@ private:
     int Evaluate(const std::function<vips::VImage()>& make, int failureCode = kKitInvalidArgument,
                  bool inMemory = true);
 
+    // Whether bytes kept for m_image stand for its file in format, bits and quality.
+    bool RemembersEncoding(int format, int bits, int quality) const;
     // Writes the bytes remembered for the picture, when the format asked for
     // is the one they were written in; false when it is not.
     bool SaveEncodedBytes(const std::filesystem::path& file, int format, int bits, int quality, int& code) const;

@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "lumeimaging/OptimizeObserver.h"
 #include "lumeimaging/Picture.h"
 #include "lumeimaging/ProjectorTarget.h"
+#include "lumeimaging/SharedPalette.h"
 
 namespace lumeimaging {
 
@@ -23,11 +26,17 @@ struct OptimizeResult {
 // Trial files "tmp.pj1" / "tmp.jpg" in the temporary folder are written at
 // every step, since their length is what decides the next step (SizeSearch).
 // Every trial resizes the picture as it came, never an earlier trial. A
-// JPEG's sizes are searched at the kit's factor 12 (libjpeg 85); the result
-// then takes the best quality, up to libjpeg's 100, whose file fits.
+// PJ1's trials after the first share one palette, chosen while the first is
+// drafted, and run a few at a time. A JPEG's sizes are searched at the kit's
+// factor 12 (libjpeg 85); the result then takes the best quality, up to
+// libjpeg's 100, whose file fits.
 class ProjectorOptimizer {
 public:
     static constexpr int kMaxSteps = 20;
+    // A PJ1's trials after the first run this many at a time, each on a
+    // thread of its own: the dithering, most of a trial's time, runs on one
+    // core. Fixed, so that the result never depends on the machine's cores.
+    static constexpr int kPj1TrialsAtOnce = 3;
     // A draft GIF is never this many times longer than the full one (at most
     // 1.2 times on the corpus; shorter for some graphics).
     static constexpr double kDraftMargin = 1.5;
@@ -52,9 +61,22 @@ private:
     // draft (a fraction of the time and memory) shows as well as the GIF
     // itself; only a draft that comes near the limit is quantised in full.
     int SaveLargestTrial(Picture& work, int step);
+    // Chooses the palette of the PJ1 trials after the first from largest,
+    // the largest picture they are resized from.
+    int ChooseTrialPalette(const Picture& largest);
     bool WriteTrialFile(const std::string& bytes) const;
-    // The trial file becomes bytes, work's JPEG, which Save As's factor 12 then writes.
-    int WriteJpegTrial(Picture& work, int step, std::string bytes);
+    // work as the trial file would hold it; a GIF with palette's colours when given.
+    int Encode(const Picture& work, SharedPalette* palette, std::string& bytes) const;
+    struct EncodedTrial {
+        Picture picture;
+        std::string bytes;
+        int error = 0;
+    };
+    // source resized to each of sizes and encoded, all at once.
+    std::vector<EncodedTrial> EncodeAtOnce(const Picture& source, const std::vector<PictureSize>& sizes) const;
+    // The trial file becomes bytes, encoded from work, which Save As then
+    // writes (for a JPEG, when it asks for the kit's factor 12).
+    int WriteTrialBytes(Picture& work, int step, std::string bytes);
     // Reports the trial and measures it into m_length; returns saveError, or
     // kKitWriteFailed when a trial saved without error cannot be measured.
     int Measure(const Picture& work, int step, int saveError);
@@ -71,7 +93,9 @@ private:
     std::int64_t m_sizeLimit = 0;
     bool m_jpeg = false;
     std::int64_t m_length = -1;  // the last trial's
-    std::string m_jpegBytes;     // the last JPEG trial file's
+    std::string m_trialBytes;    // the last trial file's, unless a draft's
+    // The trials but the first share one palette: they differ only in size.
+    std::unique_ptr<SharedPalette> m_palette;
 };
 
 }  // namespace lumeimaging

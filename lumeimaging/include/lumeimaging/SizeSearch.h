@@ -15,8 +15,9 @@ namespace lumeimaging {
 // that fits is within 1 % of the limit (a pixel more adds about that much,
 // and lengths jitter by as much from one pixel to the next).
 //
-// Until a trial fits, the first step takes the side times the square root of
-// how far its length was from the limit, plus a pixel; later ones follow the
+// Until a trial fits, the first step takes the side times the square root
+// (or the root that the caller knows better) of how far its length was from
+// the limit, plus a pixel; later ones follow the
 // power of the side that the two smallest trials show; each is at least 5 %
 // smaller than the smallest too long. Once both bounds are known, the next side is
 // where a power of the side through both bounds' lengths meets the limit
@@ -26,12 +27,22 @@ namespace lumeimaging {
 class SizeSearch {
 public:
     // limit: the largest length that fits; smallest: the shortest longer
-    // side a sendable picture may have.
-    SizeSearch(std::int64_t limit, int smallest);
+    // side a sendable picture may have; firstPower: the power of the side
+    // that the first step takes the length to follow.
+    SizeSearch(std::int64_t limit, int smallest, double firstPower = 2.0);
 
-    void Record(int side, std::int64_t bytes);
+    void Record(int side, std::int64_t bytes) { Record({{side, bytes}}); }
+    // The lengths of a round of sides tried at once, as one step.
+    void Record(const std::map<int, std::int64_t>& round);
     // The next side to try, 0 when the search is over.
     int Next() const;
+    // Up to count sides to try at once, smallest first; none when the search
+    // is over. Beside Next()'s, sides spread evenly above and below it by
+    // 1.5 % of it (a photo's length changes by about 3 % over that), or by a
+    // quarter of the gap between the bounds when that is less, within the
+    // bounds: when Next()'s is a little off, one of them still comes close
+    // to the limit.
+    std::vector<int> NextRound(int count) const;
     // The largest side known to fit, 0 when none did.
     int Best() const { return m_fit; }
 
@@ -41,6 +52,7 @@ private:
 
     std::int64_t m_limit;
     int m_smallest;
+    double m_firstPower;
     std::map<int, std::int64_t> m_trials;  // longer side -> length
     int m_fit = 0;                         // largest side that fits
     int m_long = 0;                        // smallest side above m_fit that is too long; 0 when none
