@@ -180,17 +180,20 @@ int Picture::LoadFile(const std::filesystem::path& file, LoadShrink shrink) {
     try {
         image = OpenLazily(file);
         if (std::int64_t(image.width()) * image.height() > kMaxPixels) return kKitPictureTooLarge;
-        if (shrink.decoder > 1 || shrink.box > 1) image = OpenScaled(file, shrink, shrinkLeft);
+        if (shrink.decoder > 1 || shrink.stream > 1) image = OpenScaled(file, shrink, shrinkLeft);
     } catch (const vips::VError&) {
         return OpenFailureCode(file);
     }
     const Picture before = *this;
     const unsigned tileErrors = TileErrorCount();
     const auto decode = [&] {
-        // Laid over black first, so a box shrink never mixes in the colour of transparent pixels.
+        // Laid over black first, so a shrink never mixes in the colour of
+        // transparent pixels. Lanczos, as the later resize is: a box shrink
+        // before it would shift and soften the picture a little.
         const VImage pixels = ToSrgb(image);
         return shrinkLeft > 1
-                   ? pixels.shrink(std::min(shrinkLeft, pixels.width()), std::min(shrinkLeft, pixels.height()))
+                   ? pixels.reduce(std::min(shrinkLeft, pixels.width()), std::min(shrinkLeft, pixels.height()),
+                                   VImage::option()->set("kernel", VIPS_KERNEL_LANCZOS3))
                    : pixels;
     };
     const bool small =

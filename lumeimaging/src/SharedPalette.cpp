@@ -10,10 +10,10 @@ namespace lumeimaging {
 
 namespace {
 
-// On the corpus a sample of this size, dithered to evenly, gives GIFs 0.1 to
-// 0.16 dB below quantising each picture in full (with libimagequant's map of
-// its edges), in a third of the time.
-constexpr double kSamplePixels = 1 << 15;
+// On the corpus a palette from a sample of this size gives GIFs within
+// about 0.1 dB of quantising each picture in full, in a third of the time;
+// half as many pixels cost 0.05 dB more.
+constexpr double kSamplePixels = 1 << 16;
 
 }  // namespace
 

@@ -31,12 +31,12 @@ LoadShrink Pj1Shrink(int width, int height, int format) {
     // picture allowed, as libvips' thumbnail does: its scaling filters the
     // pixels as well as Lanczos would, and a PJ1 ends well below that size.
     // A HEIF without a small enough stored copy is decoded whole regardless,
-    // so its box shrink keeps twice that for Lanczos.
+    // so its shrink on the stream keeps twice that for the trials' resize.
     if (DecoderScales(format)) return {once, twice};
-    // Any other picture (a PNG, a TIFF) streams through a box shrink to the
-    // largest picture allowed, which averages as a DCT scaling does: kept
-    // at twice that, a 16-megapixel PNG would stay whole in memory for every
-    // trial, while libvips' single pass never holds it.
+    // Any other picture (a PNG, a TIFF) streams through a Lanczos reduce to
+    // the largest picture allowed: kept at twice that, a 16-megapixel PNG
+    // would stay whole in memory for every trial, while libvips' single pass
+    // never holds it.
     return {1, once};
 }
 

@@ -94,14 +94,14 @@ vips::VImage OpenLazily(const std::filesystem::path& file) {
 
 vips::VImage OpenScaled(const std::filesystem::path& file, LoadShrink shrink, int& shrinkLeft) {
     vips::VImage image = OpenLazily(file);
-    shrinkLeft = shrink.box;
+    shrinkLeft = shrink.stream;
     if (shrink.decoder < 2 || image.get_typeof("vips-loader") == 0) return image;
     const std::string loader = image.get_string("vips-loader");
     const auto options = [] {
         return vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL)->set("fail_on", VIPS_FAIL_ON_WARNING);
     };
     const auto scaledBy = [&](int scale) {
-        shrinkLeft = std::max(1, shrink.box / scale);
+        shrinkLeft = std::max(1, shrink.stream / scale);
         return scale;
     };
     if (loader.starts_with("jpegload")) {

@@ -254,21 +254,6 @@ TEST(ProjectorOptimizer, RealShrinkEndsOnTheLargestSizeThatFitsInAFewSteps) {
     }
 }
 
-// Peak signal-to-noise ratio of a picture against a reference of its size, in dB.
-double Psnr(const Picture& picture, const Picture& reference) {
-    RgbaPixels shown, wanted;
-    const int width = int(reference.PictureWidth()), height = int(reference.PictureHeight());
-    EXPECT_EQ(picture.ReadPixels(shown, width, height), kKitOk);
-    EXPECT_EQ(reference.ReadPixels(wanted, width, height), kKitOk);
-    EXPECT_EQ(shown.bytes.size(), wanted.bytes.size());
-    double squares = 0;
-    for (std::size_t i = 0; i < std::min(shown.bytes.size(), wanted.bytes.size()); ++i) {
-        const double difference = double(shown.bytes[i]) - wanted.bytes[i];
-        squares += difference * difference;
-    }
-    return 10 * std::log10(255.0 * 255.0 * double(shown.bytes.size()) / std::max(squares, 1.0));
-}
-
 // The result is the picture as it came, resized and quantised once: no
 // trial starts from an earlier trial's dithered pixels. A gradient with
 // flat shapes shows it most, since its dithering is all noise: quantised a
@@ -313,7 +298,7 @@ TEST(ProjectorOptimizer, TheResultIsThePictureAsItCameResizedAndWrittenOnce) {
             ASSERT_EQ(once.SaveFile(dir / "once", format.format, format.bits, format.quality), kKitOk);
             ASSERT_EQ(savedGif.LoadFile(dir / "saved"), kKitOk);
             ASSERT_EQ(onceGif.LoadFile(dir / "once"), kKitOk);
-            EXPECT_GT(Psnr(savedGif, once), Psnr(onceGif, once) - 1.0);
+            EXPECT_GT(lumeshot::test::Psnr(savedGif, once), lumeshot::test::Psnr(onceGif, once) - 1.0);
         }
     }
 }

@@ -69,7 +69,7 @@ TEST(ShrinkOnLoad, OpensUprightNoSmallerThanTheLargestResult) {
         {"plain.jpg", 1, OutputMode::Pj1, 1500, 1125},
         {"turned.jpg", 6, OutputMode::Pj1, 1500, 1125},
         {"plain.webp", 1, OutputMode::Pj1, 1500, 1125},
-        // ... and so does the box shrink a PNG or TIFF streams through.
+        // ... and so does the reduce a PNG or TIFF streams through.
         {"mirrored.tif", 5, OutputMode::Pj1, 1500, 1125},
         {"plain.png", 1, OutputMode::Pj1, 1500, 1125},
         {"for-jpeg.jpg", 1, OutputMode::Jpeg, 6000, 4500},  // within 10000 x 10000 and 44 megapixels: whole
@@ -77,7 +77,36 @@ TEST(ShrinkOnLoad, OpensUprightNoSmallerThanTheLargestResult) {
     for (const auto& c : cases) ExpectOpenedUpright(dir, c);
 }
 
-TEST(ShrinkOnLoad, LaysA16BitGreyPngOverBlackBeforeItsBoxShrink) {
+// A PNG streams through a Lanczos reduce: a trial resized from it is close to
+// libvips' own resize of the whole picture, which a box shrink first would
+// shift and soften.
+TEST(ShrinkOnLoad, APngResizedFromWhatItOpensIsCloseToTheWholePictureResized) {
+    const TempDir dir;
+    // Detail at every scale, as in a photo: blurred noise, 4400 x 3300, opened at a third.
+    const auto noise = [](int seed) {
+        return vips::VImage::gaussnoise(4400, 3300, vips::VImage::option()->set("sigma", 60.0)->set("seed", seed))
+            .gaussblur(1.5);
+    };
+    const vips::VImage pattern = noise(1)
+                                     .bandjoin({noise(2), noise(3)})
+                                     .cast(VIPS_FORMAT_UCHAR)
+                                     .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    const auto file = dir / "stripes.png";
+    pattern.pngsave(file.c_str(), vips::VImage::option()->set("compression", 1));
+    const auto resizedFile = dir / "resized.png";
+    pattern
+        .resize(601.0 / 4400, vips::VImage::option()->set("vscale", 451.0 / 3300)->set("kernel", VIPS_KERNEL_LANCZOS3))
+        .pngsave(resizedFile.c_str());
+
+    Picture opened, resized;
+    ASSERT_EQ(OpenForProjector(file, OutputMode::Pj1, opened), kKitOk);
+    ASSERT_LT(opened.PictureWidth(), 1500);  // shrunk as it was read
+    ASSERT_EQ(opened.ResizePicture(601, 451), kKitOk);
+    ASSERT_EQ(resized.LoadFile(resizedFile), kKitOk);
+    EXPECT_GT(lumeshot::test::Psnr(opened, resized), 49.0);  // 50.0; a box shrink gives 48.3
+}
+
+TEST(ShrinkOnLoad, LaysA16BitGreyPngOverBlackBeforeItsShrink) {
     // Left half transparent (its grey would show if alpha were dropped),
     // right half opaque mid grey.
     const vips::VImage grey = vips::VImage::black(3000, 2250).cast(VIPS_FORMAT_USHORT).new_from_image({60000.0, 0.0});

@@ -1,9 +1,15 @@
 #include "TestPictures.h"
 
+#include <gtest/gtest.h>
+
 #include <QImageReader>
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <random>
 #include <sstream>
+
+#include "lumeimaging/KitError.h"
 
 namespace lumeshot::test {
 
@@ -39,6 +45,20 @@ int GifPaletteEntries(const std::string& gif) {
     if (gif.size() < 13 || gif.compare(0, 3, "GIF") != 0) return 0;
     const auto packed = static_cast<unsigned char>(gif[10]);
     return (packed & 0x80) ? 1 << ((packed & 7) + 1) : 0;
+}
+
+double Psnr(const lumeimaging::Picture& picture, const lumeimaging::Picture& reference) {
+    lumeimaging::RgbaPixels shown, wanted;
+    const int width = int(reference.PictureWidth()), height = int(reference.PictureHeight());
+    EXPECT_EQ(picture.ReadPixels(shown, width, height), lumeimaging::kKitOk);
+    EXPECT_EQ(reference.ReadPixels(wanted, width, height), lumeimaging::kKitOk);
+    EXPECT_EQ(shown.bytes.size(), wanted.bytes.size());
+    double squares = 0;
+    for (std::size_t i = 0; i < std::min(shown.bytes.size(), wanted.bytes.size()); ++i) {
+        const double difference = double(shown.bytes[i]) - wanted.bytes[i];
+        squares += difference * difference;
+    }
+    return 10 * std::log10(255.0 * 255.0 * double(shown.bytes.size()) / std::max(squares, 1.0));
 }
 
 }  // namespace lumeshot::test

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "lumeimaging/Picture.h"
+
 namespace lumeshot::test {
 
 // A P6 picture of random pixels from a 256-colour palette: its files barely
@@ -20,5 +22,8 @@ QImage ReadWithQt(const std::filesystem::path& file);
 
 // The size of a GIF's global colour table, 0 when it has none.
 int GifPaletteEntries(const std::string& gif);
+
+// Peak signal-to-noise ratio of a picture against a reference of its size, in dB.
+double Psnr(const lumeimaging::Picture& picture, const lumeimaging::Picture& reference);
 
 }  // namespace lumeshot::test

@@ -27,12 +27,12 @@ class SharedPalette;
 
 // How far LoadFile shrinks a picture as it decodes it: a decoder that scales
 // while it decodes (JPEG's DCT scaling by 2, 4 or 8, WebP, a HEIF's stored
-// thumbnail) by up to `decoder` on each side, then a box shrink on the
-// stream up to `box` in all; the result is never smaller than 1/decoder nor
-// 1/box of the sides (and at least a pixel each).
+// thumbnail) by up to `decoder` on each side, then a Lanczos reduce on the
+// stream up to `stream` in all; the result is never smaller than 1/decoder
+// nor 1/stream of the sides (and at least a pixel each).
 struct LoadShrink {
     int decoder = 1;
-    int box = 1;
+    int stream = 1;
 };
 
 // Straight (not premultiplied) RGBA pixels, row after row, for drawing onto a picture.
