@@ -188,13 +188,15 @@ int Picture::LoadFile(const std::filesystem::path& file, LoadShrink shrink) {
     const unsigned tileErrors = TileErrorCount();
     const auto decode = [&] {
         // Laid over black first, so a shrink never mixes in the colour of
-        // transparent pixels. Lanczos, as the later resize is: a box shrink
-        // before it would shift and soften the picture a little.
+        // transparent pixels. libvips' own resize, which the later one is too:
+        // a box shrink by the whole factor would shift and soften the
+        // picture a little against it.
         const VImage pixels = ToSrgb(image);
-        return shrinkLeft > 1
-                   ? pixels.reduce(std::min(shrinkLeft, pixels.width()), std::min(shrinkLeft, pixels.height()),
-                                   VImage::option()->set("kernel", VIPS_KERNEL_LANCZOS3))
-                   : pixels;
+        if (shrinkLeft < 2) return pixels;
+        return pixels.resize(1.0 / std::min(shrinkLeft, pixels.width()),
+                             VImage::option()
+                                 ->set("vscale", 1.0 / std::min(shrinkLeft, pixels.height()))
+                                 ->set("kernel", VIPS_KERNEL_LANCZOS3));
     };
     const bool small =
         std::int64_t(image.width()) * image.height() <= kPixelsDecodedOnThisThread * shrinkLeft * shrinkLeft;

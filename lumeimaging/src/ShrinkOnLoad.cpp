@@ -33,8 +33,8 @@ LoadShrink Pj1Shrink(int width, int height, int format) {
     // A HEIF without a small enough stored copy is decoded whole regardless,
     // so its shrink on the stream keeps twice that for the trials' resize.
     if (DecoderScales(format)) return {once, twice};
-    // Any other picture (a PNG, a TIFF) streams through a Lanczos reduce to
-    // the largest picture allowed: kept at twice that, a 16-megapixel PNG
+    // Any other picture (a PNG, a TIFF) streams through libvips' resize to the
+    // largest picture allowed: kept at twice that, a 16-megapixel PNG
     // would stay whole in memory for every trial, while libvips' single pass
     // never holds it.
     return {1, once};

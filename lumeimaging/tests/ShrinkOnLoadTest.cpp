@@ -77,33 +77,33 @@ TEST(ShrinkOnLoad, OpensUprightNoSmallerThanTheLargestResult) {
     for (const auto& c : cases) ExpectOpenedUpright(dir, c);
 }
 
-// A PNG streams through a Lanczos reduce: a trial resized from it is close to
+// A PNG streams through libvips' resize: a trial resized from it is close to
 // libvips' own resize of the whole picture, which a box shrink first would
 // shift and soften.
 TEST(ShrinkOnLoad, APngResizedFromWhatItOpensIsCloseToTheWholePictureResized) {
     const TempDir dir;
-    // Detail at every scale, as in a photo: blurred noise, 4400 x 3300, opened at a third.
+    // Detail at every scale, as in a photo: blurred noise. A strip of
+    // 2900 x 220, so that it opens at half its sides in little time.
     const auto noise = [](int seed) {
-        return vips::VImage::gaussnoise(4400, 3300, vips::VImage::option()->set("sigma", 60.0)->set("seed", seed))
-            .gaussblur(1.5);
+        return vips::VImage::gaussnoise(2900, 220, vips::VImage::option()->set("sigma", 60.0)->set("seed", seed));
     };
     const vips::VImage pattern = noise(1)
                                      .bandjoin({noise(2), noise(3)})
+                                     .gaussblur(1.5)
                                      .cast(VIPS_FORMAT_UCHAR)
                                      .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
-    const auto file = dir / "stripes.png";
+    const auto file = dir / "photo.png";
     pattern.pngsave(file.c_str(), vips::VImage::option()->set("compression", 1));
     const auto resizedFile = dir / "resized.png";
-    pattern
-        .resize(601.0 / 4400, vips::VImage::option()->set("vscale", 451.0 / 3300)->set("kernel", VIPS_KERNEL_LANCZOS3))
+    pattern.resize(450.0 / 2900, vips::VImage::option()->set("vscale", 34.0 / 220)->set("kernel", VIPS_KERNEL_LANCZOS3))
         .pngsave(resizedFile.c_str());
 
     Picture opened, resized;
     ASSERT_EQ(OpenForProjector(file, OutputMode::Pj1, opened), kKitOk);
-    ASSERT_LT(opened.PictureWidth(), 1500);  // shrunk as it was read
-    ASSERT_EQ(opened.ResizePicture(601, 451), kKitOk);
+    ASSERT_EQ(opened.PictureWidth(), 1450);  // shrunk as it was read
+    ASSERT_EQ(opened.ResizePicture(450, 34), kKitOk);
     ASSERT_EQ(resized.LoadFile(resizedFile), kKitOk);
-    EXPECT_GT(lumeshot::test::Psnr(opened, resized), 49.0);  // 50.0; a box shrink gives 48.3
+    EXPECT_GT(lumeshot::test::Psnr(opened, resized), 49.0);  // 50.0; a box shrink by 2 gives 47.8
 }
 
 TEST(ShrinkOnLoad, LaysA16BitGreyPngOverBlackBeforeItsShrink) {

@@ -27,8 +27,8 @@ class SharedPalette;
 
 // How far LoadFile shrinks a picture as it decodes it: a decoder that scales
 // while it decodes (JPEG's DCT scaling by 2, 4 or 8, WebP, a HEIF's stored
-// thumbnail) by up to `decoder` on each side, then a Lanczos reduce on the
-// stream up to `stream` in all; the result is never smaller than 1/decoder
+// thumbnail) by up to `decoder` on each side, then libvips' Lanczos resize on
+// the stream up to `stream` in all; the result is never smaller than 1/decoder
 // nor 1/stream of the sides (and at least a pixel each).
 struct LoadShrink {
     int decoder = 1;

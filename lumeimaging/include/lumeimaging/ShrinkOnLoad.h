@@ -13,7 +13,7 @@ namespace lumeimaging {
 // that scales while it decodes goes down to the largest picture the kind
 // allows (a 20-megapixel photo is decoded at a sixteenth of its pixels,
 // straight from its DCT coefficients), and a PNG or TIFF streams through a
-// Lanczos reduce to that size and never lies in memory whole; for a JPEG, to no
+// Lanczos resize to that size and never lies in memory whole; for a JPEG, to no
 // less than the most pixels a sendable JPEG can hold. Returns a kit
 // code; picture is left as it was when the file cannot be read.
 int OpenForProjector(const std::filesystem::path& file, OutputMode mode, Picture& picture);
