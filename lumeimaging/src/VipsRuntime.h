@@ -19,7 +19,7 @@ vips::VImage OpenLazily(const std::filesystem::path& file);
 
 // Opens a picture file lazily as OpenLazily does, scaled by its decoder as
 // far as shrink.decoder allows (see LoadShrink), and gives the factor left
-// for a reduce on the stream. Throws vips::VError.
+// for a resize on the stream. Throws vips::VError.
 vips::VImage OpenScaled(const std::filesystem::path& file, LoadShrink shrink, int& shrinkLeft);
 
 // How many times libvips' workers failed on a part of a picture, or a
