@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "UsableCpus.h"
 #include "lumeimaging/KitError.h"
 #include "lumeimaging/VipsModules.h"
 
@@ -24,6 +25,7 @@ std::atomic<unsigned> tileErrors{0};
 // libvips looks for its modules under the folder VIPSHOME names; this one
 // never holds any.
 constexpr const char* kHomeWithoutModules = "/nonexistent";
+constexpr int kMostVipsThreads = 4;
 
 // libvips loads every module of its module folder as it starts, and their
 // libraries take about as long to map as libvips' own: pointed elsewhere, it
@@ -69,6 +71,11 @@ void StartVips() {
         // Pictures are kept in memory by the kit itself; the operation cache
         // would only hold on to full-size intermediate images.
         vips_cache_set_max(0);
+        // A pipeline is fed by one decoder (PNG and JPEG decode in order):
+        // beyond four threads they mostly wait, each holding its buffers. A
+        // 24-megapixel PNG's PJ1 took 1.01 s and 142 MB on eight, 0.84 s and
+        // 65 MB on four. VIPS_CONCURRENCY, when set, still decides.
+        if (g_getenv("VIPS_CONCURRENCY") == nullptr) vips_concurrency_set(std::min(kMostVipsThreads, UsableCpus()));
         // A damaged file already comes back as a kit code, which the caller
         // reports; libvips' own warnings about it would only repeat it on stderr.
         g_log_set_handler(
