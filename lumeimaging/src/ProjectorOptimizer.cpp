@@ -16,9 +16,14 @@ namespace lumeimaging {
 
 namespace {
 
-// A PJ1's length follows about this power of its side: a smaller picture
-// holds more detail in each pixel (1.73 to 2.02 on the corpus, mostly 1.9).
-constexpr double kPj1LengthPower = 1.9;
+// A PJ1's length follows about this power of its side, from its draft at the
+// largest size to the result: a smaller picture holds more detail in each
+// pixel (1.73 to 2.08 on the corpus, 1.87 to 2.0 for photos).
+constexpr double kPj1LengthPower = 1.95;
+// A PJ1 within 2 % of the limit is close enough: its sides are within 1 % of
+// the largest that fits, and a PJ1's trials come in rounds, which would
+// otherwise often take one more.
+constexpr double kPj1NearLimit = 0.02;
 
 // A photo's PJ1 ends at a third to a half of the largest size allowed. A
 // palette chosen from the picture at that size suits the trials better than
@@ -96,7 +101,9 @@ OptimizeResult ProjectorOptimizer::OptimizeForProjector(Picture& picture, Output
     }
 
     const bool landscape = width >= height;
-    SizeSearch search(m_sizeLimit, SmallestSide(width, height, limits), m_jpeg ? 2.0 : kPj1LengthPower);
+    SizeSearch search =
+        m_jpeg ? SizeSearch(m_sizeLimit, SmallestSide(width, height, limits))
+               : SizeSearch(m_sizeLimit, SmallestSide(width, height, limits), kPj1LengthPower, kPj1NearLimit);
     search.Record(landscape ? first.width : first.height, m_length);
     Picture best = m_length <= m_sizeLimit ? trial : Picture();
     std::string bestBytes = m_trialBytes;

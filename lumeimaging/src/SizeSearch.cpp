@@ -5,8 +5,11 @@
 
 namespace lumeimaging {
 
-SizeSearch::SizeSearch(std::int64_t limit, int smallest, double firstPower)
-    : m_limit(limit), m_smallest(std::max(1, smallest)), m_firstPower(firstPower) {}
+SizeSearch::SizeSearch(std::int64_t limit, int smallest, double firstPower, double nearLimit)
+    : m_limit(limit),
+      m_smallest(std::max(1, smallest)),
+      m_firstPower(firstPower),
+      m_nearLimit(limit - std::int64_t(double(limit) * nearLimit)) {}
 
 void SizeSearch::Record(const std::map<int, std::int64_t>& round) {
     m_trials.insert(round.begin(), round.end());
@@ -29,7 +32,7 @@ void SizeSearch::Record(const std::map<int, std::int64_t>& round) {
 int SizeSearch::Next() const {
     if (m_long == 0) return 0;  // nothing tried, or the largest size allowed fits
     if (m_fit > 0) {
-        if (m_long - m_fit <= 1 || m_trials.at(m_fit) >= m_limit - m_limit / 100) return 0;
+        if (m_long - m_fit <= 1 || m_trials.at(m_fit) >= m_nearLimit) return 0;
         if (m_bisect) return (m_fit + m_long) / 2;
         // Where the estimate falls on the bound that fits, the pixel above
         // it is the one that settles the search.

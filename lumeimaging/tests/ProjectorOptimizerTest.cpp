@@ -241,11 +241,11 @@ TEST(ProjectorOptimizer, RealShrinkEndsOnTheLargestSizeThatFitsInAFewSteps) {
         EXPECT_GE(result.steps, 1);
         EXPECT_LE(result.steps, 8);
         EXPECT_EQ(result.bytes, std::int64_t(std::filesystem::file_size(optimizer.TrialFile(mode))));
-        // Within 1 % of the limit, or one pixel wider was tried and did not fit.
+        // Within 1 % of the limit (a PJ1: 2 %), or one pixel wider was tried and did not fit.
         const int width = int(work.PictureWidth());
         EXPECT_LT(width, 900);
         const std::int64_t limit = LimitsOf(KindOfMode(mode)).sizeLimit;
-        if (result.bytes < limit * 99 / 100) {
+        if (result.bytes < limit * (mode == OutputMode::Pj1 ? 98 : 99) / 100) {
             const auto wider = std::find_if(recorder.steps.begin(), recorder.steps.end(),
                                             [&](const OptimizeStep& step) { return step.width == width + 1; });
             ASSERT_NE(wider, recorder.steps.end());

@@ -21,6 +21,7 @@ TEST(SizeSearch, NextSideAfterTheTrialsSoFar) {
         std::vector<std::pair<int, double>> trials;  // side, length in limits
         int smallest;
         int next;
+        double nearLimit = 0.01;
     } cases[] = {
         {"the largest size allowed fits", {{1000, 0.5}}, 4, 0},
         {"square root of how far, plus a pixel", {{1000, 4.0}}, 4, 501},
@@ -31,6 +32,8 @@ TEST(SizeSearch, NextSideAfterTheTrialsSoFar) {
         {"between the bounds by a power of the side", {{600, 1.2}, {500, 0.9}}, 4, 534},
         {"exactly the limit fits", {{600, 2.0}, {500, 1.0}}, 4, 0},
         {"within 1 % of the limit is close enough", {{600, 2.0}, {500, 0.991}}, 4, 0},
+        {"or within what the caller allows", {{600, 2.0}, {500, 0.981}}, 4, 0, 0.02},
+        {"but no further", {{600, 2.0}, {500, 0.979}}, 4, 502, 0.02},
         {"an estimate on the bound that fits tries the pixel above", {{510, 100.0}, {500, 0.98}}, 4, 501},
         {"a gap not halved in two steps bisects", {{600, 1.2}, {500, 0.9}, {534, 0.98}, {540, 0.985}}, 4, 570},
         {"a gap halved interpolates again", {{600, 1.2}, {500, 0.9}, {534, 0.98}, {567, 1.1}}, 4, 539},
@@ -38,7 +41,7 @@ TEST(SizeSearch, NextSideAfterTheTrialsSoFar) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SizeSearch search(kLimit, c.smallest);
+        SizeSearch search(kLimit, c.smallest, 2.0, c.nearLimit);
         for (const auto& [side, share] : c.trials) search.Record(side, std::int64_t(share * kLimit));
         EXPECT_EQ(search.Next(), c.next);
     }

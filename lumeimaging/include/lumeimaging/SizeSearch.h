@@ -13,7 +13,8 @@ namespace lumeimaging {
 // the search keeps the largest side known to fit and the smallest known too
 // long above it, and ends when they are one pixel apart, or when the side
 // that fits is within 1 % of the limit (a pixel more adds about that much,
-// and lengths jitter by as much from one pixel to the next).
+// and lengths jitter by as much from one pixel to the next), or within what
+// the caller allows.
 //
 // Until a trial fits, the first step takes the side times the square root
 // (or the root that the caller knows better) of how far its length was from
@@ -28,8 +29,9 @@ class SizeSearch {
 public:
     // limit: the largest length that fits; smallest: the shortest longer
     // side a sendable picture may have; firstPower: the power of the side
-    // that the first step takes the length to follow.
-    SizeSearch(std::int64_t limit, int smallest, double firstPower = 2.0);
+    // that the first step takes the length to follow; nearLimit: the share
+    // of the limit within which a length that fits ends the search.
+    SizeSearch(std::int64_t limit, int smallest, double firstPower = 2.0, double nearLimit = 0.01);
 
     void Record(int side, std::int64_t bytes) { Record({{side, bytes}}); }
     // The lengths of a round of sides tried at once, as one step.
@@ -38,7 +40,7 @@ public:
     int Next() const;
     // Up to count sides to try at once, smallest first; none when the search
     // is over. Beside Next()'s, sides spread evenly above and below it by
-    // 1.5 % of it (a photo's length changes by about 3 % over that), or by a
+    // 1 % of it (a photo's length changes by about 2 % over that), or by a
     // quarter of the gap between the bounds when that is less, within the
     // bounds: when Next()'s is a little off, one of them still comes close
     // to the limit.
@@ -53,6 +55,7 @@ private:
     std::int64_t m_limit;
     int m_smallest;
     double m_firstPower;
+    std::int64_t m_nearLimit;              // lengths that fit from here on end the search
     std::map<int, std::int64_t> m_trials;  // longer side -> length
     int m_fit = 0;                         // largest side that fits
     int m_long = 0;                        // smallest side above m_fit that is too long; 0 when none
