@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <fstream>
 #include <map>
 #include <thread>
@@ -207,16 +208,24 @@ int ProjectorOptimizer::Encode(const Picture& work, SharedPalette* palette, std:
 std::vector<ProjectorOptimizer::EncodedTrial> ProjectorOptimizer::EncodeAtOnce(
     const Picture& source, const std::vector<PictureSize>& sizes) const {
     std::vector<EncodedTrial> encoded(sizes.size());
+    std::vector<std::exception_ptr> failures(sizes.size());
     const auto encode = [&](std::size_t i) {
-        EncodedTrial& trial = encoded[i];
-        trial.picture = source;
-        trial.error = trial.picture.ResizePicture(float(sizes[i].width), float(sizes[i].height));
-        if (trial.error == kKitOk) trial.error = Encode(trial.picture, m_palette.get(), trial.bytes);
+        try {
+            EncodedTrial& trial = encoded[i];
+            trial.picture = source;
+            trial.error = trial.picture.ResizePicture(float(sizes[i].width), float(sizes[i].height));
+            if (trial.error == kKitOk) trial.error = Encode(trial.picture, m_palette.get(), trial.bytes);
+        } catch (...) {
+            failures[i] = std::current_exception();  // thrown again on the caller's thread, as one trial would
+        }
     };
     {
         std::vector<std::jthread> helpers;  // joined at the end of this block
         for (std::size_t i = 1; i < sizes.size(); ++i) helpers.emplace_back(encode, i);
         if (!sizes.empty()) encode(0);
+    }
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) std::rethrow_exception(failure);
     }
     return encoded;
 }
@@ -224,11 +233,19 @@ std::vector<ProjectorOptimizer::EncodedTrial> ProjectorOptimizer::EncodeAtOnce(
 int ProjectorOptimizer::SaveLargestTrial(Picture& work, int step) {
     std::string draft;
     int drafted = kKitOk, chosen = kKitOk;
+    std::exception_ptr failure;
     {
         // The draft leaves most cores idle, and the later trials' palette needs only one.
-        const std::jthread chooser([&] { chosen = ChooseTrialPalette(work); });
+        const std::jthread chooser([&] {
+            try {
+                chosen = ChooseTrialPalette(work);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
         drafted = work.EncodeDraftGif(kPj1Save.bits, draft);
     }
+    if (failure) std::rethrow_exception(failure);
     if (chosen != kKitOk) return Measure(work, step, chosen);
     if (drafted == kKitOk && double(draft.size()) > kDraftMargin * m_sizeLimit && WriteTrialFile(draft)) {
         m_trialBytes.clear();  // a draft is never the result

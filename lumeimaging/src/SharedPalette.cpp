@@ -1,5 +1,7 @@
 #include "lumeimaging/SharedPalette.h"
 
+#include <omp.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -38,6 +40,9 @@ bool SharedPalette::Dither(const std::uint8_t* rgb, int width, int height, Index
     // all kept as they are (in a millisecond).
     const LiqPointer<liq_attr> attr = LiqAttributes(m_bits, kLiqCarefulSpeed);
     if (!attr || m_colours == 0 || liq_set_max_colors(attr.get(), m_colours) != LIQ_OK) return false;
+    // Pictures are dithered on threads of their own; OpenMP teams of their
+    // own would only spin on the cores the others dither on.
+    omp_set_num_threads(1);
     const std::unique_ptr<liq_histogram, LiqDeleter> histogram(liq_histogram_create(attr.get()));
     if (!histogram) return false;
     std::vector<liq_histogram_entry> colours;
