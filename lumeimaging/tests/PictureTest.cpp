@@ -37,6 +37,24 @@ Picture Noise(const TempDir& dir, int width, int height) {
     return picture;
 }
 
+// Mean difference per colour value between a GIF, as Qt decodes it, and the
+// picture it was written from.
+double MeanGifError(const TempDir& dir, const std::string& name, const std::string& gif, const Picture& picture) {
+    const int width = int(picture.PictureWidth()), height = int(picture.PictureHeight());
+    RgbaPixels expected;
+    EXPECT_EQ(picture.ReadPixels(expected, width, height), kKitOk);
+    dir.Write(name, gif);
+    const QImage decoded = lumeshot::test::ReadWithQt(dir / name).convertToFormat(QImage::Format_RGBA8888);
+    EXPECT_EQ(decoded.size(), QSize(width, height));
+    if (decoded.size() != QSize(width, height)) return 255.0;
+    double sum = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int i = 0; i < width * 4; ++i)
+            sum += std::abs(decoded.constScanLine(y)[i] - expected.bytes[std::size_t(y) * width * 4 + i]);
+    }
+    return sum / (double(width) * height * 3);
+}
+
 TEST(Picture, CopiesAreIndependent) {
     Picture original = Flat(40, 30, {255, 0, 0});
     Picture copy = original;
@@ -170,22 +188,8 @@ TEST(Picture, DraftGifsAreStandardGifsOfThePictureBesideTheFullOne) {
     EXPECT_NE(draft, full);
     EXPECT_EQ(lumeshot::test::GifPaletteEntries(draft), 256);
 
-    RgbaPixels expected;
-    ASSERT_EQ(picture.ReadPixels(expected, 250, 170), kKitOk);
-    const auto meanError = [&](const std::string& name, const std::string& gif) {
-        dir.Write(name, gif);
-        const QImage decoded = lumeshot::test::ReadWithQt(dir / name).convertToFormat(QImage::Format_RGBA8888);
-        EXPECT_EQ(decoded.size(), QSize(250, 170));
-        if (decoded.size() != QSize(250, 170)) return 255.0;
-        double sum = 0;
-        for (int y = 0; y < 170; ++y) {
-            for (int i = 0; i < 250 * 4; ++i)
-                sum += std::abs(decoded.constScanLine(y)[i] - expected.bytes[y * 250 * 4 + i]);
-        }
-        return sum / (250 * 170 * 3);
-    };
-    const double fullError = meanError("full.gif", full);
-    EXPECT_LT(meanError("draft.gif", draft), fullError * 1.5);
+    const double fullError = MeanGifError(dir, "full.gif", full, picture);
+    EXPECT_LT(MeanGifError(dir, "draft.gif", draft, picture), fullError * 1.5);
 
     std::string none;
     EXPECT_EQ(Picture().EncodeDraftGif(8, none), kKitNoPicture);
@@ -214,23 +218,10 @@ TEST(Picture, GifsOfASharedPaletteAreTheSameOnAnyThread) {
     }
     EXPECT_EQ(together, alone);
 
-    RgbaPixels expected;
-    ASSERT_EQ(pictures[0].ReadPixels(expected, 240, 160), kKitOk);
     std::string careful;
     ASSERT_EQ(pictures[0].EncodeGif(8, careful), kKitOk);
-    const auto meanError = [&](const std::string& name, const std::string& gif) {
-        dir.Write(name, gif);
-        const QImage decoded = lumeshot::test::ReadWithQt(dir / name).convertToFormat(QImage::Format_RGBA8888);
-        EXPECT_EQ(decoded.size(), QSize(240, 160));
-        if (decoded.size() != QSize(240, 160)) return 255.0;
-        double sum = 0;
-        for (int y = 0; y < 160; ++y) {
-            for (int i = 0; i < 240 * 4; ++i)
-                sum += std::abs(decoded.constScanLine(y)[i] - expected.bytes[y * 240 * 4 + i]);
-        }
-        return sum / (240 * 160 * 3);
-    };
-    EXPECT_LT(meanError("shared.gif", alone[0]), meanError("careful.gif", careful) * 1.1);
+    EXPECT_LT(MeanGifError(dir, "shared.gif", alone[0], pictures[0]),
+              MeanGifError(dir, "careful.gif", careful, pictures[0]) * 1.1);
 }
 
 // The open dialog offers many formats; whatever libvips (or its ImageMagick
