@@ -57,18 +57,21 @@ std::filesystem::path ProjectorOptimizer::TrialFile(OutputMode mode) const {
     return m_folder / (mode == OutputMode::Jpeg ? "tmp.jpg" : "tmp.pj1");
 }
 
-OptimizeResult ProjectorOptimizer::OptimizeForProjector(Picture& picture, OutputMode mode) {
+OptimizeResult ProjectorOptimizer::OptimizeForProjector(Picture& picture, OutputMode mode, FinerDecode finer) {
     OptimizeResult result;
     m_jpeg = mode == OutputMode::Jpeg;
     m_trial = TrialFile(mode);
     const TargetLimits& limits = LimitsOf(KindOfMode(mode));
     m_sizeLimit = limits.sizeLimit;
     m_palette = std::make_unique<SharedPalette>();
+    m_finer = std::move(finer);
 
     // Every trial resizes the picture as it came: a trial's decoded pixels
     // (for a GIF, dithered ones) would be quantised a second time.
-    const Picture source = picture;
-    const int width = int(source.PictureWidth()), height = int(source.PictureHeight());
+    Picture source = picture;
+    const PictureSize whole =
+        m_finer.decode ? m_finer.size : PictureSize{int(source.PictureWidth()), int(source.PictureHeight())};
+    const int width = whole.width, height = whole.height;
     // A picture not sendable at any size gets the single trial at its own size.
     PictureSize first = FittedSize(width, height, limits);
     const bool possible = IsLargeEnough(first, limits);
@@ -82,7 +85,7 @@ OptimizeResult ProjectorOptimizer::OptimizeForProjector(Picture& picture, Output
     int step = ownSize ? 0 : 1;
     if (!ownSize && (result.error = trial.ResizePicture(float(first.width), float(first.height)))) return result;
     const int firstSaved =
-        ownSize || m_jpeg ? SaveTrial(trial, step, ownSize && !m_jpeg) : SaveLargestTrial(trial, step);
+        ownSize || m_jpeg ? SaveTrial(trial, step, ownSize && !m_jpeg) : SaveLargestTrial(trial, step, source);
     if ((result.error = firstSaved)) return result;
     if (!possible) {
         if (!m_jpeg) picture = trial;
@@ -118,6 +121,7 @@ OptimizeResult ProjectorOptimizer::OptimizeForProjector(Picture& picture, Output
          !sides.empty() && result.error == kKitOk; sides = search.NextRound(std::min(perRound, kMaxSteps - step))) {
         std::vector<PictureSize> sizes;
         for (const int side : sides) sizes.push_back(SizeOfSide(width, height, side));
+        if ((result.error = Refine(source, sizes.back()))) break;  // the largest of the round
         std::vector<EncodedTrial> encoded = EncodeAtOnce(source, sizes);
         // Largest first, so that the trial file and picture left last are the smallest.
         std::map<int, std::int64_t> lengths;
@@ -230,7 +234,7 @@ std::vector<ProjectorOptimizer::EncodedTrial> ProjectorOptimizer::EncodeAtOnce(
     return encoded;
 }
 
-int ProjectorOptimizer::SaveLargestTrial(Picture& work, int step) {
+int ProjectorOptimizer::SaveLargestTrial(Picture& work, int step, Picture& source) {
     std::string draft;
     int drafted = kKitOk, chosen = kKitOk;
     std::exception_ptr failure;
@@ -251,7 +255,29 @@ int ProjectorOptimizer::SaveLargestTrial(Picture& work, int step) {
         m_trialBytes.clear();  // a draft is never the result
         return Measure(work, step, kKitOk);
     }
+    // The picture may be the result: one enlarged from a coarse decode is
+    // resized again from enough pixels.
+    const PictureSize size{int(work.PictureWidth()), int(work.PictureHeight())};
+    if (source.PictureWidth() < work.PictureWidth() || source.PictureHeight() < work.PictureHeight()) {
+        int error = Refine(source, size);
+        Picture sized = source;
+        if (error == kKitOk) error = sized.ResizePicture(float(size.width), float(size.height));
+        if (error != kKitOk) return Measure(work, step, error);
+        work = std::move(sized);
+    }
     return SaveTrial(work, step);
+}
+
+int ProjectorOptimizer::Refine(Picture& source, PictureSize size) {
+    if (!m_finer.decode ||
+        (source.PictureWidth() >= float(size.width) && source.PictureHeight() >= float(size.height))) {
+        return kKitOk;
+    }
+    Picture finer;
+    if (const int error = m_finer.decode(finer)) return error;
+    source = std::move(finer);
+    m_finer = {};
+    return kKitOk;
 }
 
 int ProjectorOptimizer::ChooseTrialPalette(const Picture& largest) {

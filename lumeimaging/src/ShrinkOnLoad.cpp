@@ -21,23 +21,31 @@ bool DecoderScales(int format) {
     return format == kFormatJpeg || format == kFormatWebp || format == kFormatHeif;
 }
 
-LoadShrink Pj1Shrink(int width, int height, int format) {
+// A photo's PJ1 ends at a third to 45 % of the largest size allowed, so a
+// JPEG may decode down to 90 % of it: twice what a photo ends at, which is
+// what libvips' thumbnail leaves for its resize after the DCT scaling.
+constexpr double kCoarsestJpegPart = 0.9;
+
+// reach is the part of the largest picture allowed that the decoder may go down to.
+LoadShrink Pj1Shrink(int width, int height, int format, double reach = 1.0) {
     const PictureSize largest = FittedSize(width, height, kPj1Limits);
     // A picture not sendable at any size is opened whole, as Optimize leaves it.
     if (!IsLargeEnough(largest, kPj1Limits)) return {};
-    const int once = std::max(1, std::min(width / largest.width, height / largest.height));
     const int twice = std::max(1, std::min(width / (2 * largest.width), height / (2 * largest.height)));
+    if (!DecoderScales(format)) {
+        // Any other picture (a PNG, a TIFF) streams through libvips' resize to the
+        // largest picture allowed: kept at twice that, a 16-megapixel PNG
+        // would stay whole in memory for every trial, while libvips' single pass
+        // never holds it.
+        return {1, std::max(1, std::min(width / largest.width, height / largest.height))};
+    }
     // A decoder that scales while it decodes goes down to the largest
     // picture allowed, as libvips' thumbnail does: its scaling filters the
     // pixels as well as Lanczos would, and a PJ1 ends well below that size.
     // A HEIF without a small enough stored copy is decoded whole regardless,
     // so its shrink on the stream keeps twice that for the trials' resize.
-    if (DecoderScales(format)) return {once, twice};
-    // Any other picture (a PNG, a TIFF) streams through libvips' resize to the
-    // largest picture allowed: kept at twice that, a 16-megapixel PNG
-    // would stay whole in memory for every trial, while libvips' single pass
-    // never holds it.
-    return {1, once};
+    const int decoder = std::max(1, int(std::min(width / (reach * largest.width), height / (reach * largest.height))));
+    return {decoder, twice};
 }
 
 LoadShrink JpegShrink(int width, int height) {
@@ -68,16 +76,29 @@ int OpenShrunk(const std::filesystem::path& file, const std::function<LoadShrink
 
 }  // namespace
 
-int OpenForProjector(const std::filesystem::path& file, OutputMode mode, Picture& picture) {
+int OpenForProjector(const std::filesystem::path& file, OutputMode mode, Picture& picture, FinerDecode* finer) {
+    const bool pj1 = KindOfMode(mode) == TargetKind::Pj1;
     FileInfo info;
-    return OpenShrunk(
+    const int code = OpenShrunk(
         file,
-        [mode](const FileInfo& facts) {
+        [&](const FileInfo& facts) {
             const PictureSize size = UprightSize(facts);
-            return KindOfMode(mode) == TargetKind::Pj1 ? Pj1Shrink(size.width, size.height, facts.format)
-                                                       : JpegShrink(size.width, size.height);
+            if (!pj1) return JpegShrink(size.width, size.height);
+            const bool coarse = finer != nullptr && facts.format == kFormatJpeg;
+            return Pj1Shrink(size.width, size.height, facts.format, coarse ? kCoarsestJpegPart : 1.0);
         },
         picture, info);
+    if (code != kKitOk || finer == nullptr) return code;
+    *finer = {};
+    const PictureSize size = UprightSize(info);
+    const PictureSize largest = FittedSize(size.width, size.height, kPj1Limits);
+    const bool wholeEnough =
+        picture.PictureWidth() >= float(largest.width) && picture.PictureHeight() >= float(largest.height);
+    if (pj1 && !wholeEnough) {
+        finer->size = size;
+        finer->decode = [file, mode](Picture& whole) { return OpenForProjector(file, mode, whole); };
+    }
+    return kKitOk;
 }
 
 LoadShrink ScreenShrink(const FileInfo& info, int maxWidth, int maxHeight) {

@@ -305,7 +305,8 @@ TEST(ProjectorOptimizer, TheResultIsThePictureAsItCameResizedAndWrittenOnce) {
 
 // The largest trial of a large picture is drafted first; a draft that comes
 // near the limit is quantised in full there, so a picture that fits at that
-// size ends with its full GIF, after one trial.
+// size ends with its full GIF, after one trial. A picture opened coarser
+// than that size is decoded again for it.
 TEST(ProjectorOptimizer, LargePictureThatFitsAtTheLargestSizeKeepsItsFullGif) {
     const TempDir dir;
     Picture picture = Flat(1600, 1200);
@@ -314,23 +315,61 @@ TEST(ProjectorOptimizer, LargePictureThatFitsAtTheLargestSizeKeepsItsFullGif) {
     RgbaPixels noise;
     ASSERT_EQ(patch.ReadPixels(noise, 240, 160), kKitOk);
     ASSERT_EQ(picture.DrawOverlay(noise, 300, 200), kKitOk);
-    Recorder recorder;
-    ProjectorOptimizer optimizer(dir.Path(), &recorder);
-    Picture result = picture;
-    const OptimizeResult optimized = optimizer.OptimizeForProjector(result, OutputMode::Pj1);
-    ASSERT_EQ(optimized.error, kKitOk);
-    EXPECT_TRUE(optimized.sendable);
-    ASSERT_EQ(recorder.steps.size(), 1u);
-    EXPECT_EQ(result.PictureWidth(), 1400);
-
     Picture once = picture;
     ASSERT_EQ(once.ResizePicture(1400, 1050), kKitOk);
     std::string full, draft;
     ASSERT_EQ(once.EncodeGif(kPj1Save.bits, full), kKitOk);
     ASSERT_EQ(once.EncodeDraftGif(kPj1Save.bits, draft), kKitOk);
     EXPECT_NE(draft, full);  // the noise, resized, has more colours than a palette holds
-    EXPECT_EQ(lumeshot::test::FileBytes(optimizer.TrialFile(OutputMode::Pj1)), full);
-    EXPECT_EQ(recorder.steps[0].bytes, std::int64_t(full.size()));
+
+    for (const bool coarse : {false, true}) {
+        SCOPED_TRACE(coarse ? "opened coarse" : "opened whole");
+        Picture given = picture;
+        int decodes = 0;
+        FinerDecode finer;
+        if (coarse) {
+            ASSERT_EQ(given.ResizePicture(1300, 975), kKitOk);
+            finer = {{1600, 1200}, [&](Picture& whole) {
+                         ++decodes;
+                         whole = picture;
+                         return kKitOk;
+                     }};
+        }
+        Recorder recorder;
+        ProjectorOptimizer optimizer(dir.Path(), &recorder);
+        const OptimizeResult optimized = optimizer.OptimizeForProjector(given, OutputMode::Pj1, finer);
+        ASSERT_EQ(optimized.error, kKitOk);
+        EXPECT_TRUE(optimized.sendable);
+        ASSERT_EQ(recorder.steps.size(), 1u);
+        EXPECT_EQ(given.PictureWidth(), 1400);
+        EXPECT_EQ(lumeshot::test::FileBytes(optimizer.TrialFile(OutputMode::Pj1)), full);
+        EXPECT_EQ(recorder.steps[0].bytes, std::int64_t(full.size()));
+        EXPECT_EQ(decodes, coarse ? 1 : 0);
+    }
+}
+
+// A photo opened coarser than the largest size allowed is drafted there
+// from what was opened, and shrinks below it without decoding again; its
+// trials keep the proportions of the picture as it is.
+TEST(ProjectorOptimizer, PhotoOpenedCoarseShrinksWithoutDecodingAgain) {
+    const TempDir dir;
+    Picture photo;
+    ASSERT_EQ(photo.LoadFile(lumeshot::test::WriteNoisePpm(dir / "noise.ppm", 1300, 731)), kKitOk);
+    int decodes = 0;
+    const FinerDecode finer{{5200, 2925}, [&](Picture&) {
+                                ++decodes;
+                                return kKitFileCorrupt;
+                            }};
+    Recorder recorder;
+    ProjectorOptimizer optimizer(dir.Path(), &recorder);
+    const OptimizeResult optimized = optimizer.OptimizeForProjector(photo, OutputMode::Pj1, finer);
+    ASSERT_EQ(optimized.error, kKitOk);
+    EXPECT_TRUE(optimized.sendable);
+    EXPECT_EQ(decodes, 0);
+    ASSERT_FALSE(recorder.steps.empty());
+    EXPECT_EQ(recorder.steps[0].width, 1400);
+    EXPECT_EQ(recorder.steps[0].height, 787);  // 5200 x 2925 fitted, not 1300 x 731
+    EXPECT_LT(photo.PictureWidth(), 1300);
 }
 
 // A JPEG that fits at its own size is written at the highest libjpeg

@@ -16,10 +16,10 @@ namespace {
 
 using lumeshot::test::TempDir;
 
-// An upright 6000 x 4500 picture: blue, with a red top-left corner.
-vips::VImage Upright() {
-    const vips::VImage blue = vips::VImage::black(6000, 4500).new_from_image({20.0, 40.0, 200.0});
-    const vips::VImage red = vips::VImage::black(1500, 1125).new_from_image({220.0, 30.0, 30.0});
+// An upright picture: blue, with a red top-left corner.
+vips::VImage Upright(int width = 6000, int height = 4500) {
+    const vips::VImage blue = vips::VImage::black(width, height).new_from_image({20.0, 40.0, 200.0});
+    const vips::VImage red = vips::VImage::black(width / 4, height / 4).new_from_image({220.0, 30.0, 30.0});
     return blue.insert(red, 0, 0)
         .cast(VIPS_FORMAT_UCHAR)
         .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
@@ -33,10 +33,12 @@ struct OpenCase {
 };
 
 // Writes the upright picture the way a camera with the orientation stores it.
-std::filesystem::path WriteStored(const TempDir& dir, const char* name, int orientation) {
-    vips::VImage stored = orientation == 6   ? Upright().rot270()
-                          : orientation == 5 ? Upright().rot90().flip(VIPS_DIRECTION_HORIZONTAL)
-                                             : Upright();
+std::filesystem::path WriteStored(const TempDir& dir, const char* name, int orientation, int width = 6000,
+                                  int height = 4500) {
+    const vips::VImage upright = Upright(width, height);
+    vips::VImage stored = orientation == 6   ? upright.rot270()
+                          : orientation == 5 ? upright.rot90().flip(VIPS_DIRECTION_HORIZONTAL)
+                                             : upright;
     stored.set(VIPS_META_ORIENTATION, orientation);
     const auto file = dir / name;
     stored.write_to_file(file.c_str());
@@ -75,6 +77,40 @@ TEST(ShrinkOnLoad, OpensUprightNoSmallerThanTheLargestResult) {
         {"for-jpeg.jpg", 1, OutputMode::Jpeg, 6000, 4500},  // within 10000 x 10000 and 44 megapixels: whole
     };
     for (const auto& c : cases) ExpectOpenedUpright(dir, c);
+}
+
+// Told how to decode finer, a JPEG for a PJ1 opens one DCT scale coarser
+// while it keeps 90 % of the largest size allowed; the finer decode is the
+// one it would have had.
+TEST(ShrinkOnLoad, AJpegForAPj1OpensCoarserWhenItCanBeDecodedFinerLater) {
+    const TempDir dir;
+    const struct {
+        const char* name;
+        int orientation, width, height;  // upright
+        int coarseWidth, coarseHeight;   // as opened coarse; as opened whole when it decodes no finer
+        int finerWidth;                  // 0 when it decodes no finer
+    } cases[] = {
+        {"coarse.jpg", 1, 5200, 3900, 1300, 975, 2600},
+        {"coarse-turned.jpg", 6, 5200, 3900, 1300, 975, 2600},
+        {"whole-enough.jpg", 1, 6000, 4500, 1500, 1125, 0},
+        {"too-coarse.jpg", 1, 4800, 3600, 2400, 1800, 0},  // 1200 would be below 90 % of 1400
+        {"stream.png", 1, 5200, 3900, 1733, 1300, 0},      // a PNG streams through a whole shrink
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = WriteStored(dir, c.name, c.orientation, c.width, c.height);
+        Picture picture;
+        FinerDecode finer;
+        ASSERT_EQ(OpenForProjector(file, OutputMode::Pj1, picture, &finer), kKitOk);
+        ExpectUpright(picture, c.coarseWidth, c.coarseHeight);
+        ASSERT_EQ(bool(finer.decode), c.finerWidth > 0);
+        if (!finer.decode) continue;
+        EXPECT_EQ(finer.size.width, c.width);
+        EXPECT_EQ(finer.size.height, c.height);
+        Picture whole;
+        ASSERT_EQ(finer.decode(whole), kKitOk);
+        ExpectUpright(whole, c.finerWidth, c.height * c.finerWidth / c.width);
+    }
 }
 
 // A PNG streams through libvips' resize: a trial resized from it is close to

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "CommandLine.h"
 #include "OptimizeOptions.h"
@@ -81,7 +82,8 @@ int RunOptimize(const std::vector<std::string>& arguments) {
 
     // Upright as the picture view shows it, decoded no larger than the result needs.
     Picture picture;
-    if (const int code = OpenForProjector(in, mode, picture)) return CannotRead(in, code);
+    FinerDecode finer;
+    if (const int code = OpenForProjector(in, mode, picture, &finer)) return CannotRead(in, code);
 
     const TargetKind kind = KindOfMode(mode);
     const int width0 = int(picture.PictureWidth()), height0 = int(picture.PictureHeight());
@@ -108,7 +110,7 @@ int RunOptimize(const std::vector<std::string>& arguments) {
         if (trials->Path().empty()) throw std::runtime_error("cannot create a folder in the temporary folder");
         TerminalProgress progress;
         ProjectorOptimizer optimizer(trials->Path(), isatty(STDERR_FILENO) ? &progress : nullptr);
-        result = optimizer.OptimizeForProjector(picture, mode);
+        result = optimizer.OptimizeForProjector(picture, mode, std::move(finer));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "lumeshot optimize: %s\n", error.what());
         return 1;

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QMetaObject>
 #include <QProgressDialog>
+#include <utility>
 
 #include "lumeimaging/ShrinkOnLoad.h"
 #include "lumeview/ViewCatalog.h"
@@ -86,12 +87,13 @@ void OptimizeRunner::Start(const lumeimaging::Picture& picture, const std::files
 // On the worker. A file that can no longer be read leaves the picture as it was given.
 void OptimizeRunner::Run(const std::filesystem::path& openedFile, lumeimaging::OutputMode mode) {
     const int givenWidth = int(m_picture.PictureWidth());
-    if (!openedFile.empty()) lumeimaging::OpenForProjector(openedFile, mode, m_picture);
+    lumeimaging::FinerDecode finer;
+    if (!openedFile.empty()) lumeimaging::OpenForProjector(openedFile, mode, m_picture, &finer);
     const bool shrunkOnLoad = int(m_picture.PictureWidth()) != givenWidth;
     Progress progress(this);
     lumeimaging::ProjectorOptimizer optimizer(m_trialFolder, &progress);
     try {
-        m_result = optimizer.OptimizeForProjector(m_picture, mode);
+        m_result = optimizer.OptimizeForProjector(m_picture, mode, std::move(finer));
     } catch (const Cancelled&) {
         m_cancelled = true;
         return;

@@ -10,6 +10,7 @@
 #include "lumeimaging/Picture.h"
 #include "lumeimaging/ProjectorTarget.h"
 #include "lumeimaging/SharedPalette.h"
+#include "lumeimaging/ShrinkOnLoad.h"
 
 namespace lumeimaging {
 
@@ -46,8 +47,11 @@ public:
     // picture is the main picture: afterwards it holds the optimised picture
     // (decoded from its trial file when nothing had to shrink), whose Save As
     // writes the trial's bytes. When the first trial cannot be written, it is
-    // left as it was.
-    OptimizeResult OptimizeForProjector(Picture& picture, OutputMode mode);
+    // left as it was. finer, when it can decode, tells that picture was opened
+    // coarser than its largest trials need: they are sized after finer's size,
+    // a draft's picture is enlarged from it, and any other trial larger than
+    // picture is resized from finer's decode.
+    OptimizeResult OptimizeForProjector(Picture& picture, OutputMode mode, FinerDecode finer = {});
 
     std::filesystem::path TrialFile(OutputMode mode) const;
 
@@ -60,7 +64,9 @@ private:
     // than that: a photo's GIF is several times too long there, which its
     // draft (a fraction of the time and memory) shows as well as the GIF
     // itself; only a draft that comes near the limit is quantised in full.
-    int SaveLargestTrial(Picture& work, int step);
+    int SaveLargestTrial(Picture& work, int step, Picture& source);
+    // source, decoded again from m_finer when it has fewer pixels than size.
+    int Refine(Picture& source, PictureSize size);
     // Chooses the palette of the PJ1 trials after the first from largest,
     // the largest picture they are resized from.
     int ChooseTrialPalette(const Picture& largest);
@@ -96,6 +102,7 @@ private:
     std::string m_trialBytes;    // the last trial file's, unless a draft's
     // The trials but the first share one palette: they differ only in size.
     std::unique_ptr<SharedPalette> m_palette;
+    FinerDecode m_finer;  // until it has decoded
 };
 
 }  // namespace lumeimaging

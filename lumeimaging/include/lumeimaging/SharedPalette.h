@@ -20,11 +20,17 @@ public:
     bool Choose(const std::uint8_t* rgb, int width, int height, int bits);
     bool IsChosen() const { return m_colours > 0; }
 
-    // Dithers the pixels to the chosen palette with libimagequant; false
+    // Dithers the pixels to the chosen palette with libimagequant, a
+    // picture of 256 rows or more in two bands on threads of their own; false
     // when none is chosen or libimagequant fails.
     bool Dither(const std::uint8_t* rgb, int width, int height, IndexedPixels& result) const;
 
 private:
+    // rows rows of pixels dithered into indices; palette, when given,
+    // receives the palette they index.
+    bool DitherRows(const std::uint8_t* rgb, int width, int rows, std::uint8_t* indices,
+                    std::vector<std::uint8_t>* palette) const;
+
     int m_bits = 0;
     int m_colours = 0;
     std::vector<std::uint8_t> m_entries;

@@ -1,12 +1,20 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 
 #include "lumeimaging/FileInfo.h"
 #include "lumeimaging/Picture.h"
 #include "lumeimaging/ProjectorTarget.h"
 
 namespace lumeimaging {
+
+// How to decode again, with more pixels, a picture that Optimize opened
+// coarser than its largest trial needs.
+struct FinerDecode {
+    PictureSize size;                     // the picture's, upright, as the trials' sizes follow
+    std::function<int(Picture&)> decode;  // a kit code; none when the picture came whole enough
+};
 
 // Opens a picture file for Optimize alone, upright as the view shows it, and
 // decoded only as large as a full-quality result needs. For a PJ1, a decoder
@@ -16,7 +24,13 @@ namespace lumeimaging {
 // Lanczos resize to that size and never lies in memory whole; for a JPEG, to no
 // less than the most pixels a sendable JPEG can hold. Returns a kit
 // code; picture is left as it was when the file cannot be read.
-int OpenForProjector(const std::filesystem::path& file, OutputMode mode, Picture& picture);
+//
+// Given finer, a PJ1 from a JPEG may come one DCT scale coarser, down to 90 %
+// of the largest size allowed: twice the largest a photo's PJ1 ends at, as
+// libvips' thumbnail leaves for its final resize. finer then tells how to
+// decode it at the scale above, which only a trial larger than the picture needs.
+int OpenForProjector(const std::filesystem::path& file, OutputMode mode, Picture& picture,
+                     FinerDecode* finer = nullptr);
 
 // Opens a picture file upright for a first look on a screen of maxWidth x
 // maxHeight pixels, as LoadUpright does but quicker: a decoder that scales

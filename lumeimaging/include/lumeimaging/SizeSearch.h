@@ -40,7 +40,7 @@ public:
     int Next() const;
     // Up to count sides to try at once, smallest first; none when the search
     // is over. Beside Next()'s, sides spread evenly above and below it by
-    // 1 % of it (a photo's length changes by about 2 % over that), or by a
+    // 1.5 % of it (a photo's length changes by about 3 % over that), or by a
     // quarter of the gap between the bounds when that is less, within the
     // bounds: when Next()'s is a little off, one of them still comes close
     // to the limit.
