@@ -26,7 +26,12 @@ void SizeSearch::Record(const std::map<int, std::int64_t>& round) {
     }
     if (m_fit > 0 && m_long > 0) m_gaps.push_back(m_long - m_fit);
     const std::size_t gaps = m_gaps.size();
-    m_bisect = gaps >= 3 && 2 * m_gaps[gaps - 1] > m_gaps[gaps - 3];
+    // A wide gap is left to the estimates: with the bound too long still at
+    // the first trial's full size, they creep up from below, yet its middle
+    // would be a trial far from all of them (a 20-megapixel photo's JPEG went
+    // from 2170 px to 4099 and back).
+    const bool narrow = m_long - m_fit <= m_fit / 5;
+    m_bisect = gaps >= 3 && 2 * m_gaps[gaps - 1] > m_gaps[gaps - 3] && narrow;
 }
 
 int SizeSearch::Next() const {

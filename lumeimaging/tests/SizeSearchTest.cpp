@@ -37,6 +37,10 @@ TEST(SizeSearch, NextSideAfterTheTrialsSoFar) {
         {"an estimate on the bound that fits tries the pixel above", {{510, 100.0}, {500, 0.98}}, 4, 501},
         {"a gap not halved in two steps bisects", {{600, 1.2}, {500, 0.9}, {534, 0.98}, {540, 0.985}}, 4, 570},
         {"a gap halved interpolates again", {{600, 1.2}, {500, 0.9}, {534, 0.98}, {567, 1.1}}, 4, 539},
+        {"a gap wider than a fifth of the side that fits is not bisected",
+         {{6028, 11.5}, {1775, 0.68}, {2097, 0.92}, {2170, 0.98}},
+         4,
+         2188},
         {"a larger side that fits outranks a smaller too long", {{800, 1.5}, {500, 1.1}, {700, 0.95}}, 4, 710},
     };
     for (const auto& c : cases) {

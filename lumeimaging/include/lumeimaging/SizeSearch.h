@@ -23,7 +23,8 @@ namespace lumeimaging {
 // smaller than the smallest too long. Once both bounds are known, the next side is
 // where a power of the side through both bounds' lengths meets the limit
 // (when that is the bound that fits, the pixel above it); when the last two
-// steps did not halve the gap, it bisects the gap instead. Either way no size is
+// steps did not halve a gap of at most a fifth of the side that fits, it
+// bisects the gap instead. Either way no size is
 // tried twice.
 class SizeSearch {
 public:
