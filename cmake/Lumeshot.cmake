@@ -63,9 +63,9 @@ function(lumeshot_add_test name)
     return()
   endif()
   cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPS" ${ARGN})
-  # Every test program carries the leak checker's suppressions (sanitizer builds)
+  # Every test program carries the sanitizers' suppressions (sanitizer builds)
   # and enters a network namespace of its own where it can (PrivateNetwork.cpp).
-  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/testsupport/src/LeakSuppressions.cpp
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/testsupport/src/SanitizerSuppressions.cpp
                          ${PROJECT_SOURCE_DIR}/testsupport/src/PrivateNetwork.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} lumeshot_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   lumeshot_set_automoc(${name} ${ARG_QT} ${ARG_DEPS})

@@ -196,15 +196,15 @@ TEST(Picture, DraftGifsAreStandardGifsOfThePictureBesideTheFullOne) {
     EXPECT_EQ(picture.EncodeDraftGif(9, none), kKitInvalidArgument);
 }
 
-// Optimize dithers its trials to one palette on several threads at once:
-// each GIF must be the one a single thread writes, and as close to the
-// picture as its own careful GIF.
+// Optimize dithers its trials to one palette on several threads at once,
+// and a tall one in bands of rows at once: each GIF must be the one a single
+// thread writes, and as close to the picture as its own careful GIF.
 TEST(Picture, GifsOfASharedPaletteAreTheSameOnAnyThread) {
     const TempDir dir;
-    const Picture noise = Noise(dir, 300, 200);
+    const Picture noise = Noise(dir, 300, 600);
     std::array<Picture, 3> pictures{noise, noise, noise};
-    for (std::size_t i = 0; i < pictures.size(); ++i)
-        ASSERT_EQ(pictures[i].ResizePicture(float(240 - 20 * i), float(160 - 13 * i)), kKitOk);
+    for (std::size_t i = 0; i < pictures.size(); ++i)  // 480 rows and fewer: two bands; 200: one
+        ASSERT_EQ(pictures[i].ResizePicture(float(240 - 20 * i), float(480 - 140 * i)), kKitOk);
     SharedPalette palette;
     std::string none;
     EXPECT_EQ(pictures[0].EncodeGif(8, none, &palette), kKitWriteFailed);  // no palette chosen yet
