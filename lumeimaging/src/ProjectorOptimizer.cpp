@@ -257,8 +257,8 @@ int ProjectorOptimizer::SaveLargestTrial(Picture& work, int step, Picture& sourc
     }
     // The picture may be the result: one enlarged from a coarse decode is
     // resized again from enough pixels.
-    const PictureSize size{int(work.PictureWidth()), int(work.PictureHeight())};
     if (source.PictureWidth() < work.PictureWidth() || source.PictureHeight() < work.PictureHeight()) {
+        const PictureSize size{int(work.PictureWidth()), int(work.PictureHeight())};
         int error = Refine(source, size);
         Picture sized = source;
         if (error == kKitOk) error = sized.ResizePicture(float(size.width), float(size.height));

@@ -303,6 +303,17 @@ TEST(ProjectorOptimizer, TheResultIsThePictureAsItCameResizedAndWrittenOnce) {
     }
 }
 
+// A finer decode of a picture that stands for size: it counts its calls in
+// decodes and gives whole, or fails as a damaged file without one.
+FinerDecode CountedDecode(PictureSize size, int& decodes, const Picture* whole) {
+    return {size, [&decodes, whole](Picture& decoded) {
+                ++decodes;
+                if (whole == nullptr) return kKitFileCorrupt;
+                decoded = *whole;
+                return kKitOk;
+            }};
+}
+
 // The largest trial of a large picture is drafted first; a draft that comes
 // near the limit is quantised in full there, so a picture that fits at that
 // size ends with its full GIF, after one trial. A picture opened coarser
@@ -329,11 +340,7 @@ TEST(ProjectorOptimizer, LargePictureThatFitsAtTheLargestSizeKeepsItsFullGif) {
         FinerDecode finer;
         if (coarse) {
             ASSERT_EQ(given.ResizePicture(1300, 975), kKitOk);
-            finer = {{1600, 1200}, [&](Picture& whole) {
-                         ++decodes;
-                         whole = picture;
-                         return kKitOk;
-                     }};
+            finer = CountedDecode({1600, 1200}, decodes, &picture);
         }
         Recorder recorder;
         ProjectorOptimizer optimizer(dir.Path(), &recorder);
@@ -356,10 +363,7 @@ TEST(ProjectorOptimizer, PhotoOpenedCoarseShrinksWithoutDecodingAgain) {
     Picture photo;
     ASSERT_EQ(photo.LoadFile(lumeshot::test::WriteNoisePpm(dir / "noise.ppm", 1300, 731)), kKitOk);
     int decodes = 0;
-    const FinerDecode finer{{5200, 2925}, [&](Picture&) {
-                                ++decodes;
-                                return kKitFileCorrupt;
-                            }};
+    const FinerDecode finer = CountedDecode({5200, 2925}, decodes, nullptr);
     Recorder recorder;
     ProjectorOptimizer optimizer(dir.Path(), &recorder);
     const OptimizeResult optimized = optimizer.OptimizeForProjector(photo, OutputMode::Pj1, finer);
